@@ -449,34 +449,14 @@ std::vector<KXAtspiNode> KXUIA::ShowingMenuItems(std::uint32_t pid)
     // relative to its windows, is asked about each popup apart: the object that lies where
     // the popup's X window does, found below the object a press opened it from, and the items
     // below that. Walking all its windows would take longer than a menu stays open.
-    const bool apart = windows.front().ReportsWindowCoordinates() || !windows.front().AnswersSearches();
-    std::vector<KXAtspiRect> popups;
+    if (!windows.front().ReportsWindowCoordinates() && windows.front().AnswersSearches())
+        return kxAtspiShowingMenuItems(windows);
     std::vector<KXAtspiNode> items;
     if (m_desktop->IsOk())
-        for (const KXX11Desktop::Window popup : m_desktop->PopupWindows(pid)) {
-            KXX11Rect r;
-            if (!m_desktop->WindowRect(popup, r))
-                continue;
-            popups.push_back({r.x, r.y, r.width, r.height});
-            if (apart)
-                if (const KXAtspiNode object = PopupObject(popup, pid, windows))
-                    for (KXAtspiNode& item : kxAtspiShowingMenuItems({object}, true))
-                        items.push_back(std::move(item));
-        }
-    if (apart)
-        return items;
-    // The items of a list count only in a popup: those of the lists in a window are no menu.
-    for (KXAtspiNode& item : kxAtspiShowingMenuItems(windows, !popups.empty())) {
-        if (kxAtspiIsListItem(item.Role())) {
-            const auto rect = item.Extents();
-            const bool inPopup = rect && std::any_of(popups.begin(), popups.end(), [&](const KXAtspiRect& p) {
-                return p.Contains(rect->x + rect->width / 2, rect->y + rect->height / 2);
-            });
-            if (!inPopup)
-                continue;
-        }
-        items.push_back(std::move(item));
-    }
+        for (const KXX11Desktop::Window popup : m_desktop->PopupWindows(pid))
+            if (const KXAtspiNode object = PopupObject(popup, pid, windows))
+                for (KXAtspiNode& item : kxAtspiShowingMenuItems({object}, true))
+                    items.push_back(std::move(item));
     return items;
 }
 

@@ -114,7 +114,8 @@ public:
     // no menu shows there.
     std::uint32_t MenuOwnerAt(int x, int y);
     // The menu items that show in the windows of that process, menu bars' included, in the
-    // order of the tree, and the items of the lists it shows in popups (a combo box's).
+    // order of the tree; for an application read popup by popup, the items of the lists it shows
+    // in them (a combo box's) too.
     std::vector<KXAtspiNode> ShowingMenuItems(std::uint32_t pid);
     // The windows of that process, each where it lies on the screen.
     std::vector<KXAtspiNode> PlacedWindowsOfProcess(std::uint32_t pid);

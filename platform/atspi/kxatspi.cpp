@@ -735,11 +735,25 @@ KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
 {
     // Bounds the walk should an application report an object as its own child's child.
     constexpr int kMaxObjectDepth = 256;
-    // How far above a part its control may stand (a button, its box, its label).
-    constexpr int kMaxPartDepth = 3;
+    // How far above a part its control may stand (a button, its boxes, the page of a stack
+    // showing its label, the label).
+    constexpr int kMaxPartDepth = 8;
     KXAtspiNode found = std::move(from);
+    // A toolkit that reports positions within its windows may not yet name the object at a
+    // point it has not been asked about: its children are then asked where they lie, the last
+    // one holding the point lying on top.
+    const bool byExtents = found && found.ReportsWindowCoordinates();
+    const auto childByExtents = [&](const KXAtspiNode& of) {
+        KXAtspiNode on;
+        for (KXAtspiNode& child : of.Children())
+            if (const auto r = child.Extents(); r && r->Contains(x, y) && child.HasState(KXAtspiState::Visible))
+                on = std::move(child);
+        return on;
+    };
     for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
         KXAtspiNode child = found.ChildAtPoint(x, y);
+        if (!child && byExtents && !KXAtspiBudget::Expired())
+            child = childByExtents(found);
         if (!child || child.SameAs(found))
             break;
         if (const auto rect = child.Extents(); !rect || !rect->Contains(x, y))
@@ -752,8 +766,17 @@ KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
     for (int depth = 0; depth < kMaxPartDepth; ++depth) {
         up = up.Parent();
         const int role = up ? up.Role() : -1;
-        if (IsControlRole(role))
+        if (IsControlRole(role)) {
+            // The button a combo box is drawn with is the combo box.
+            if (role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON) {
+                KXAtspiNode box = up.Parent();
+                for (int i = 0; i < kMaxPartDepth && box && IsPartRole(box.Role()); ++i)
+                    box = box.Parent();
+                if (box && box.Role() == ATSPI_ROLE_COMBO_BOX)
+                    return box;
+            }
             return up;
+        }
         if (!IsPartRole(role))
             break;
     }
@@ -819,18 +842,24 @@ std::optional<std::string> OwnName(const KXAtspiNode& node, std::optional<std::s
     return name;
 }
 
-// The text a control shows of its own: that of the first label inside it.
+// The text a control shows of its own: that of the first label inside it, the button a combo
+// box is drawn with included.
 std::optional<std::string> ShownText(const KXAtspiNode& node, int depth = 0)
 {
-    constexpr int kMaxTextDepth = 3;
+    constexpr int kMaxTextDepth = 8;
     if (depth >= kMaxTextDepth)
         return std::nullopt;
     for (const KXAtspiNode& child : node.Children()) {
         const int role = child.Role();
-        if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC)
-            if (auto text = OwnName(child, child.Name()); text && !text->empty())
-                return text;
-        if (IsPartRole(role))
+        // A label of no size is one of a page the control does not show.
+        if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC) {
+            const auto rect = child.Extents();
+            if (rect && rect->width > 0 && rect->height > 0)
+                if (auto text = OwnName(child, child.Name()); text && !text->empty())
+                    return text;
+            continue;
+        }
+        if (IsPartRole(role) || role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON)
             if (auto text = ShownText(child, depth + 1))
                 return text;
     }

@@ -17,6 +17,5 @@ std::uint32_t kxAtspiAccessibleState(int atspiRole, std::uint64_t states);
 
 bool kxAtspiIsApplication(int atspiRole);
 bool kxAtspiIsPassword(int atspiRole);
-bool kxAtspiIsListItem(int atspiRole);
 // A menu bar, a menu or an item of one, or a combo box, whose list is a menu of its own.
 bool kxAtspiIsMenu(int atspiRole);

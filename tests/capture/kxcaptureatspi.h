@@ -57,13 +57,15 @@ inline bool HasState(AtspiAccessible* a, AtspiStateType state)
     return has;
 }
 
-inline std::optional<wxRect> BoundsOf(AtspiAccessible* a)
+// `coords`: a toolkit that reports positions within its windows whatever is asked warns on
+// every question for screen positions.
+inline std::optional<wxRect> BoundsOf(AtspiAccessible* a, AtspiCoordType coords = ATSPI_COORD_TYPE_SCREEN)
 {
     AtspiComponent* component = atspi_accessible_get_component_iface(a);
     if (!component)
         return std::nullopt;
     GError* error = nullptr;
-    AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+    AtspiRect* r = atspi_component_get_extents(component, coords, &error);
     g_object_unref(component);
     std::optional<wxRect> out;
     if (r && !error)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atspi/atspi.h>
+#include <gio/gio.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -73,12 +74,13 @@ protected:
         m_title = title;
         m_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
         m_a11y.emplace("GTK_A11Y", std::nullopt);
-        // As a desktop session has it: programs of every toolkit join the accessibility bus.
-        m_qt.emplace("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        m_qtA11y.emplace("QT_ACCESSIBILITY", "1");
+        // As a desktop session has it: the accessibility bus says it is on, and programs of
+        // every toolkit join it.
+        ASSERT_TRUE(EnableAccessibility());
         m_manager = kxtest::StartWindowManager();
         ASSERT_TRUE(m_manager) << "openbox did not start";
-        ASSERT_EQ(atspi_init(), 0);
+        // Once for the process: a second call says so.
+        ASSERT_LE(atspi_init(), 1);
         m_display = kxtest::OpenTestDisplay();
         ASSERT_TRUE(m_display);
         m_app = std::make_unique<kxtest::ChildProcess>(program);
@@ -127,6 +129,27 @@ protected:
         DocumentTest::TearDown();
     }
 
+    // The switch a desktop's accessibility setting turns on, which toolkits that join the bus
+    // only when asked (Qt) read.
+    static bool EnableAccessibility()
+    {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        GVariant* reply = bus ? g_dbus_connection_call_sync(
+                                    bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                                    g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)),
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error)
+                              : nullptr;
+        if (error)
+            ADD_FAILURE() << error->message;
+        g_clear_error(&error);
+        if (reply)
+            g_variant_unref(reply);
+        if (bus)
+            g_object_unref(bus);
+        return reply != nullptr;
+    }
+
     // The program's main window on the screen: the client window the manager frames.
     std::optional<wxRect> Window()
     {
@@ -136,24 +159,16 @@ protected:
             return std::nullopt;
         return wxRect(x, y, w, h);
     }
-    // Where the program's reported position (0, 0) lies: the screen's origin for a toolkit that
-    // reports screen positions.
-    virtual wxPoint Origin(AtspiAccessible*) { return wxPoint(); }
-
     bool Find(const std::string& role, const std::string& name, int nth, Found& found)
     {
         Object app = ApplicationOf(m_app->Pid());
         return app && FindShowing(app.get(), role, name, nth, found, m_shows);
     }
-    std::optional<wxRect> Bounds(const std::string& role, const std::string& name, int nth = 0)
+    // A control's bounds on the screen.
+    virtual std::optional<wxRect> Bounds(const std::string& role, const std::string& name, int nth = 0)
     {
         Found found;
-        if (!Find(role, name, nth, found))
-            return std::nullopt;
-        auto r = BoundsOf(found.object.get());
-        if (r)
-            r->Offset(Origin(found.object.get()));
-        return r;
+        return Find(role, name, nth, found) ? BoundsOf(found.object.get()) : std::nullopt;
     }
     static bool WaitFor(const std::function<bool()>& done) { return kxtest::PumpUntil(done, 30s); }
     static void Rest(std::chrono::milliseconds time) { kxtest::PumpUntil([] { return false; }, time); }
@@ -287,10 +302,8 @@ protected:
             return;
         KXCaptureManager* manager = KXCaptureManager::Get();
         std::vector<std::optional<wxRect>> expected;
-        std::vector<wxRect> captures;
         for (const Step& step : steps) {
             const std::optional<wxRect> before = step.bounds ? step.bounds() : std::nullopt;
-            captures.push_back(manager->GetCaptureRect());
             ASSERT_TRUE(step.act()) << step.what;
             expected.push_back(before);
             // A person's pace between actions, so that no two clicks make a double click.
@@ -345,7 +358,7 @@ protected:
 
     AtspiStateType m_shows = ATSPI_STATE_SHOWING;
     std::string m_title;
-    std::optional<kxtest::ScopedEnv> m_bridge, m_a11y, m_qt, m_qtA11y;
+    std::optional<kxtest::ScopedEnv> m_bridge, m_a11y;
     kxtest::XDisplayPtr m_display;
     std::unique_ptr<kxtest::ChildProcess> m_manager;
     std::unique_ptr<kxtest::ChildProcess> m_app;
@@ -394,6 +407,149 @@ TEST_F(CaptureQtForm, EveryControlIsItsSlideAndMenusAndListsOverTheWindowNameThe
          bounds("menu item", "Help"), ""},
         {"menu item", Picks("menu item", "About", [this] { return kxtest::FindWindowByTitle(m_display.get(), "About Style sheet") != 0; }),
          "Select [About] menu item", bounds("menu item", "About"), ""},
+    };
+    CaptureAndCheck(steps);
+}
+
+// The calculator of GTK 4: it reports its objects' positions within its windows, a popover's
+// within the window of the widget it opened from.
+class CaptureGtk4Calculator : public ToolkitCapture
+{
+protected:
+    void SetUp() override { Start({"/usr/bin/gnome-calculator"}, "Calculator", ATSPI_STATE_VISIBLE); }
+
+    // Where the calculator's reported (0, 0) lies: its window draws a shadow of one width all
+    // round its object.
+    wxPoint Origin()
+    {
+        Found frame;
+        const auto window = Window();
+        if (!window || !Find("frame", "Calculator", 0, frame))
+            return wxPoint();
+        const auto reported = BoundsOf(frame.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        if (!reported)
+            return wxPoint();
+        return window->GetTopLeft() + wxPoint((window->width - reported->width) / 2,
+                                               (window->height - reported->height) / 2);
+    }
+    // An item of the popover that shows over the window, on the screen: the popover's object
+    // lies in its window below the arrow that points up at what it opened from.
+    // A list's item goes by its label, which it holds a level down.
+    std::optional<wxRect> PopupBounds(const std::string& popoverRole, const std::string& popoverName,
+                                      const std::string& role, const std::string& name)
+    {
+        Found popover, item;
+        if (!Find(popoverRole, popoverName, 0, popover) || !Find(role, name, 0, item))
+            return std::nullopt;
+        Object owner;
+        for (AtspiAccessible* up = item.object.get(); role == "label" && up;) {
+            AtspiAccessible* parent = atspi_accessible_get_parent(up, nullptr);
+            owner.reset(parent);
+            up = parent;
+            if (up && RoleOf(up) == "list item")
+                break;
+        }
+        const auto outer = BoundsOf(popover.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        auto r = BoundsOf(owner ? owner.get() : item.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        if (!outer || !r)
+            return std::nullopt;
+        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (!kxtest::WindowRect(m_display.get(), popup, x, y, w, h) || w != outer->width)
+                continue;
+            r->Offset(x - outer->x, y + (h - outer->height) - outer->y);
+            return r;
+        }
+        return std::nullopt;
+    }
+    std::optional<wxRect> Bounds(const std::string& role, const std::string& name, int nth = 0) override
+    {
+        Found found;
+        if (!Find(role, name, nth, found))
+            return std::nullopt;
+        auto r = BoundsOf(found.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        if (r)
+            r->Offset(Origin());
+        return r;
+    }
+    // Picks an item of the popover that shows; it closes.
+    std::function<bool()> PicksFrom(const std::string& popoverRole, const std::string& popoverName,
+                                    const std::string& role, const std::string& name)
+    {
+        return [=, this] {
+            const auto r = PopupBounds(popoverRole, popoverName, role, name);
+            if (!r || !Xdotool({"mousemove", std::to_string(Centre(*r).x), std::to_string(Centre(*r).y)}))
+                return false;
+            Rest(600ms);
+            Found shown;
+            return Xdotool({"click", "1"}) && WaitFor([&] { return !Find(popoverRole, popoverName, 0, shown); });
+        };
+    }
+};
+
+TEST_F(CaptureGtk4Calculator, ClicksFindTheirControlsWhereTheWindowLiesAndItsPopoversNameTheirItems)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name, int nth = 0) {
+        return [=, this] { return Bounds(role, name, nth); };
+    };
+    const auto popup = [this](const std::string& popoverRole, const std::string& popoverName, const std::string& role,
+                              const std::string& name) {
+        return [=, this] { return PopupBounds(popoverRole, popoverName, role, name); };
+    };
+    const auto clicks = [this](const std::string& role, const std::string& name, int nth = 0) {
+        return [=, this] {
+            const auto r = Bounds(role, name, nth);
+            return r && ClickRested(Centre(*r));
+        };
+    };
+    const std::vector<Step> steps = {
+        // Its name said twice over, as the toolkit says it.
+        {"button", clicks("push button", "7 7"), "Click on [7] button", bounds("push button", "7 7"), ""},
+        // Named after its type only.
+        {"expression field",
+         [&] {
+             const auto r = Bounds("text", "GtkSourceView");
+             Found field;
+             return r && ClickRested(Centre(*r)) && Find("text", "GtkSourceView", 0, field)
+                    && WaitFor([&] { return HasState(field.object.get(), ATSPI_STATE_FOCUSED); });
+         },
+         "Left click here", bounds("text", "GtkSourceView"), ""},
+        {"typing",
+         [this] {
+             if (!Xdotool({"type", "--delay", "150", "12*3"}))
+                 return false;
+             // The calculator shows the sign it stands for.
+             return WaitFor([&] {
+                 Found field;
+                 AtspiText* text = Find("text", "GtkSourceView", 0, field)
+                                       ? atspi_accessible_get_text_iface(field.object.get())
+                                       : nullptr;
+                 const int n = text ? atspi_text_get_character_count(text, nullptr) : 0;
+                 if (text)
+                     g_object_unref(text);
+                 return n >= 5;
+             });
+         },
+         "Type [12*3]", bounds("text", "GtkSourceView"), "12*3"},
+        {"menu button",
+         [&] { return clicks("push button", "Basic")() && WaitFor([&] { return PopupBounds("menu", "GtkPopoverMenu", "radio menu item", "Advanced").has_value(); }); },
+         "Click on [Basic] button", bounds("push button", "Basic"), ""},
+        // The window grows.
+        {"popover's item",
+         [&] {
+             return PicksFrom("menu", "GtkPopoverMenu", "radio menu item", "Advanced")()
+                    && WaitFor([&] { return Window() && Window()->width > 500; });
+         },
+         "Select [Advanced] menu item", popup("menu", "GtkPopoverMenu", "radio menu item", "Advanced"), ""},
+        {"drop-down",
+         [&] {
+             return WaitFor([&] { return Bounds("combo box", "GtkDropDown", 1).has_value(); })
+                    && clicks("combo box", "GtkDropDown", 1)()
+                    && WaitFor([&] { return PopupBounds("filler", "GtkPopover", "label", "Gradians").has_value(); });
+         },
+         "Click on [Degrees] combo box", bounds("combo box", "GtkDropDown", 1), ""},
+        {"its list's item", PicksFrom("filler", "GtkPopover", "label", "Gradians"), "Click on [Gradians] item",
+         popup("filler", "GtkPopover", "label", "Gradians"), ""},
     };
     CaptureAndCheck(steps);
 }
