@@ -16,6 +16,12 @@ KXAtspiNode FindFocusBelow(const KXAtspiNode& app, std::uint32_t pid, KXUIA* uia
     std::vector<KXAtspiNode> windows;
     if (uia) {
         windows = uia->PlacedWindowsOfProcess(pid);
+        // An application that does not answer shows no windows: it has not said that nothing
+        // has the focus.
+        if (windows.empty()) {
+            complete = false;
+            return {};
+        }
     } else {
         const std::optional<int> count = app.ChildCount();
         if (!count) {
