@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -94,12 +95,18 @@ struct KXHookGlobals
     // Keys other than modifiers read off the recording so far: they have reached the
     // application by then.
     std::atomic<std::uint32_t> typedKeys{0};
+    // Reads what the recording has brought so far, set while an input reads it.
+    std::mutex recordingMutex;
+    std::function<void()> readRecording;
 
     // The server's keyboard map, replaced by the input thread when the server changes it.
     std::mutex keymapMutex;
     xkb_keymap* keymap = nullptr;
 };
 KXHookGlobals& kxHookGlobals();
+// Brings typedKeys up to every key the server has sent: an input thread that waits for the
+// worker, or finds no time under load, counts them late, while the application has taken them.
+void kxHookCatchUpRecording();
 
 // The keyboard map in use, with a reference of its own for the caller; null without one.
 xkb_keymap* kxAcquireKeymap();

@@ -641,7 +641,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     if (KXUIA* uia = Automation(w)) {
         // The focus of the event's application stands for its input thread: its caret, and
         // the object a key goes to.
-        const auto readCaret = [&](const KXAtspiNode& focus, int back) {
+        const auto readCaret = [&](const KXAtspiNode& focus, const std::function<int()>& back) {
             if (const auto caret = focus.Caret(back))
                 SetRect(msg.caretRect, *caret);
         };
@@ -654,11 +654,13 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 view = focus.view;
                 // The slide takes the caret of the first keys of a typing and of its last; a
                 // key with another key waiting behind it is neither, and not asked.
-                // Where this key typed: the keys after it that have reached the application
-                // moved the caret on.
+                // Where this key typed: the keys after it that the application had taken when
+                // it answered, all on the recording by then, moved the caret on.
                 if (focus.editable && (focus.keys <= 3 || e.nextAction != 2))
-                    readCaret(focus.view.node,
-                              static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys));
+                    readCaret(focus.view.node, [&] {
+                        kxHookCatchUpRecording();
+                        return static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys);
+                    });
             }
         } else if (const KXMenuItemView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
             element = std::make_unique<KXUIAElement>(item->node);
@@ -697,7 +699,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             KXAtspiBudget caretBudget(kPressCaretBudget);
             KXAtspiNode focus;
             if (kxLookUpFocus(e.processId, focus, uia) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
-                readCaret(focus, 0);
+                readCaret(focus, {});
         }
     }
     KXEventWindows windows(w.desktop);

@@ -573,13 +573,13 @@ KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
     return found.empty() ? KXAtspiNode() : std::move(found.front());
 }
 
-std::optional<KXAtspiRect> KXAtspiNode::Caret(int back) const
+std::optional<KXAtspiRect> KXAtspiNode::Caret(const std::function<int()>& back) const
 {
     constexpr char kText[] = "org.a11y.atspi.Text";
     const Variant offsetValue = Property(m_node.get(), kText, "CaretOffset");
     if (!offsetValue || !g_variant_is_of_type(offsetValue.get(), G_VARIANT_TYPE_INT32))
         return std::nullopt;
-    const gint32 offset = std::max(0, g_variant_get_int32(offsetValue.get()) - std::max(back, 0));
+    const gint32 offset = std::max(0, g_variant_get_int32(offsetValue.get()) - (back ? std::max(back(), 0) : 0));
     const auto extents = [&](gint32 at) -> std::optional<KXAtspiRect> {
         if (at < 0)
             return std::nullopt;

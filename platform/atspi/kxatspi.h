@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,9 +123,10 @@ public:
     KXAtspiNode FocusedDescendant(bool& answered) const;
     // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
     // position, as tall as the line; `back` characters before it when the application has
-    // taken that many keys since the moment asked about. Reads the caret's position only,
-    // never the text.
-    std::optional<KXAtspiRect> Caret(int back = 0) const;
+    // taken that many keys since the moment asked about, which `back` tells once the
+    // application has said where its caret is. Reads the caret's position only, never the
+    // text.
+    std::optional<KXAtspiRect> Caret(const std::function<int()>& back = {}) const;
     // The objects that label this one (the toolkit's labelled-by relation).
     std::vector<KXAtspiNode> LabelledBy() const;
     // The child shown as chosen, as a combo box shows its current item; empty when none.
