@@ -98,6 +98,14 @@ KXHookGlobals& kxHookGlobals()
     return globals;
 }
 
+void kxHookCatchUpRecording()
+{
+    KXHookGlobals& g = kxHookGlobals();
+    std::lock_guard lock(g.recordingMutex);
+    if (g.readRecording)
+        g.readRecording();
+}
+
 int kxRemoveHooks(bool fromWorker)
 {
     KXHookControl& control = Control();

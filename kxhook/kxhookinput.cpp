@@ -76,6 +76,11 @@ public:
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto n = ::write(m_fd, &one, sizeof one);
     }
+    void Clear() const
+    {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto n = ::read(m_fd, &count, sizeof count);
+    }
 
 private:
     int m_fd;
@@ -109,12 +114,16 @@ struct KXHookInput::Impl
     // a thread of their own would hand each one over, one more wake-up between a press and
     // its record.
     xcb_record_enable_context_cookie_t recording{};
-    bool recordingEnded = false;
+    std::atomic<bool> recordingEnded{false};
     // Raw 32-byte device events read off the recording, and those of them taken into the
-    // batch being handled.
+    // batch being handled. The worker reads the recording too (kxHookCatchUpRecording):
+    // `recordMutex` guards the reading and `recorded`.
+    std::mutex recordMutex;
     std::deque<std::array<std::uint8_t, 32>> recorded;
     std::deque<std::array<std::uint8_t, 32>> batch;
     FileDescriptor stopRequest;
+    // Signalled when the worker has read the recording: what it read waits in `recorded`.
+    FileDescriptor recordedByWorker;
     std::atomic<bool> stopping{false};
     std::thread input;
 
@@ -179,6 +188,11 @@ KXHookInput::KXHookInput(std::function<bool()> workerAlive) : m_impl(std::make_u
 KXHookInput::~KXHookInput()
 {
     Impl& d = *m_impl;
+    {
+        KXHookGlobals& g = kxHookGlobals();
+        std::lock_guard lock(g.recordingMutex);
+        g.readRecording = nullptr;
+    }
     d.stopping = true;
     d.stopRequest.Signal();
     if (d.context && d.ctrl) {
@@ -204,7 +218,16 @@ bool KXHookInput::Start()
     Impl& d = *m_impl;
     d.recording = xcb_record_enable_context(d.data.get(), d.context);
     xcb_flush(d.data.get());
+    // The count read off the recording goes on from the hook's earlier sessions in this
+    // process: the keys handled are counted from where it stands.
+    d.handledTypedKeys = kxHookGlobals().typedKeys.load();
     d.input = std::thread([&d] { d.Run(); });
+    KXHookGlobals& g = kxHookGlobals();
+    std::lock_guard lock(g.recordingMutex);
+    g.readRecording = [&d] {
+        d.ReadRecorded();
+        d.recordedByWorker.Signal();
+    };
     return true;
 }
 
@@ -273,6 +296,7 @@ void KXHookInput::Impl::LoadKeymap()
 
 void KXHookInput::Impl::ReadRecorded()
 {
+    std::lock_guard lock(recordMutex);
     while (!recordingEnded) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
@@ -300,10 +324,12 @@ void KXHookInput::Impl::ReadRecorded()
 
 void KXHookInput::Impl::Run()
 {
-    pollfd fds[3] = {{xcb_get_file_descriptor(ctrl.get()), POLLIN, 0},
+    pollfd fds[4] = {{xcb_get_file_descriptor(ctrl.get()), POLLIN, 0},
                      {xcb_get_file_descriptor(data.get()), POLLIN, 0},
-                     {stopRequest.Get(), POLLIN, 0}};
+                     {stopRequest.Get(), POLLIN, 0},
+                     {recordedByWorker.Get(), POLLIN, 0}};
     while (!stopping) {
+        recordedByWorker.Clear();
         // Control events first: a keyboard map change must be in place before the keys
         // typed with it are looked at.
         while (xcb_generic_event_t* event = xcb_poll_for_event(ctrl.get())) {
@@ -313,8 +339,11 @@ void KXHookInput::Impl::Run()
         if (xcb_connection_has_error(ctrl.get()))
             return;
         ReadRecorded();
-        batch.insert(batch.end(), recorded.begin(), recorded.end());
-        recorded.clear();
+        {
+            std::lock_guard lock(recordMutex);
+            batch.insert(batch.end(), recorded.begin(), recorded.end());
+            recorded.clear();
+        }
         const bool handled = !batch.empty();
         while (!batch.empty() && !stopping) {
             const std::array<std::uint8_t, 32> raw = batch.front();
@@ -334,7 +363,7 @@ void KXHookInput::Impl::Run()
         // An ended recording leaves its connection readable for good: no longer watched.
         if (recordingEnded)
             fds[1].fd = -1;
-        ::poll(fds, 3, wait);
+        ::poll(fds, 4, wait);
     }
     // A press still held goes on to its window.
     while (!held.empty()) {
@@ -401,6 +430,7 @@ bool KXHookInput::Impl::PressRecorded(std::uint32_t time)
     if (std::any_of(batch.begin(), batch.end(), isPress))
         return true;
     ReadRecorded();
+    std::lock_guard lock(recordMutex);
     return std::any_of(recorded.begin(), recorded.end(), isPress);
 }
 
@@ -414,6 +444,7 @@ std::int32_t KXHookInput::Impl::NextAction()
         if (const std::int32_t s = source(raw))
             return s;
     ReadRecorded();
+    std::lock_guard lock(recordMutex);
     for (const auto& raw : recorded)
         if (const std::int32_t s = source(raw))
             return s;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -94,12 +95,18 @@ struct KXHookGlobals
     // Keys other than modifiers read off the recording so far: they have reached the
     // application by then.
     std::atomic<std::uint32_t> typedKeys{0};
+    // Reads what the recording has brought so far, set while an input reads it.
+    std::mutex recordingMutex;
+    std::function<void()> readRecording;
 
     // The server's keyboard map, replaced by the input thread when the server changes it.
     std::mutex keymapMutex;
     xkb_keymap* keymap = nullptr;
 };
 KXHookGlobals& kxHookGlobals();
+// Brings typedKeys up to every key the server has sent: an input thread that waits for the
+// worker, or finds no time under load, counts them late, while the application has taken them.
+void kxHookCatchUpRecording();
 
 // The keyboard map in use, with a reference of its own for the caller; null without one.
 xkb_keymap* kxAcquireKeymap();
@@ -115,4 +122,8 @@ std::uint32_t kxKeysymToVirtualKey(std::uint32_t keysym);
 enum class KXFocusAnswer { Found, NotFound, Unknown };
 // The keyboard focus of that process: found, shown not to exist (or the process is not on the
 // bus, so nothing can be known), or unknown because the bus or the application did not answer.
-KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus);
+// `uia` places the windows of an application that reports positions within its windows.
+class KXUIA;
+KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus, KXUIA* uia);
+// The object a press of that process landed on, which the focus mostly goes to.
+void kxRememberPress(std::uint32_t pid, const KXAtspiNode& node);

@@ -2,21 +2,36 @@
 // caret is, and whether it is a password entry. Runs on the worker thread only.
 #include "kxhook/kxhookinternal.h"
 
+#include "kxuiawrapper/uiawrapper.h"
+
 namespace {
 
 // The focused object below app, asked of each of its windows in one call. `complete` says
 // whether every window answered: a look cut short by an application that does not answer (or
-// by the budget) has not shown that nothing has the focus.
-KXAtspiNode FindFocusBelow(const KXAtspiNode& app, bool& complete)
+// by the budget) has not shown that nothing has the focus. The windows are those `uia` places
+// where they lie, for an application that reports positions within its windows.
+KXAtspiNode FindFocusBelow(const KXAtspiNode& app, std::uint32_t pid, KXUIA* uia, bool& complete)
 {
     complete = true;
-    const std::optional<int> count = app.ChildCount();
-    if (!count) {
-        complete = false;
-        return {};
+    std::vector<KXAtspiNode> windows;
+    if (uia) {
+        windows = uia->PlacedWindowsOfProcess(pid);
+        // An application that does not answer shows no windows: it has not said that nothing
+        // has the focus.
+        if (windows.empty()) {
+            complete = false;
+            return {};
+        }
+    } else {
+        const std::optional<int> count = app.ChildCount();
+        if (!count) {
+            complete = false;
+            return {};
+        }
+        for (int i = 0; i < *count; ++i)
+            windows.push_back(app.ChildAt(i));
     }
-    for (int i = 0; i < *count; ++i) {
-        const KXAtspiNode window = app.ChildAt(i);
+    for (const KXAtspiNode& window : windows) {
         bool answered = false;
         if (KXAtspiNode focus = window ? window.FocusedDescendant(answered) : KXAtspiNode())
             return focus;
@@ -31,17 +46,36 @@ KXAtspiNode FindFocusBelow(const KXAtspiNode& app, bool& complete)
 
 } // namespace
 
-KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus)
+namespace {
+
+KXAtspiNode g_pressed;
+std::uint32_t g_pressedPid = 0;
+
+} // namespace
+
+void kxRememberPress(std::uint32_t pid, const KXAtspiNode& node)
+{
+    g_pressed = node;
+    g_pressedPid = pid;
+}
+
+KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus, KXUIA* uia)
 {
     focus = {};
     if (!pid || !kxAtspiAvailable())
         return KXFocusAnswer::NotFound;
-    // The last focus found is asked first: typing goes on in one entry most of the time.
+    // The last focus found is asked first: typing goes on in one entry most of the time. Then
+    // the object the last press landed on, which mostly takes the focus: an application that
+    // cannot be asked where its focus is in one call is otherwise walked.
     static KXAtspiNode lastFocus;
     static std::uint32_t lastPid = 0;
-    if (lastFocus && lastPid == pid) {
-        const std::optional<std::uint64_t> states = lastFocus.States();
+    for (const KXAtspiNode* candidate : {&lastFocus, &g_pressed}) {
+        if (!*candidate || (candidate == &lastFocus ? lastPid : g_pressedPid) != pid)
+            continue;
+        const std::optional<std::uint64_t> states = candidate->States();
         if (states && ((*states >> static_cast<int>(KXAtspiState::Focused)) & 1u)) {
+            lastFocus = *candidate;
+            lastPid = pid;
             focus = lastFocus;
             return KXFocusAnswer::Found;
         }
@@ -70,7 +104,7 @@ KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus)
         if (appPid != pid)
             continue;
         bool complete = false;
-        lastFocus = FindFocusBelow(app, complete);
+        lastFocus = FindFocusBelow(app, pid, uia, complete);
         lastPid = pid;
         focus = lastFocus;
         if (focus)

@@ -332,6 +332,8 @@ int kxTrackMouseGesture(KXMessageData& msg, const KXHookEvent& e, std::uint32_t 
 // typing.
 constexpr std::uint32_t kTypingPauseMs = 3000;
 
+KXUIA* Automation(KXWorker& w);
+
 const KXKeyFocus& FocusOfKey(KXWorker& w, const KXHookEvent& e)
 {
     KXKeyFocus& f = w.keyFocus;
@@ -351,7 +353,7 @@ const KXKeyFocus& FocusOfKey(KXWorker& w, const KXHookEvent& e)
     f.event = w.eventSerial;
     f.keys = 1;
     KXAtspiNode node;
-    f.answer = kxLookUpFocus(e.processId, node);
+    f.answer = kxLookUpFocus(e.processId, node, Automation(w));
     if (f.answer == KXFocusAnswer::Found) {
         f.view = KXAccessibleView::Of(node);
         f.editable = f.view.states && ((*f.view.states >> static_cast<int>(KXAtspiState::Editable)) & 1u);
@@ -639,7 +641,7 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
     if (KXUIA* uia = Automation(w)) {
         // The focus of the event's application stands for its input thread: its caret, and
         // the object a key goes to.
-        const auto readCaret = [&](const KXAtspiNode& focus, int back) {
+        const auto readCaret = [&](const KXAtspiNode& focus, const std::function<int()>& back) {
             if (const auto caret = focus.Caret(back))
                 SetRect(msg.caretRect, *caret);
         };
@@ -652,11 +654,13 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 view = focus.view;
                 // The slide takes the caret of the first keys of a typing and of its last; a
                 // key with another key waiting behind it is neither, and not asked.
-                // Where this key typed: the keys after it that have reached the application
-                // moved the caret on.
+                // Where this key typed: the keys after it that the application had taken when
+                // it answered, all on the recording by then, moved the caret on.
                 if (focus.editable && (focus.keys <= 3 || e.nextAction != 2))
-                    readCaret(focus.view.node,
-                              static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys));
+                    readCaret(focus.view.node, [&] {
+                        kxHookCatchUpRecording();
+                        return static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys);
+                    });
             }
         } else if (const KXMenuItemView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
             element = std::make_unique<KXUIAElement>(item->node);
@@ -670,6 +674,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             view = KXAccessibleView::Of(element->Node());
         }
         if (msg.kind == kKXKindPress) {
+            uia->SetPressed(element->Node());
+            kxRememberPress(e.processId, element->Node());
             // A press that opens a submenu leaves the menus it came from open: their items,
             // read already, still name the presses on them. A press on a combo box opens its
             // list, a menu whose items are read from then on.
@@ -692,8 +698,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
         if (msg.kind != kKXKindKey && intoText && !e.nextAction) {
             KXAtspiBudget caretBudget(kPressCaretBudget);
             KXAtspiNode focus;
-            if (kxLookUpFocus(e.processId, focus) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
-                readCaret(focus, 0);
+            if (kxLookUpFocus(e.processId, focus, uia) == KXFocusAnswer::Found && focus.HasState(KXAtspiState::Editable))
+                readCaret(focus, {});
         }
     }
     KXEventWindows windows(w.desktop);

@@ -383,15 +383,29 @@ std::unique_ptr<KXUIAElement> KXUIA::ElementFromPoint(int x, int y, std::uint32_
     // Else the window the X server shows there says whose objects to ask, windows of other
     // applications may lie under it, and which of the application's windows lies on top.
     std::optional<KXAtspiRect> shown;
+    KXX11Desktop::Window window = 0;
     if (m_desktop->IsOk()) {
         std::uint32_t shownPid = 0;
-        const KXX11Desktop::Window window = m_desktop->WindowAt(x, y, &shownPid);
+        window = m_desktop->WindowAt(x, y, &shownPid);
         if (!pid)
             pid = shownPid ? shownPid : m_desktop->ProcessId(window);
         if (KXX11Rect rect; window && (!shownPid || shownPid == pid) && m_desktop->WindowRect(window, rect))
             shown = KXAtspiRect{rect.x, rect.y, rect.width, rect.height};
+        else
+            window = 0;
     }
-    KXAtspiNode found = kxAtspiDeepestObjectAt(WindowsOfProcess(pid), x, y, shown);
+    const std::vector<KXAtspiNode> windows = PlacedWindowsOfProcess(pid);
+    KXAtspiNode found;
+    // A popup of an application that reports positions relative to its windows lies nowhere
+    // its windows' objects say.
+    if (window && !windows.empty() && windows.front().ReportsWindowCoordinates()) {
+        const std::vector<KXX11Desktop::Window> clients = m_desktop->ClientWindows();
+        if (std::find(clients.begin(), clients.end(), window) == clients.end())
+            if (KXAtspiNode popup = PopupObject(window, pid, windows))
+                found = kxAtspiDeepestBelow(std::move(popup), x, y);
+    }
+    if (!found)
+        found = kxAtspiDeepestObjectAt(windows, x, y, shown);
     m_result = found ? kKXUIA_OK : Failure();
     return std::make_unique<KXUIAElement>(std::move(found));
 }
@@ -400,7 +414,11 @@ std::unique_ptr<KXUIAElement> KXUIA::MenuItemFromPoint(int x, int y)
 {
     KXAtspiNode found;
     if (const std::uint32_t pid = MenuOwnerAt(x, y))
-        found = kxAtspiMenuItemAt(WindowsOfProcess(pid), x, y);
+        for (KXAtspiNode& item : ShowingMenuItems(pid))
+            // The last one holding the point lies on top: a submenu's items follow the item
+            // that opens it.
+            if (const auto rect = item.Extents(); rect && rect->Contains(x, y))
+                found = std::move(item);
     if (found)
         m_result = kKXUIA_OK;
     return std::make_unique<KXUIAElement>(std::move(found));
@@ -424,7 +442,141 @@ std::vector<KXAtspiNode> KXUIA::ShowingMenuItems(std::uint32_t pid)
 {
     if (!m_client || !pid)
         return {};
-    return kxAtspiShowingMenuItems(WindowsOfProcess(pid));
+    const std::vector<KXAtspiNode> windows = PlacedWindowsOfProcess(pid);
+    if (windows.empty())
+        return {};
+    // An application whose objects cannot be searched in one call, or that reports positions
+    // relative to its windows, is asked about each popup apart: the object that lies where
+    // the popup's X window does, found below the object a press opened it from, and the items
+    // below that. Walking all its windows would take longer than a menu stays open.
+    if (!windows.front().ReportsWindowCoordinates() && windows.front().AnswersSearches())
+        return kxAtspiShowingMenuItems(windows);
+    std::vector<KXAtspiNode> items;
+    if (m_desktop->IsOk())
+        for (const KXX11Desktop::Window popup : m_desktop->PopupWindows(pid))
+            if (const KXAtspiNode object = PopupObject(popup, pid, windows))
+                for (KXAtspiNode& item : kxAtspiShowingMenuItems({object}, true))
+                    items.push_back(std::move(item));
+    return items;
+}
+
+std::vector<KXAtspiNode> KXUIA::PlacedWindowsOfProcess(std::uint32_t pid)
+{
+    std::vector<KXAtspiNode> windows = WindowsOfProcess(pid);
+    if (!windows.empty() && windows.front().ReportsWindowCoordinates())
+        for (KXAtspiNode& window : windows)
+            window = PlaceWindow(window, pid ? pid : window.ProcessId());
+    return windows;
+}
+
+namespace {
+
+// Where the object of a toolkit's window starts in the X window drawn for it: the toolkit
+// draws a shadow of the same width on every side, and over the arrow of a popup that points
+// up at what it opened from.
+KXAtspiRect Inset(KXX11Desktop& desktop, std::uint32_t window, int dw, int dh)
+{
+    KXX11FrameExtents shadow;
+    if (desktop.ShadowExtents(window, shadow))
+        return {shadow.left, shadow.top, 0, 0};
+    return {dw / 2, std::max(0, dh - dw / 2), 0, 0};
+}
+
+// How far an object can lie inside the X window drawn for it.
+constexpr int kMaxShadow = 96;
+
+} // namespace
+
+KXAtspiNode KXUIA::PlaceWindow(const KXAtspiNode& window, std::uint32_t pid)
+{
+    const auto reported = window.Extents();
+    if (!reported || !m_desktop->IsOk())
+        return window;
+    const std::string title = window.Name().value_or(std::string());
+    KXX11Rect best;
+    std::uint32_t bestWindow = 0;
+    int bestScore = 0;
+    for (const KXX11Desktop::Window client : m_desktop->ClientWindows()) {
+        KXX11Rect r;
+        if (m_desktop->ProcessId(client) != pid || !m_desktop->IsViewable(client) || !m_desktop->WindowRect(client, r))
+            continue;
+        const int dw = r.width - reported->width, dh = r.height - reported->height;
+        if (dw < 0 || dh < 0 || dw > kMaxShadow || dh > kMaxShadow)
+            continue;
+        // A window of its title first, then the closest in size.
+        const int score = (m_desktop->Title(client) == title ? 0 : 4 * kMaxShadow) + dw + dh;
+        if (!bestWindow || score < bestScore) {
+            best = r;
+            bestWindow = client;
+            bestScore = score;
+        }
+    }
+    if (!bestWindow)
+        return window;
+    const KXAtspiRect inset = Inset(*m_desktop, bestWindow, best.width - reported->width, best.height - reported->height);
+    return window.Shifted(best.x + inset.x - reported->x, best.y + inset.y - reported->y);
+}
+
+KXAtspiNode KXUIA::PopupObject(std::uint32_t window, std::uint32_t pid, const std::vector<KXAtspiNode>& windows)
+{
+    KXX11Rect popup;
+    if (!m_desktop->WindowRect(window, popup))
+        return {};
+    // The object of the popup is as large as the X window, less the shadow and the arrow.
+    const auto fits = [&](const KXAtspiRect& r) {
+        const int dw = popup.width - r.width, dh = popup.height - r.height;
+        return dw >= 0 && dh >= 0 && dw <= kMaxShadow && dh <= kMaxShadow ? dw + dh : -1;
+    };
+    const auto place = [&](const KXAtspiNode& object, const KXAtspiRect& r) {
+        const KXAtspiRect inset = Inset(*m_desktop, window, popup.width - r.width, popup.height - r.height);
+        return object.Shifted(popup.x + inset.x - r.x, popup.y + inset.y - r.y);
+    };
+    for (const auto& [known, object] : m_popups)
+        if (known == window)
+            if (const auto r = object.Extents(); r && fits(*r) >= 0 && object.HasState(KXAtspiState::Visible))
+                return place(object, *r);
+    // Looked for below the object a press opened it from first, then in every window, in
+    // the order of the tree, closest in size first; windows themselves are not popups.
+    constexpr int kMaxAncestors = 3;
+    std::vector<KXAtspiNode> roots;
+    if (m_pressed && m_pressed.ProcessId() == pid) {
+        KXAtspiNode up = m_pressed;
+        for (int i = 0; i < kMaxAncestors && up; ++i, up = up.Parent())
+            roots.push_back(up);
+    }
+    for (const KXAtspiNode& w : windows)
+        roots.push_back(w);
+    for (const KXAtspiNode& root : roots) {
+        KXAtspiNode best;
+        KXAtspiRect bestRect;
+        int bestFit = -1;
+        std::vector<KXAtspiNode> pending = root.Children();
+        while (!pending.empty() && !KXAtspiBudget::Expired()) {
+            KXAtspiNode node = std::move(pending.back());
+            pending.pop_back();
+            if (!node.HasState(KXAtspiState::Visible))
+                continue;
+            if (const auto r = node.Extents()) {
+                const int fit = fits(*r);
+                if (fit >= 0 && (bestFit < 0 || fit < bestFit)) {
+                    best = node;
+                    bestRect = *r;
+                    bestFit = fit;
+                }
+            }
+            std::vector<KXAtspiNode> children = node.Children();
+            pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                           std::make_move_iterator(children.rend()));
+        }
+        if (best) {
+            m_popups.erase(std::remove_if(m_popups.begin(), m_popups.end(),
+                                          [&](const auto& p) { return p.first == window; }),
+                           m_popups.end());
+            m_popups.emplace_back(window, best);
+            return place(best, bestRect);
+        }
+    }
+    return {};
 }
 
 KXAtspiNode KXUIA::WindowElement(std::uint32_t window)
@@ -437,7 +589,7 @@ KXAtspiNode KXUIA::WindowElement(std::uint32_t window)
         return {};
     const std::string title = m_desktop->Title(window);
     KXAtspiNode byTitle;
-    for (KXAtspiNode& candidate : WindowsOfProcess(pid)) {
+    for (KXAtspiNode& candidate : PlacedWindowsOfProcess(pid)) {
         const auto extents = candidate.Extents();
         if (extents && extents->x == rect.x && extents->y == rect.y && extents->width == rect.width
             && extents->height == rect.height)

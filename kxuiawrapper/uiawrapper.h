@@ -114,8 +114,13 @@ public:
     // no menu shows there.
     std::uint32_t MenuOwnerAt(int x, int y);
     // The menu items that show in the windows of that process, menu bars' included, in the
-    // order of the tree.
+    // order of the tree; for an application read popup by popup, the items of the lists it shows
+    // in them (a combo box's) too.
     std::vector<KXAtspiNode> ShowingMenuItems(std::uint32_t pid);
+    // The windows of that process, each where it lies on the screen.
+    std::vector<KXAtspiNode> PlacedWindowsOfProcess(std::uint32_t pid);
+    // The object a press landed on: a popup the press opens lies below it.
+    void SetPressed(const KXAtspiNode& node) { m_pressed = node; }
     // rootOwner: the X window the event went to, 0 for none. topmost points at the cached
     // top-level element, owned by this wrapper and valid until the next BuildPath.
     bool BuildPath(KXUIAElement* element, std::uint32_t rootOwner, std::vector<int>& path,
@@ -141,7 +146,16 @@ private:
 #endif
 #ifdef KXUIA_RECORDING
     KXAtspiNode WindowElement(std::uint32_t window);
+    // For an application that reports positions relative to its windows: the window moved to
+    // where its X window lies.
+    KXAtspiNode PlaceWindow(const KXAtspiNode& window, std::uint32_t pid);
+    // The object of a popup X window (a menu, a list) of such an application, moved to where the
+    // popup lies; empty when none is found.
+    KXAtspiNode PopupObject(std::uint32_t window, std::uint32_t pid, const std::vector<KXAtspiNode>& windows);
     std::unique_ptr<KXX11Desktop> m_desktop;
+    KXAtspiNode m_pressed;
+    // Popup X windows and their objects, as found last.
+    std::vector<std::pair<std::uint32_t, KXAtspiNode>> m_popups;
 #endif
 
     KXAtspiNode m_client; // the desktop root; empty without a bus

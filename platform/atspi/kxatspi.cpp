@@ -14,10 +14,13 @@ struct KXAtspiRef
 {
     std::string bus;
     std::string path;
+    // Where the point the application reports as (0, 0) lies on the screen.
+    int dx = 0;
+    int dy = 0;
 
-    static KXAtspiNode Node(std::string bus, std::string path)
+    static KXAtspiNode Node(std::string bus, std::string path, int dx = 0, int dy = 0)
     {
-        return KXAtspiNode(std::make_shared<const KXAtspiRef>(KXAtspiRef{std::move(bus), std::move(path)}));
+        return KXAtspiNode(std::make_shared<const KXAtspiRef>(KXAtspiRef{std::move(bus), std::move(path), dx, dy}));
     }
     static const KXAtspiRef* Of(const KXAtspiNode& node) { return node.m_node.get(); }
 };
@@ -105,28 +108,43 @@ int CallTimeout()
 }
 
 // One call, within the budget; null when it is not made or fails. Takes the parameters'
-// floating reference.
+// floating reference. `unsupported` tells whether the application answered that it has no
+// such method or interface (or, as some toolkits say it, no such object).
 Variant Call(const std::string& bus, const std::string& path, const char* iface, const char* method,
-             GVariant* params, const char* replyType)
+             GVariant* params, const char* replyType, bool* unsupported = nullptr)
 {
     Variant owned(params ? g_variant_ref_sink(params) : nullptr);
+    if (unsupported)
+        *unsupported = false;
     GDBusConnection* connection = AtspiBus();
     const int timeout = CallTimeout();
     if (!connection || !timeout)
         return nullptr;
-    return Variant(g_dbus_connection_call_sync(connection, bus.c_str(), path.c_str(), iface, method, owned.get(),
-                                               G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout,
-                                               nullptr, nullptr));
+    GError* error = nullptr;
+    Variant reply(g_dbus_connection_call_sync(connection, bus.c_str(), path.c_str(), iface, method, owned.get(),
+                                              G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout,
+                                              nullptr, &error));
+    if (error) {
+        if (unsupported)
+            *unsupported = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)
+                           || g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE)
+                           || g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT);
+        g_error_free(error);
+    }
+    return reply;
 }
 
-Variant Call(const KXAtspiRef* ref, const char* iface, const char* method, GVariant* params, const char* replyType)
+Variant Call(const KXAtspiRef* ref, const char* iface, const char* method, GVariant* params, const char* replyType,
+             bool* unsupported = nullptr)
 {
     if (!ref) {
         if (params)
             g_variant_unref(g_variant_ref_sink(params));
+        if (unsupported)
+            *unsupported = false;
         return nullptr;
     }
-    return Call(ref->bus, ref->path, iface, method, params, replyType);
+    return Call(ref->bus, ref->path, iface, method, params, replyType, unsupported);
 }
 
 // A property's value, unboxed.
@@ -142,6 +160,7 @@ Variant Property(const KXAtspiRef* ref, const char* iface, const char* name)
 }
 
 // The object a reference names; an application answering for itself may leave its name out.
+// An object of the same application reports its positions as the one it was reached from.
 KXAtspiNode Reference(const KXAtspiRef* from, GVariant* so)
 {
     const gchar* bus = nullptr;
@@ -149,7 +168,63 @@ KXAtspiNode Reference(const KXAtspiRef* from, GVariant* so)
     g_variant_get(so, "(&s&o)", &bus, &path);
     if (std::string_view(path) == kNullPath)
         return {};
-    return KXAtspiRef::Node(*bus ? bus : from->bus, path);
+    if (!*bus || from->bus == bus)
+        return KXAtspiRef::Node(from->bus, path, from->dx, from->dy);
+    return KXAtspiRef::Node(bus, path);
+}
+
+bool LacksCollection(const std::string& bus, std::optional<bool> learnt = std::nullopt);
+
+// What an application's toolkit says of itself, asked once per application.
+struct ToolkitTraits
+{
+    // Positions come relative to the window an object lies in, whatever was asked for.
+    bool windowCoordinates = false;
+};
+
+const ToolkitTraits& TraitsOf(const std::string& bus)
+{
+    static std::mutex mutex;
+    static std::map<std::string, ToolkitTraits> known;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = known.find(bus); it != known.end())
+            return it->second;
+    }
+    // Empty when the application does not say; nullopt when it did not answer in time.
+    const auto text = [&](const char* name) -> std::optional<std::string> {
+        bool unsupported = false;
+        const Variant reply = Call(bus, kRootPath, "org.freedesktop.DBus.Properties", "Get",
+                                   g_variant_new("(ss)", "org.a11y.atspi.Application", name), "(v)", &unsupported);
+        if (!reply)
+            return unsupported ? std::optional<std::string>(std::string()) : std::nullopt;
+        GVariant* value = nullptr;
+        g_variant_get(reply.get(), "(v)", &value);
+        const Variant owned(value);
+        if (!g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+            return std::string();
+        return std::string(g_variant_get_string(value, nullptr));
+    };
+    const std::optional<std::string> toolkit = text("ToolkitName");
+    const std::optional<std::string> version = toolkit ? text("Version") : std::nullopt;
+    if (!toolkit || !version) {
+        // Not answered in time: asked again next time.
+        static const ToolkitTraits unknown;
+        return unknown;
+    }
+    ToolkitTraits traits;
+    // GTK from its fourth version on has no idea where its windows are on the screen.
+    const bool gtk = g_ascii_strcasecmp(toolkit->c_str(), "gtk") == 0;
+    traits.windowCoordinates = gtk && std::atoi(version->c_str()) >= 4;
+    std::lock_guard lock(mutex);
+    return known.emplace(bus, traits).first->second;
+}
+
+// The coordinate type to ask an application in: one that reports window coordinates whatever
+// is asked warns on every question for screen coordinates.
+guint32 CoordType(const KXAtspiRef* ref)
+{
+    return ref && TraitsOf(ref->bus).windowCoordinates ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN;
 }
 
 // A reply of one reference, `((so))`.
@@ -301,12 +376,38 @@ std::uint32_t KXAtspiNode::ProcessId() const
 std::optional<KXAtspiRect> KXAtspiNode::Extents() const
 {
     const Variant reply =
-        Call(m_node.get(), kComponent, "GetExtents", g_variant_new("(u)", guint32{ATSPI_COORD_TYPE_SCREEN}), "((iiii))");
+        Call(m_node.get(), kComponent, "GetExtents", g_variant_new("(u)", CoordType(m_node.get())), "((iiii))");
     if (!reply)
         return std::nullopt;
     KXAtspiRect r;
     g_variant_get(reply.get(), "((iiii))", &r.x, &r.y, &r.width, &r.height);
+    r.x += m_node->dx;
+    r.y += m_node->dy;
     return r;
+}
+
+bool KXAtspiNode::ReportsWindowCoordinates() const
+{
+    return m_node && TraitsOf(m_node->bus).windowCoordinates;
+}
+
+KXAtspiNode KXAtspiNode::Shifted(int dx, int dy) const
+{
+    if (!m_node)
+        return {};
+    return KXAtspiRef::Node(m_node->bus, m_node->path, m_node->dx + dx, m_node->dy + dy);
+}
+
+bool KXAtspiNode::AnswersSearches() const
+{
+    return m_node && !LacksCollection(m_node->bus);
+}
+
+KXAtspiNode KXAtspiNode::Application() const
+{
+    if (!m_node)
+        return {};
+    return KXAtspiRef::Node(m_node->bus, kRootPath, m_node->dx, m_node->dy);
 }
 
 std::optional<int> KXAtspiNode::ChildCount() const
@@ -344,48 +445,118 @@ int KXAtspiNode::IndexInParent() const
 
 KXAtspiNode KXAtspiNode::ChildAtPoint(int x, int y) const
 {
-    return ReferenceReply(m_node.get(),
-                          Call(m_node.get(), kComponent, "GetAccessibleAtPoint",
-                               g_variant_new("(iiu)", x, y, guint32{ATSPI_COORD_TYPE_SCREEN}), "((so))"));
+    if (!m_node)
+        return {};
+    return ReferenceReply(m_node.get(), Call(m_node.get(), kComponent, "GetAccessibleAtPoint",
+                                             g_variant_new("(iiu)", x - m_node->dx, y - m_node->dy,
+                                                           CoordType(m_node.get())),
+                                             "((so))"));
 }
 
 namespace {
 
+// Applications known to lack the collection interface, whose objects are then walked.
+bool LacksCollection(const std::string& bus, std::optional<bool> learnt)
+{
+    static std::mutex mutex;
+    static std::map<std::string, bool> known;
+    std::lock_guard lock(mutex);
+    if (learnt)
+        known[bus] = *learnt;
+    const auto it = known.find(bus);
+    return it != known.end() && it->second;
+}
+
+std::vector<KXAtspiNode> ChildrenOf(const KXAtspiRef* of);
+
+// The walk in place of the collection interface: the same objects in the order of the tree,
+// from the children of `from` down. An object that does not show (a toolkit that never says
+// an object shows is taken at its word that it is visible) is not looked into, as nothing below
+// it shows either, nor holds the focus. `answered` turns false when a question went unanswered.
+void WalkDescendants(const KXAtspiNode& from, std::uint64_t states, const std::vector<int>& roles, int count,
+                     bool windowCoordinates, int depth, std::vector<KXAtspiNode>& found, bool& answered)
+{
+    constexpr int kMaxWalkDepth = 64;
+    if (depth > kMaxWalkDepth)
+        return;
+    const KXAtspiRef* ref = KXAtspiRef::Of(from);
+    for (KXAtspiNode& child : ChildrenOf(ref)) {
+        if (count > 0 && static_cast<int>(found.size()) >= count)
+            return;
+        const std::optional<std::uint64_t> has = child.States();
+        if (!has) {
+            answered = answered && !KXAtspiBudget::Expired();
+            continue;
+        }
+        const auto bit = [&](KXAtspiState s) { return ((*has >> static_cast<int>(s)) & 1u) != 0; };
+        if (!bit(KXAtspiState::Showing) && !(windowCoordinates && bit(KXAtspiState::Visible)))
+            continue;
+        std::uint64_t held = *has;
+        if (windowCoordinates && bit(KXAtspiState::Visible))
+            held |= std::uint64_t{1} << static_cast<int>(KXAtspiState::Showing);
+        if ((held & states) == states
+            && (roles.empty() || std::find(roles.begin(), roles.end(), child.Role()) != roles.end()))
+            found.push_back(child);
+        WalkDescendants(child, states, roles, count, windowCoordinates, depth + 1, found, answered);
+    }
+}
+
 // The objects below `from` that hold every state of `states` (AT-SPI numbers) and one of the
 // roles (any role when there are none), in the order of the tree, at most `count` (0: all), in
-// one call. `answered` tells whether the application said.
+// one call where the application has the collection interface. `answered` tells whether the
+// application said.
 std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::vector<int>& states,
                                              const std::vector<int>& roles, int count, bool& answered)
 {
     answered = false;
     if (!from)
         return {};
-    // The rule as the collection interface takes it: state and role sets as bit arrays.
-    const auto bits = [](const std::vector<int>& numbers, gint32* words, int size) {
-        for (const int n : numbers)
-            if (n >= 0 && n < 32 * size)
-                words[n / 32] = static_cast<gint32>(static_cast<guint32>(words[n / 32]) | (1u << (n % 32)));
-    };
-    gint32 stateBits[2] = {};
-    bits(states, stateBits, 2);
-    gint32 roleBits[4] = {};
-    bits(roles, roleBits, 4);
-    GVariantBuilder attributes;
-    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
-    GVariantBuilder interfaces;
-    g_variant_builder_init(&interfaces, G_VARIANT_TYPE("as"));
-    GVariant* rule = g_variant_new(
-        "(@aiia{ss}i@aiiasib)", g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, stateBits, 2, sizeof(gint32)),
-        gint32{ATSPI_Collection_MATCH_ALL}, &attributes, gint32{ATSPI_Collection_MATCH_NONE},
-        g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roleBits, 4, sizeof(gint32)),
-        gint32{roles.empty() ? ATSPI_Collection_MATCH_ALL : ATSPI_Collection_MATCH_ANY}, &interfaces,
-        gint32{ATSPI_Collection_MATCH_NONE}, FALSE);
-    const Variant reply = Call(from, "org.a11y.atspi.Collection", "GetMatches",
-                               g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule,
-                                             guint32{ATSPI_Collection_SORT_ORDER_CANONICAL}, gint32{count}, TRUE),
-                               "(a(so))");
-    answered = static_cast<bool>(reply);
-    return ReferencesReply(from, reply);
+    if (!LacksCollection(from->bus)) {
+        // The rule as the collection interface takes it: state and role sets as bit arrays.
+        const auto bits = [](const std::vector<int>& numbers, gint32* words, int size) {
+            for (const int n : numbers)
+                if (n >= 0 && n < 32 * size)
+                    words[n / 32] = static_cast<gint32>(static_cast<guint32>(words[n / 32]) | (1u << (n % 32)));
+        };
+        gint32 stateBits[2] = {};
+        bits(states, stateBits, 2);
+        gint32 roleBits[4] = {};
+        bits(roles, roleBits, 4);
+        GVariantBuilder attributes;
+        g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+        GVariantBuilder interfaces;
+        g_variant_builder_init(&interfaces, G_VARIANT_TYPE("as"));
+        GVariant* rule = g_variant_new(
+            "(@aiia{ss}i@aiiasib)", g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, stateBits, 2, sizeof(gint32)),
+            gint32{ATSPI_Collection_MATCH_ALL}, &attributes, gint32{ATSPI_Collection_MATCH_NONE},
+            g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, roleBits, 4, sizeof(gint32)),
+            gint32{roles.empty() ? ATSPI_Collection_MATCH_ALL : ATSPI_Collection_MATCH_ANY}, &interfaces,
+            gint32{ATSPI_Collection_MATCH_NONE}, FALSE);
+        bool unsupported = false;
+        const Variant reply = Call(from, "org.a11y.atspi.Collection", "GetMatches",
+                                   g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule,
+                                                 guint32{ATSPI_Collection_SORT_ORDER_CANONICAL}, gint32{count}, TRUE),
+                                   "(a(so))", &unsupported);
+        // An object that is gone is no object of an application without the interface.
+        if (unsupported && !Call(from, kAccessible, "GetRole", nullptr, "(u)"))
+            unsupported = false;
+        if (!unsupported) {
+            answered = static_cast<bool>(reply);
+            return ReferencesReply(from, reply);
+        }
+        LacksCollection(from->bus, true);
+    }
+    std::uint64_t wanted = 0;
+    for (const int n : states)
+        if (n >= 0 && n < 64)
+            wanted |= std::uint64_t{1} << n;
+    std::vector<KXAtspiNode> found;
+    answered = true;
+    WalkDescendants(KXAtspiRef::Node(from->bus, from->path, from->dx, from->dy), wanted, roles, count,
+                    TraitsOf(from->bus).windowCoordinates, 0, found, answered);
+    if (count > 0 && static_cast<int>(found.size()) > count)
+        found.resize(static_cast<std::size_t>(count));
+    return found;
 }
 
 } // namespace
@@ -402,24 +573,26 @@ KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
     return found.empty() ? KXAtspiNode() : std::move(found.front());
 }
 
-std::optional<KXAtspiRect> KXAtspiNode::Caret(int back) const
+std::optional<KXAtspiRect> KXAtspiNode::Caret(const std::function<int()>& back) const
 {
     constexpr char kText[] = "org.a11y.atspi.Text";
     const Variant offsetValue = Property(m_node.get(), kText, "CaretOffset");
     if (!offsetValue || !g_variant_is_of_type(offsetValue.get(), G_VARIANT_TYPE_INT32))
         return std::nullopt;
-    const gint32 offset = std::max(0, g_variant_get_int32(offsetValue.get()) - std::max(back, 0));
+    const gint32 offset = std::max(0, g_variant_get_int32(offsetValue.get()) - (back ? std::max(back(), 0) : 0));
     const auto extents = [&](gint32 at) -> std::optional<KXAtspiRect> {
         if (at < 0)
             return std::nullopt;
         const Variant reply = Call(m_node.get(), kText, "GetCharacterExtents",
-                                   g_variant_new("(iu)", at, guint32{ATSPI_COORD_TYPE_SCREEN}), "(iiii)");
+                                   g_variant_new("(iu)", at, CoordType(m_node.get())), "(iiii)");
         if (!reply)
             return std::nullopt;
         KXAtspiRect r;
         g_variant_get(reply.get(), "(iiii)", &r.x, &r.y, &r.width, &r.height);
         if (r.height <= 0)
             return std::nullopt;
+        r.x += m_node->dx;
+        r.y += m_node->dy;
         return r;
     };
     // At the end of the text there is no character to measure: the caret then stands at the
@@ -485,13 +658,20 @@ std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std
     return windows;
 }
 
-std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows)
+std::vector<KXAtspiNode> KXAtspiNode::Children() const
 {
-    static const std::vector<int> kMenuRoles = {ATSPI_ROLE_MENU, ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM,
-                                                ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_TEAROFF_MENU_ITEM};
+    return ChildrenOf(m_node.get());
+}
+
+std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows, bool listItems)
+{
+    std::vector<int> roles = {ATSPI_ROLE_MENU, ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM,
+                              ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_TEAROFF_MENU_ITEM};
+    if (listItems)
+        roles.push_back(ATSPI_ROLE_LIST_ITEM);
     std::vector<KXAtspiNode> items;
     for (const KXAtspiNode& window : windows)
-        for (KXAtspiNode& item : window.ShowingDescendants(kMenuRoles))
+        for (KXAtspiNode& item : window.ShowingDescendants(roles))
             items.push_back(std::move(item));
     return items;
 }
@@ -508,11 +688,104 @@ KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, in
     return found;
 }
 
-KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y,
-                                   const std::optional<KXAtspiRect>& shown)
+namespace {
+
+bool IsControlRole(int role)
+{
+    switch (role) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+    case ATSPI_ROLE_COMBO_BOX:
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_LIST_ITEM:
+    case ATSPI_ROLE_TREE_ITEM:
+    case ATSPI_ROLE_PAGE_TAB:
+    case ATSPI_ROLE_LINK:
+    case ATSPI_ROLE_PUSH_BUTTON_MENU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a toolkit may list inside a control for the parts it draws it with.
+bool IsPartRole(int role)
+{
+    switch (role) {
+    case ATSPI_ROLE_LABEL:
+    case ATSPI_ROLE_STATIC:
+    case ATSPI_ROLE_IMAGE:
+    case ATSPI_ROLE_ICON:
+    case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_PANEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
 {
     // Bounds the walk should an application report an object as its own child's child.
     constexpr int kMaxObjectDepth = 256;
+    // How far above a part its control may stand (a button, its boxes, the page of a stack
+    // showing its label, the label).
+    constexpr int kMaxPartDepth = 8;
+    KXAtspiNode found = std::move(from);
+    // A toolkit that reports positions within its windows may not yet name the object at a
+    // point it has not been asked about: its children are then asked where they lie, the last
+    // one holding the point lying on top.
+    const bool byExtents = found && found.ReportsWindowCoordinates();
+    const auto childByExtents = [&](const KXAtspiNode& of) {
+        KXAtspiNode on;
+        for (KXAtspiNode& child : of.Children())
+            if (const auto r = child.Extents(); r && r->Contains(x, y) && child.HasState(KXAtspiState::Visible))
+                on = std::move(child);
+        return on;
+    };
+    for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
+        KXAtspiNode child = found.ChildAtPoint(x, y);
+        if (!child && byExtents && !KXAtspiBudget::Expired())
+            child = childByExtents(found);
+        if (!child || child.SameAs(found))
+            break;
+        if (const auto rect = child.Extents(); !rect || !rect->Contains(x, y))
+            break;
+        found = std::move(child);
+    }
+    if (!found || !IsPartRole(found.Role()))
+        return found;
+    KXAtspiNode up = found;
+    for (int depth = 0; depth < kMaxPartDepth; ++depth) {
+        up = up.Parent();
+        const int role = up ? up.Role() : -1;
+        if (IsControlRole(role)) {
+            // The button a combo box is drawn with is the combo box.
+            if (role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON) {
+                KXAtspiNode box = up.Parent();
+                for (int i = 0; i < kMaxPartDepth && box && IsPartRole(box.Role()); ++i)
+                    box = box.Parent();
+                if (box && box.Role() == ATSPI_ROLE_COMBO_BOX)
+                    return box;
+            }
+            return up;
+        }
+        if (!IsPartRole(role))
+            break;
+    }
+    return found;
+}
+
+KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y,
+                                   const std::optional<KXAtspiRect>& shown)
+{
     const auto hasState = [](std::uint64_t states, KXAtspiState state) {
         return ((states >> static_cast<int>(state)) & 1) != 0;
     };
@@ -539,28 +812,129 @@ KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int 
             found = std::move(window);
         }
     }
-    for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
-        KXAtspiNode child = found.ChildAtPoint(x, y);
-        if (!child || child.SameAs(found))
-            break;
-        if (const auto rect = child.Extents(); !rect || !rect->Contains(x, y))
-            break;
-        found = std::move(child);
-    }
-    return found;
+    return found ? kxAtspiDeepestBelow(std::move(found), x, y) : found;
 }
+
+namespace {
+
+// A toolkit that names an object without a name after its type ("GtkButton") and a button
+// after its label twice over ("7 7"): the name it would have said.
+std::optional<std::string> OwnName(const KXAtspiNode& node, std::optional<std::string> name)
+{
+    if (!name || name->empty() || !node.ReportsWindowCoordinates())
+        return name;
+    const std::string& n = *name;
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    // An upper-case letter, lower-case ones, then another word: a type's name, never a label's.
+    std::size_t i = 1;
+    while (i < n.size() && lower(n[i]))
+        ++i;
+    const bool typeName = upper(n[0]) && i > 1 && i < n.size() && upper(n[i])
+                          && std::all_of(n.begin(), n.end(), [&](char c) { return upper(c) || lower(c); });
+    if (typeName)
+        return std::string();
+    if (n.size() % 2 == 1) {
+        const std::size_t half = n.size() / 2;
+        if (n[half] == ' ' && n.compare(0, half, n, half + 1, half) == 0)
+            return n.substr(0, half);
+    }
+    return name;
+}
+
+// The text a control shows of its own: that of the first label inside it, the button a combo
+// box is drawn with included.
+std::optional<std::string> ShownText(const KXAtspiNode& node, int depth = 0)
+{
+    constexpr int kMaxTextDepth = 8;
+    if (depth >= kMaxTextDepth)
+        return std::nullopt;
+    for (const KXAtspiNode& child : node.Children()) {
+        const int role = child.Role();
+        // A label of no size is one of a page the control does not show.
+        if (role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC) {
+            const auto rect = child.Extents();
+            if (rect && rect->width > 0 && rect->height > 0)
+                if (auto text = OwnName(child, child.Name()); text && !text->empty())
+                    return text;
+            continue;
+        }
+        if (IsPartRole(role) || role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON)
+            if (auto text = ShownText(child, depth + 1))
+                return text;
+    }
+    return std::nullopt;
+}
+
+// A label that stands before the control on the screen, on its left in its row or above it,
+// among its siblings. A toolkit may list a container's children in another order than it lays
+// them out (a grid lists them last first): the siblings on either side are asked first, then,
+// where neither is such a label, the nearest one of the others.
+std::optional<std::string> LabelBeside(const KXAtspiNode& node)
+{
+    const int index = node.IndexInParent();
+    const auto rect = node.Extents();
+    if (index < 0 || !rect)
+        return std::nullopt;
+    const KXAtspiNode parent = node.Parent();
+    const auto before = [&](const KXAtspiRect& label, int& distance) {
+        const bool left = label.x + label.width <= rect->x + 2 && label.y < rect->y + rect->height
+                          && rect->y < label.y + label.height;
+        const bool above = label.y + label.height <= rect->y + 2 && label.x < rect->x + rect->width
+                           && rect->x < label.x + label.width;
+        distance = left ? rect->x - (label.x + label.width) : rect->y - (label.y + label.height);
+        return left || above;
+    };
+    for (const int at : {index - 1, index + 1}) {
+        const KXAtspiNode beside = at >= 0 ? parent.ChildAt(at) : KXAtspiNode();
+        if (!beside || beside.Role() != ATSPI_ROLE_LABEL)
+            continue;
+        int distance = 0;
+        if (const auto label = beside.Extents(); label && before(*label, distance))
+            if (auto text = beside.Name(); text && !text->empty())
+                return text;
+    }
+    std::optional<std::string> nearest;
+    int best = 0;
+    for (const KXAtspiNode& sibling : parent.Children()) {
+        if (sibling.SameAs(node) || sibling.Role() != ATSPI_ROLE_LABEL)
+            continue;
+        int distance = 0;
+        const auto label = sibling.Extents();
+        if (!label || !before(*label, distance) || (nearest && distance >= best))
+            continue;
+        if (auto text = sibling.Name(); text && !text->empty()) {
+            nearest = std::move(text);
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
 
 std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name)
 {
-    if (role == ATSPI_ROLE_COMBO_BOX)
+    name = OwnName(node, std::move(name));
+    const auto labelledBy = [&]() -> std::optional<std::string> {
+        for (const KXAtspiNode& label : node.LabelledBy())
+            if (auto text = label.Name(); text && !text->empty())
+                return text;
+        return std::nullopt;
+    };
+    if (role == ATSPI_ROLE_COMBO_BOX) {
+        if (auto label = labelledBy())
+            return label;
+        if (auto label = LabelBeside(node))
+            return label;
         if (const KXAtspiNode shown = node.SelectedChild())
             if (auto item = shown.Name(); item && !item->empty())
                 return item;
+    }
     if (name && !name->empty())
         return name;
-    for (const KXAtspiNode& label : node.LabelledBy())
-        if (auto text = label.Name(); text && !text->empty())
-            return text;
+    if (auto label = labelledBy())
+        return label;
     switch (role) {
     case ATSPI_ROLE_ENTRY:
     case ATSPI_ROLE_TEXT:
@@ -568,38 +942,19 @@ std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, st
     case ATSPI_ROLE_SPIN_BUTTON:
     case ATSPI_ROLE_SLIDER:
     case ATSPI_ROLE_DIAL:
-    case ATSPI_ROLE_COMBO_BOX:
     case ATSPI_ROLE_LIST:
     case ATSPI_ROLE_LIST_BOX:
     case ATSPI_ROLE_TREE:
     case ATSPI_ROLE_TREE_TABLE:
     case ATSPI_ROLE_TABLE:
-        break;
+        if (auto label = LabelBeside(node))
+            return label;
+        return name;
     default:
-        return name;
+        break;
     }
-    // A toolkit may list a container's children in another order than it lays them out (a
-    // grid lists them last first): the siblings on either side are asked, and the label is the
-    // one that stands before the control on the screen, on its left in its row or above it.
-    const int index = node.IndexInParent();
-    const auto rect = node.Extents();
-    if (index < 0 || !rect)
-        return name;
-    const KXAtspiNode parent = node.Parent();
-    for (const int at : {index - 1, index + 1}) {
-        const KXAtspiNode beside = at >= 0 ? parent.ChildAt(at) : KXAtspiNode();
-        if (!beside || beside.Role() != ATSPI_ROLE_LABEL)
-            continue;
-        const auto label = beside.Extents();
-        if (!label)
-            continue;
-        const bool left = label->x + label->width <= rect->x + 2 && label->y < rect->y + rect->height
-                          && rect->y < label->y + label->height;
-        const bool above = label->y + label->height <= rect->y + 2 && label->x < rect->x + rect->width
-                           && rect->x < label->x + label->width;
-        if (left || above)
-            if (auto text = beside.Name(); text && !text->empty())
-                return text;
-    }
+    if (IsControlRole(role))
+        if (auto text = ShownText(node))
+            return text;
     return name;
 }

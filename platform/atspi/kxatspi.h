@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,11 +90,26 @@ public:
     std::optional<std::uint64_t> States() const;
     bool HasState(KXAtspiState state) const;
     std::uint32_t ProcessId() const;
-    // Screen coordinates.
+    // Screen coordinates, as far as this node knows where its application's coordinates start
+    // (Shifted).
     std::optional<KXAtspiRect> Extents() const;
+    // Whether the application reports positions relative to the window an object lies in,
+    // whatever is asked for: its positions are the screen's only once the node is Shifted by
+    // where that window lies.
+    bool ReportsWindowCoordinates() const;
+    // The same object, its reported positions moved by (dx, dy) on the screen; every object
+    // reached from it of the same application is moved alike.
+    KXAtspiNode Shifted(int dx, int dy) const;
+    // The application object this one belongs to.
+    KXAtspiNode Application() const;
+    // Whether the application answers a search of its objects in one call (the collection
+    // interface), as far as is known: one that does not is walked instead, object by object.
+    bool AnswersSearches() const;
 
     std::optional<int> ChildCount() const;
     KXAtspiNode ChildAt(int index) const;
+    // The children, asked in one call.
+    std::vector<KXAtspiNode> Children() const;
     KXAtspiNode Parent() const;
     // Position among the parent's children from 0; -1 when it cannot be read.
     int IndexInParent() const;
@@ -107,9 +123,10 @@ public:
     KXAtspiNode FocusedDescendant(bool& answered) const;
     // The caret of an editable text object: a one-pixel-wide rectangle at the caret's
     // position, as tall as the line; `back` characters before it when the application has
-    // taken that many keys since the moment asked about. Reads the caret's position only,
-    // never the text.
-    std::optional<KXAtspiRect> Caret(int back = 0) const;
+    // taken that many keys since the moment asked about, which `back` tells once the
+    // application has said where its caret is. Reads the caret's position only, never the
+    // text.
+    std::optional<KXAtspiRect> Caret(const std::function<int()>& back = {}) const;
     // The objects that label this one (the toolkit's labelled-by relation).
     std::vector<KXAtspiNode> LabelledBy() const;
     // The child shown as chosen, as a combo box shows its current item; empty when none.
@@ -127,8 +144,9 @@ private:
 std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std::uint32_t pid);
 
 // The menu items that show below `windows`, those of menu bars with them, in the order of the
-// tree, in one call for each window.
-std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows);
+// tree, in one call for each window (where the application has no collection interface, in a
+// walk of what shows); with `listItems`, the items of lists too.
+std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows, bool listItems = false);
 
 // The item of an open menu at a screen point, below `windows`: an open menu lies in a popup of
 // its own, outside the extents of the window that holds it, where a walk down by extents
@@ -142,10 +160,16 @@ KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, in
 // for a point on its tab) is not taken.
 KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int y,
                                    const std::optional<KXAtspiRect>& shown = std::nullopt);
+// The deepest object at a screen point below `from` (from itself when none below holds it). A
+// label, picture or pane the toolkit lists inside a control (a button's label) stands for the
+// control, as that is what the user clicks.
+KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y);
 
 // The name a user knows an object of that role (AT-SPI number) by, its own name given: a combo
-// box goes by the item it shows (its own name may be that of the item's icon); an object
-// without a name by the label it is labelled by, and a control that shows no text of its own
-// (an entry, a spin button, a slider, a list) by a label beside it that stands before it on the
-// screen.
+// box goes by its label, else by the item it shows (its own name may be that of the item's
+// icon, or the item's text); an object without a name by the label it is labelled by, a control
+// that shows no text of its own (an entry, a spin button, a slider, a list) by a label beside it
+// that stands before it on the screen, and a button or item without a name by the text it
+// shows. A toolkit's stand-ins for names (the name of the object's type, a label's text said
+// twice over) are no names.
 std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name);

@@ -156,7 +156,8 @@ std::uint32_t kxAtspiAccessibleState(int atspiRole, std::uint64_t states)
     for (const Bit& b : kBits)
         if (Has(states, b.state))
             out |= b.bit;
-    if (!Has(states, ATSPI_STATE_ENABLED))
+    // A toolkit may say only that an object is sensitive (GTK 4 does).
+    if (!Has(states, ATSPI_STATE_ENABLED) && !Has(states, ATSPI_STATE_SENSITIVE))
         out |= 0x1; // unavailable
     if (Has(states, ATSPI_STATE_EXPANDABLE) && !Has(states, ATSPI_STATE_EXPANDED))
         out |= 0x400; // collapsed

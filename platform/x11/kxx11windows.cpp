@@ -565,6 +565,16 @@ bool KXX11Desktop::FrameExtents(Window window, KXX11FrameExtents& extents)
     return true;
 }
 
+bool KXX11Desktop::ShadowExtents(Window window, KXX11FrameExtents& extents)
+{
+    const auto values = CardinalProperty(window, Atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (values.size() != 4)
+        return false;
+    extents = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+               static_cast<int>(values[3])};
+    return true;
+}
+
 KXX11Desktop::Window KXX11Desktop::TransientFor(Window window)
 {
     const auto owner = CardinalProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
@@ -781,6 +791,33 @@ std::vector<KXX11Desktop::Window> KXX11Desktop::ClientWindows()
         windows.push_back(client);
     }
     return windows;
+}
+
+std::vector<KXX11Desktop::Window> KXX11Desktop::PopupWindows(std::uint32_t pid)
+{
+    std::vector<Window> popups;
+    if (!m_conn)
+        return popups;
+    auto tree = Take(xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), m_root), nullptr));
+    if (!tree)
+        return popups;
+    const Window* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const Window w = children[i];
+        auto attributes =
+            Take(xcb_get_window_attributes_reply(m_conn.get(), xcb_get_window_attributes(m_conn.get(), w), nullptr));
+        if (!attributes || !attributes->override_redirect || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (ProcessId(w) != pid)
+            continue;
+        for (const char* type : {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                 "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_COMBO"})
+            if (HasWindowType(w, type)) {
+                popups.push_back(w);
+                break;
+            }
+    }
+    return popups;
 }
 
 bool KXX11Desktop::Icon(Window window, int size, KXCursorImage& image)

@@ -92,6 +92,9 @@ public:
     // _NET_WM_WINDOW_TYPE says desktop or dock.
     bool IsDesktopOrDock(Window window);
     bool FrameExtents(Window window, KXX11FrameExtents& extents);
+    // The part of its window a client draws its own shadow in (_GTK_FRAME_EXTENTS); false
+    // when it does not say.
+    bool ShadowExtents(Window window, KXX11FrameExtents& extents);
     // WM_TRANSIENT_FOR: the window this one belongs to (a dialog's parent); 0 for none.
     Window TransientFor(Window window);
     // Whether _NET_WM_WINDOW_TYPE or _NET_WM_STATE lists the atom of that name.
@@ -126,6 +129,9 @@ public:
     // The client windows the manager lists (_NET_CLIENT_LIST), else the clients found below
     // the root's children, bottom first.
     std::vector<Window> ClientWindows();
+    // The menus and lists a process shows over its windows (mapped override-redirect windows
+    // of a menu or combo box type), bottom first.
+    std::vector<Window> PopupWindows(std::uint32_t pid);
     // The _NET_WM_ICON picture closest to size (and not smaller when one is), premultiplied.
     bool Icon(Window window, int size, KXCursorImage& image);
 

@@ -283,6 +283,47 @@ TEST_F(KXHookDescribe, TypingThatTabsIntoThePasswordEntryKeepsWhatFollowsOut)
     EXPECT_EQ(chars, u"ab\t**");
 }
 
+TEST_F(KXHookDescribe, AFastTypingsKeysEachTakeTheCaretWhereTheyTyped)
+{
+    // The entry emptied first, so that what is typed fits in it; the click after says where
+    // its caret starts.
+    ASSERT_TRUE(ClickUntil(kEntryX, kEntryY, [](const Record& r) { return r.accessibleRole == 42; }))
+        << m_seen.str();
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "key", "ctrl+a", "BackSpace"}));
+    const auto click =
+        ClickUntil(kEntryX, kEntryY, [](const Record& r) { return r.accessibleRole == 42 && r.caretRect[3] > 0; });
+    ASSERT_TRUE(click) << m_seen.str();
+    // Typed faster than the keys are described: the application has taken those after a key
+    // before its caret is asked about. Digits, which are all as wide, so each key moves the
+    // caret by one width.
+    const std::string typing = "1357924";
+    ASSERT_TRUE(RunTool({"/usr/bin/xdotool", "type", "--delay", "1", typing}));
+    std::vector<Record> keys;
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            for (Record& r : Take())
+                if (r.message == kKXMsgKeyDown)
+                    keys.push_back(std::move(r));
+            return keys.size() >= typing.size();
+        },
+        30s))
+        << keys.size() << " keys";
+    // The caret stands right of the key's letter: the last key's says how wide they are.
+    const int start = click->caretRect[0];
+    ASSERT_GT(keys.back().caretRect[3], 0);
+    const double width = double(keys.back().caretRect[0] - start) / double(typing.size());
+    ASSERT_GT(width, 2.0);
+    int withCaret = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k].caretRect[3] <= 0)
+            continue;
+        ++withCaret;
+        EXPECT_NEAR(keys[k].caretRect[0] - start, width * double(k + 1), width / 2) << "key " << k + 1;
+    }
+    // The first keys of a typing and its last are asked about at least.
+    EXPECT_GE(withCaret, 2);
+}
+
 TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
 {
     // The focus in the password entry, described once, so the bridge is known to answer

@@ -89,6 +89,42 @@ Window FindWindowByTitle(Display* display, const std::string& title)
     return found;
 }
 
+bool WindowRect(Display* display, Window window, int& x, int& y, int& width, int& height)
+{
+    XSync(display, False);
+    g_previousHandler = XSetErrorHandler(IgnoreGoneWindows);
+    XWindowAttributes attrs;
+    Window child = 0;
+    const bool ok = XGetWindowAttributes(display, window, &attrs)
+                    && XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    width = attrs.width;
+    height = attrs.height;
+    XSync(display, False);
+    XSetErrorHandler(g_previousHandler);
+    return ok;
+}
+
+std::vector<Window> ShownPopups(Display* display)
+{
+    std::vector<Window> popups;
+    XSync(display, False);
+    g_previousHandler = XSetErrorHandler(IgnoreGoneWindows);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attrs;
+            if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable
+                && attrs.override_redirect && attrs.width > 1 && attrs.height > 1)
+                popups.push_back(children[i]);
+        }
+        XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(g_previousHandler);
+    return popups;
+}
+
 Window ShownTooltip(Display* display)
 {
     const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);

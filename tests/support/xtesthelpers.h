@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Xlib's headers define macros (None, Bool, Status) that break other headers: keep them out.
 struct _XDisplay;
@@ -23,6 +24,12 @@ XDisplayPtr OpenTestDisplay();
 
 // The first mapped window (any depth) whose _NET_WM_NAME or WM_NAME equals title; 0 if none.
 Window FindWindowByTitle(Display* display, const std::string& title);
+
+// A window's rectangle in root coordinates; false when it is gone.
+bool WindowRect(Display* display, Window window, int& x, int& y, int& width, int& height);
+
+// The mapped override-redirect windows on the root (menus, lists, tooltips), bottom first.
+std::vector<Window> ShownPopups(Display* display);
 
 // A mapped top-level window that says it is a tooltip (_NET_WM_WINDOW_TYPE_TOOLTIP); 0 if none.
 Window ShownTooltip(Display* display);

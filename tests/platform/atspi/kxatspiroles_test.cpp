@@ -59,6 +59,8 @@ TEST(KXAtspiRoles, StatesMapToAccessibleStateBits)
              // Not enabled is unavailable; visible but not showing is off screen.
              Case{ATSPI_ROLE_PUSH_BUTTON, Bits({ATSPI_STATE_VISIBLE}), 0x1 | 0x10000},
              Case{ATSPI_ROLE_PUSH_BUTTON, Bits({ATSPI_STATE_ENABLED}), 0x8000},
+             // Sensitive without saying enabled, as a toolkit may say it, takes input.
+             Case{ATSPI_ROLE_TEXT, Bits({ATSPI_STATE_SENSITIVE, ATSPI_STATE_VISIBLE, ATSPI_STATE_EDITABLE}), 0x10000},
          }) {
         SCOPED_TRACE(::testing::Message() << c.role << " " << c.states);
         EXPECT_EQ(kxAtspiAccessibleState(c.role, c.states), c.expected);
