@@ -8,7 +8,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
-#include "platform/office/kxofficepicture.h"
 #include "platform/office/kxopcpackage.h"
 #include "platform/office/kxsheetdata.h"
 #include "platform/office/kxworddata.h"
@@ -577,7 +576,7 @@ private:
         if (known == m_media.end()) {
             double pw = 0, ph = 0;
             wxString ext, error;
-            if (!kxDecodeOfficePicture(sh.picture, pw, ph, ext, error)) {
+            if (!m_doc.pictures->Decode(sh.picture, pw, ph, ext, error)) {
                 Errors.push_back(error);
                 return;
             }

@@ -4,6 +4,7 @@
 // followed); the writer puts one together and renames it into place only when whole.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,7 +116,9 @@ private:
         std::string bytes;
         wxString source;
     };
-    std::vector<Entry> m_entries;
+    // A deque, as growing a vector copied every part held so far: the toolkit's strings
+    // have no move, so neither has an entry that holds them.
+    std::deque<Entry> m_entries;
 };
 
 } // namespace kxopc

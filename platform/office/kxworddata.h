@@ -186,7 +186,7 @@ struct PageSetup
 class KeptPictures
 {
 public:
-    KeptPictures() = default;
+    KeptPictures();
     KeptPictures(const KeptPictures&) = delete;
     KeptPictures& operator=(const KeptPictures&) = delete;
     ~KeptPictures();
@@ -195,10 +195,16 @@ public:
     wxString Keep(const wxString& path);
     // The same for a picture's bytes, such as a picture part of an inserted package.
     wxString KeepBytes(const std::string& bytes);
+    // As kxDecodeOfficePicture. A copy never changes, so each is decoded once, on a worker of
+    // its own as soon as it is kept, and this waits for that; other paths are decoded here.
+    bool Decode(const wxString& path, double& widthPt, double& heightPt, wxString& extension, wxString& error) const;
 
 private:
+    struct Decoder;
+
     std::vector<wxString> m_paths;
     std::multimap<size_t, wxString> m_byHash;
+    std::unique_ptr<Decoder> m_decoder; // made with the first copy
 };
 
 struct Document

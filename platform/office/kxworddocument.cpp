@@ -1,13 +1,20 @@
 #include "platform/office/kxworddata.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include "platform/office/kxofficepicture.h"
 
 namespace kxword {
 
@@ -71,10 +78,94 @@ int Document::ListFor(const ListDef& def)
     return int(lists.size());
 }
 
+// The kept copies decoded one after another on a worker while the document is still being
+// built: the save decoded each in turn itself, an export's picture a page.
+struct KeptPictures::Decoder
+{
+    struct Result
+    {
+        bool done = false, ok = false;
+        double width = 0, height = 0;
+        wxString extension, error;
+    };
+
+    Decoder()
+    {
+        kxAddOfficePictureHandlers(); // the toolkit's one list, filled before the worker reads it
+        worker = std::thread([this] { Run(); });
+    }
+    ~Decoder()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+
+    void Add(const wxString& path)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            results[path];
+            queue.push_back(path);
+        }
+        wake.notify_all();
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [this] { return stop || !queue.empty(); });
+            if (stop)
+                return;
+            const wxString path = queue.front();
+            queue.pop_front();
+            hold.unlock();
+            Result r;
+            r.ok = kxDecodeOfficePicture(path, r.width, r.height, r.extension, r.error);
+            r.done = true;
+            hold.lock();
+            results[path] = std::move(r);
+            wake.notify_all();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<wxString> queue;
+    std::map<wxString, Result> results; // every path added, done or not
+    bool stop = false;
+    std::thread worker;
+};
+
+KeptPictures::KeptPictures() = default;
+
 KeptPictures::~KeptPictures()
 {
+    m_decoder.reset(); // before the files it may be reading go
     for (const wxString& path : m_paths)
         wxRemoveFile(path);
+}
+
+bool KeptPictures::Decode(const wxString& path, double& widthPt, double& heightPt, wxString& extension,
+                          wxString& error) const
+{
+    if (m_decoder) {
+        std::unique_lock<std::mutex> hold(m_decoder->lock);
+        if (const auto found = m_decoder->results.find(path); found != m_decoder->results.end()) {
+            m_decoder->wake.wait(hold, [&found] { return found->second.done; });
+            const Decoder::Result& r = found->second;
+            widthPt = r.width;
+            heightPt = r.height;
+            extension = r.extension;
+            error = r.error;
+            return r.ok;
+        }
+    }
+    return kxDecodeOfficePicture(path, widthPt, heightPt, extension, error);
 }
 
 namespace {
@@ -119,7 +210,11 @@ wxString KeptPictures::KeepBytes(const std::string& bytes)
     wxFile out;
     if (!out.Open(copy, wxFile::write) || out.Write(bytes.data(), bytes.size()) != bytes.size())
         return wxString();
+    out.Close();
     m_byHash.emplace(hash, copy);
+    if (!m_decoder)
+        m_decoder = std::make_unique<Decoder>();
+    m_decoder->Add(copy);
     return copy;
 }
 

@@ -6,7 +6,6 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
-#include "platform/office/kxofficepicture.h"
 #include "platform/office/kxopcpackage.h"
 #include "platform/office/kxworddata.h"
 
@@ -483,7 +482,7 @@ private:
         const wxString kept = bytes ? m_doc.pictures->KeepBytes(*bytes) : wxString();
         double w = 0, h = 0;
         wxString extension, error;
-        if (kept.empty() || !kxDecodeOfficePicture(kept, w, h, extension, error)) {
+        if (kept.empty() || !m_doc.pictures->Decode(kept, w, h, extension, error)) {
             wxLogWarning("A picture of the inserted document (%s) cannot be read and is left out.",
                          rel != m_rels.end() ? rel->second.target : wxString("no picture part"));
             return wxString();

@@ -11,7 +11,6 @@
 
 #include <pango/pangocairo.h>
 
-#include "platform/office/kxofficepicture.h"
 #include "platform/office/kxopcxml.h"
 
 namespace kxword {
@@ -272,7 +271,7 @@ private:
                 boxHeight = sh->height;
                 if ((boxWidth <= 0 || boxHeight <= 0) && !sh->picture.empty()) {
                     wxString ext, error;
-                    kxDecodeOfficePicture(sh->picture, boxWidth, boxHeight, ext, error);
+                    m_doc.pictures->Decode(sh->picture, boxWidth, boxHeight, ext, error);
                 }
                 boxWidth = std::max(0.0, boxWidth);
                 boxHeight = std::max(0.0, boxHeight);

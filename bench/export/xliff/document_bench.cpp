@@ -1,12 +1,17 @@
-// The XLIFF document of a 2,000-slide project (a name, a description and two object texts per
-// slide): importing the exported file (median of five runs) beside `xmllint --noout` reading
-// it, with both peak resident sizes; and the texts snapshot of the same project with slide ids
-// counted from 1 and from near 10^6, with the peak resident size each one reaches in a child
-// process of its own. Beside the import, what the XML parser under it takes alone over the
-// same bytes with handlers that make nothing: the part of the import no tree can save.
+// The XLIFF document of a 2,000- and of a 10,000-slide project (a name, a description and two
+// object texts per slide): importing the exported file (median of five runs, each in a program
+// of its own that opened the saved project, each beside a run of `xmllint --noout` reading the
+// file), how both grow from the smaller to the larger, and the peak resident sizes; and the
+// texts snapshot of a 2,000-slide project with slide ids counted from 1 and from near 10^6,
+// with the peak resident size each one reaches in a child process of its own. Beside the
+// import, what the XML parser under it takes alone over the same bytes with handlers that make
+// nothing: the part of the import no tree can save.
 // Usage: bench_export_xliff_document [work folder]   (default: a folder in the temp folder)
+//        bench_export_xliff_document --import <project> <file>   (one measured import)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,11 +41,11 @@ namespace {
 
 constexpr int kSlides = 2000;
 
-bool MakeProject(CKXProject& project, const fs::path& path, int firstId)
+bool MakeProject(CKXProject& project, const fs::path& path, int firstId, int slides = kSlides)
 {
     if (project.Create(wxString::FromUTF8(path.string()), true, "Bench", wxString()) != 0)
         return false;
-    for (int i = 0; i < kSlides; ++i) {
+    for (int i = 0; i < slides; ++i) {
         const wxString n = wxString::Format("%d", i);
         auto* slide = new CKXSlide();
         slide->SetId(firstId + i);
@@ -97,6 +102,37 @@ long SnapshotPeak(const fs::path& folder, int firstId, size_t& size)
     return peak;
 }
 
+// The resident size of this process in kB, now or at its peak (VmRSS, VmHWM).
+long ResidentKB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field) + 1));
+    return -1;
+}
+
+// The child's part: opens the saved project, as a user's program holds it, and imports the
+// file once, leaving beside the file the import's wall seconds and the kB it added to the
+// process's peak resident size.
+int ImportChild(const char* projectPath, const char* filePath)
+{
+    wxInitializer init;
+    if (!init.IsOk() || !KXSingleton<KXConfig>::Get()->InitConfigurations())
+        return 1;
+    CKXProject project;
+    if (project.Open(wxString::FromUTF8(projectPath), wxString()) != 0)
+        return 1;
+    const long before = ResidentKB("VmRSS:");
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!CKXProjectTranslator(&project).ImportFile(wxString::FromUTF8(filePath)))
+        return 1;
+    const double seconds = kxbench::Seconds(t0);
+    std::ofstream(std::string(filePath) + ".import") << seconds << ' ' << ResidentKB("VmHWM:") - before;
+    project.Close(false);
+    return 0;
+}
+
 // The parser over the file's bytes, its handlers counting elements and characters only.
 double ParserAlone(const fs::path& file)
 {
@@ -127,6 +163,8 @@ double ParserAlone(const fs::path& file)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--import")
+        return ImportChild(argv[2], argv[3]);
     wxInitializer init;
     if (!init.IsOk() || !KXSingleton<KXConfig>::Get()->InitConfigurations())
         return 1;
@@ -138,45 +176,81 @@ int main(int argc, char** argv)
     const long smallPeak = SnapshotPeak(folder, 1, smallSize);
     const long largePeak = SnapshotPeak(folder, 1000000 - kSlides, largeSize);
 
-    CKXProject project;
-    if (!MakeProject(project, folder / "bench.lwproj", 1))
-        return 1;
-    const fs::path file = folder / "bench.xml";
-    if (!CKXProjectTranslator(&project).ExportFile(wxString::FromUTF8(file.string()), KXExportXliffOptions{}))
-        return 1;
+    struct Size
+    {
+        int slides = 0;
+        double import = 0, lint = 0;
+    };
+    std::vector<Size> sizes;
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::printf("load %s\n", kxbench::LoadAverage().c_str());
+    for (const int slides : {kSlides, 5 * kSlides}) {
+        CKXProject project;
+        const std::string name = "bench" + std::to_string(slides);
+        if (!MakeProject(project, folder / (name + ".lwproj"), 1, slides))
+            return 1;
+        const fs::path file = folder / (name + ".xml");
+        if (!CKXProjectTranslator(&project).ExportFile(wxString::FromUTF8(file.string()), KXExportXliffOptions{}))
+            return 1;
 
-    std::vector<double> import, lint, load, parserAlone;
-    for (int run = 0; run < 5; ++run) {
-        auto t0 = std::chrono::steady_clock::now();
-        wxXmlDocument loaded;
-        if (!kxLoadXliffDocument(wxString::FromUTF8(file.string()), loaded))
+        if (const int saved = project.Save(); saved != 0) {
+            std::fprintf(stderr, "cannot save the project (%d)\n", saved);
             return 1;
-        load.push_back(kxbench::Seconds(t0));
-        t0 = std::chrono::steady_clock::now();
-        if (!CKXProjectTranslator(&project).ImportFile(wxString::FromUTF8(file.string())))
-            return 1;
-        import.push_back(kxbench::Seconds(t0));
-        t0 = std::chrono::steady_clock::now();
-        kxbench::Run({"/usr/bin/xmllint", "--noout", file.string()});
-        lint.push_back(kxbench::Seconds(t0));
+        }
+        project.Close(false); // a project open in one program is not opened in another
+
+        // Each import in a program of its own that opened the project: as a user imports, and
+        // from the same memory each time rather than from what the runs before freed.
+        std::vector<double> import, lint, ratio, load, parserAlone;
+        long importPeakMB = -1, importAddedKB = -1;
+        for (int run = 0; run < 5; ++run) {
+            auto t0 = std::chrono::steady_clock::now();
+            {
+                wxXmlDocument loaded;
+                if (!kxLoadXliffDocument(wxString::FromUTF8(file.string()), loaded))
+                    return 1;
+                load.push_back(kxbench::Seconds(t0));
+            }
+            const kxbench::ChildRun child =
+                kxbench::MeasureChild({self, "--import", (folder / (name + ".lwproj")).string(), file.string()});
+            double seconds = -1;
+            long addedKB = -1;
+            std::ifstream(file.string() + ".import") >> seconds >> addedKB;
+            if (child.seconds < 0 || seconds < 0) {
+                std::fprintf(stderr, "the import of %s failed\n", file.c_str());
+                return 1;
+            }
+            fs::remove(file.string() + ".import");
+            import.push_back(seconds);
+            importPeakMB = std::max(importPeakMB, child.rssMB);
+            importAddedKB = std::max(importAddedKB, addedKB);
+            t0 = std::chrono::steady_clock::now();
+            kxbench::Run({"/usr/bin/xmllint", "--noout", file.string()});
+            lint.push_back(kxbench::Seconds(t0));
+            ratio.push_back(import.back() / lint.back());
+        }
+        // After the imports: its copy of the bytes would pay for merging what their trees freed.
+        for (int run = 0; run < 5; ++run)
+            parserAlone.push_back(ParserAlone(file));
+        // Apart from the timed runs: time(1) around xmllint would count in its time.
+        const long lintPeakMB = kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB;
+
+        const double importS = kxbench::Median(import), lintS = kxbench::Median(lint);
+        std::printf("\nXLIFF document of %d slides, %.1f MB\n", slides, double(fs::file_size(file)) / (1024.0 * 1024.0));
+        std::printf("import %.3f s (%s)   xmllint --noout %.3f s (%s)   ratio %.2f (%s)\n", importS,
+                    kxbench::Spread(import, 3).c_str(), lintS, kxbench::Spread(lint, 3).c_str(), kxbench::Median(ratio),
+                    kxbench::Spread(ratio).c_str());
+        std::printf("reading the file into its tree alone %.3f s; the XML parser alone (no node made) %.3f s = %.2fx "
+                    "xmllint\n",
+                    kxbench::Median(load), kxbench::Median(parserAlone), kxbench::Median(parserAlone) / lintS);
+        std::printf("peak resident size: the importing program %ld MB, of which the import %ld MB; xmllint %ld MB\n",
+                    importPeakMB, importAddedKB / 1024, lintPeakMB);
+        sizes.push_back({slides, importS, lintS});
     }
-    // After the imports: its copy of the bytes would pay for merging what their trees freed.
-    for (int run = 0; run < 5; ++run)
-        parserAlone.push_back(ParserAlone(file));
-    project.Close(false);
-    // Apart from the timed runs: time(1) around xmllint would count in its time.
-    const long lintPeakMB = kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB;
-
-    const double importS = kxbench::Median(import), lintS = kxbench::Median(lint);
-    std::printf("XLIFF document of %d slides, %.1f MB (load %s)\n", kSlides,
-                double(fs::file_size(file)) / (1024.0 * 1024.0), kxbench::LoadAverage().c_str());
-    std::printf("import %.3f s   xmllint --noout %.3f s   ratio %.2f   (reading the file into its tree alone %.3f s)\n",
-                importS, lintS, importS / lintS, kxbench::Median(load));
-    std::printf("the XML parser alone over the same bytes (no node made) %.3f s = %.2fx xmllint\n",
-                kxbench::Median(parserAlone), kxbench::Median(parserAlone) / lintS);
-    std::printf("peak resident size: this process (project, export and imports) %ld MB, xmllint %ld MB\n",
-                kxbench::SelfPeakMB(), lintPeakMB);
-    std::printf("snapshot, ids from 1:          %zu bytes, peak RSS %ld kB\n", smallSize, smallPeak);
-    std::printf("snapshot, ids from %d:   %zu bytes, peak RSS %ld kB\n", 1000000 - kSlides, largeSize, largePeak);
+    std::printf("\n%d -> %d slides: import %.2fx the time, xmllint %.2fx\n", sizes[0].slides, sizes[1].slides,
+                sizes[1].import / sizes[0].import, sizes[1].lint / sizes[0].lint);
+    std::printf("snapshot of %d slides, ids from 1:        %zu bytes, peak RSS %ld kB\n", kSlides, smallSize, smallPeak);
+    std::printf("snapshot of %d slides, ids from %d: %zu bytes, peak RSS %ld kB\n", kSlides, 1000000 - kSlides,
+                largeSize, largePeak);
     return 0;
 }

@@ -135,6 +135,62 @@ TEST(WordDocument, AShapeLeftOfOrAboveWhereItIsPlacedKeepsItsOffset)
     app.Quit(0);
 }
 
+// Pictures are read when they are added, on a worker, and the save takes what was read of each:
+// its own size where none was given, and its failure where its bytes are no picture.
+TEST(WordDocument, EachPictureIsSavedWithWhatItsOwnFileHolds)
+{
+    kxtest::TempDir dir;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    KXWordApplication app;
+    ASSERT_TRUE(app.CreateInstance());
+    {
+        KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+        KXWordSelection sel = app.GetSelection();
+        // Pictures of sizes of their own, each written over the one before, as an export does.
+        const auto png = dir / "slide.png";
+        for (int i = 1; i <= 12; ++i) {
+            wxImage image(8 * i, 4 * i);
+            image.SetRGB(wxRect(0, 0, 8 * i, 4 * i), 40, 90, 20 * i);
+            ASSERT_TRUE(image.SaveFile(png.string(), wxBITMAP_TYPE_PNG));
+            ASSERT_TRUE(sel.GetInlineShapes().AddPicture(png.string()).IsOk());
+            sel.TypeParagraph();
+        }
+        const auto docx = dir / "sizes.docx";
+        doc.SaveAs(docx.string(), 12);
+        const std::string xml = Part(docx, "word/document.xml");
+        size_t at = 0;
+        for (int i = 1; i <= 12; ++i) {
+            // 96 pixels an inch: 8 pixels are 6 points, 76200 EMU.
+            const std::string extent = "<wp:extent cx=\"" + std::to_string(76200 * i) + "\" cy=\"" +
+                                       std::to_string(38100 * i) + "\"/>";
+            at = xml.find(extent, at);
+            ASSERT_NE(at, std::string::npos) << "picture " << i << " in its place and its size";
+        }
+        EXPECT_FALSE(Part(docx, "word/media/image12.png").empty());
+    }
+    {
+        KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+        const auto fake = dir / "fake.png";
+        std::ofstream(fake) << "not a picture";
+        ASSERT_TRUE(app.GetSelection().GetInlineShapes().AddPicture(fake.string()).IsOk());
+        kxtest::ScopedCapture capture;
+        doc.SaveAs((dir / "fake.docx").string(), 12);
+        EXPECT_TRUE(capture.log.Contains("cannot be read"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "fake.docx"));
+    }
+    // A document closed while its pictures are still being read.
+    KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+    for (int i = 0; i < 8; ++i) {
+        wxImage image(400 + i, 300);
+        const auto png = dir / ("big" + std::to_string(i) + ".png");
+        ASSERT_TRUE(image.SaveFile(png.string(), wxBITMAP_TYPE_PNG));
+        ASSERT_TRUE(app.GetSelection().GetInlineShapes().AddPicture(png.string()).IsOk());
+    }
+    doc.Close(0);
+    app.Quit(0);
+}
+
 TEST(WordDocument, SavingAsDocIsRefusedAndWritesNothing)
 {
     kxtest::TempDir dir;
