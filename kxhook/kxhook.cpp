@@ -121,17 +121,30 @@ int kxRemoveHooks(bool fromWorker)
 }
 
 // A failed boost check (the segment's list and allocator) ends the capture: the hooks come off
-// and the asserting code goes on. The library has no log.
+// and the asserting code goes on. The library has no log; the checks sit in functions that may
+// not throw.
+namespace {
+
+void TakeHooksOff() noexcept
+{
+    try {
+        kxRemoveHooks(tOnWorker);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 namespace boost {
 
 void assertion_failed(char const*, char const*, char const*, long)
 {
-    kxRemoveHooks(tOnWorker);
+    TakeHooksOff();
 }
 
 void assertion_failed_msg(char const*, char const*, char const*, char const*, long)
 {
-    kxRemoveHooks(tOnWorker);
+    TakeHooksOff();
 }
 
 } // namespace boost
