@@ -141,3 +141,10 @@ CMWLog* kxStartFileLog(const wxString& logFile, unsigned long uiLevel, long leve
         wxLogMessage("%s", kxGetStartupBanner(diskFolder));
     return chain;
 }
+
+wxString kxBoostAssertText(const char* expr, const char* msg, const char* function, const char* file, long line)
+{
+    const wxString message = msg ? wxString::Format(" Msg: %s.", wxString(msg)) : wxString();
+    return wxString::Format("Boost Assert: Exp: %s.%s Function: %s. File: %s. Line: %d", wxString(expr), message,
+                            wxString(function), wxString(file), static_cast<int>(line));
+}

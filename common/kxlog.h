@@ -74,3 +74,8 @@ CMWLog* kxStartFileLog(const wxString& logFile, unsigned long uiLevel, long leve
 
 // The start-up banner: product, system, processors, memory and disk space.
 wxString kxGetStartupBanner(const wxString& diskFolder);
+
+// The log line of a failed boost assertion, from the narrow strings boost passes: "Boost
+// Assert: Exp: <expression>. Function: ... File: ... Line: ...", the message after the
+// expression when there is one.
+wxString kxBoostAssertText(const char* expr, const char* msg, const char* function, const char* file, long line);

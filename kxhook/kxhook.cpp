@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <boost/assert.hpp>
+
 #include "kxhook/kxhookinput.h"
 #include "kxhook/kxhookinternal.h"
 
@@ -22,6 +24,9 @@ struct KXHookControl
     std::thread worker;
     std::atomic<bool> workerEnded{false};
 };
+
+// Set on the worker thread, which removes the hooks without waiting for itself.
+thread_local bool tOnWorker = false;
 
 KXHookControl& Control()
 {
@@ -61,6 +66,7 @@ void StartWorker(KXHookControl& control)
     control.workerEnded = false;
     try {
         control.worker = std::thread([&control] {
+            tOnWorker = true;
             kxHookWorkerThread();
             control.workerEnded = true;
         });
@@ -121,6 +127,35 @@ int kxRemoveHooks(bool fromWorker)
     StopWorker(control, fromWorker);
     return 0;
 }
+
+// A failed boost check (the segment's list and allocator) ends the capture: the hooks come off
+// and the asserting code goes on. The library has no log; the checks sit in functions that may
+// not throw.
+namespace {
+
+void TakeHooksOff() noexcept
+{
+    try {
+        kxRemoveHooks(tOnWorker);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+namespace boost {
+
+void assertion_failed(char const*, char const*, char const*, long)
+{
+    TakeHooksOff();
+}
+
+void assertion_failed_msg(char const*, char const*, char const*, char const*, long)
+{
+    TakeHooksOff();
+}
+
+} // namespace boost
 
 extern "C" __attribute__((visibility("default"))) int Exec(const char* command, bool install)
 {
