@@ -28,6 +28,7 @@
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "timeline/kxtimelinegraph.h"
 #include "timeline/kxtimelinewindow.h"
 
@@ -634,6 +635,37 @@ void CKestrixView::OnPreviewCommand(wxCommandEvent& event)
     }
 }
 
+namespace {
+
+// The speech settings asked before a conversion while the author has not turned them off,
+// previewing what will be spoken; false when the author cancels.
+bool AskSpeechSettings(wxWindow* parent, const wxString& html)
+{
+    KXConfig* config = KXConfig::Get();
+    CKXConfigsTableMan* store = config ? config->GetConfigTable() : nullptr;
+    if (!store || !store->GetBool("tts.control.show_dialog", true))
+        return true;
+    CKXTTSSettingDialog dialog(parent, -1, _("Text To Speech"), wxDefaultPosition, wxSize(357, 176),
+                               wxDEFAULT_DIALOG_STYLE);
+    dialog.SetShowDialog(true);
+    dialog.SetPreviewText(html, true);
+    dialog.SetOKLabel(_("Generate"));
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    store->SetBool("tts.control.show_dialog", dialog.GetShowDialog());
+    return true;
+}
+
+KXTTSSettings StoredSpeechSettings()
+{
+    KXTTSSettings settings;
+    kxLoadTTSSettings(settings);
+    settings.target = &KXTextToSpeech::Instance();
+    return settings;
+}
+
+} // namespace
+
 void CKestrixView::OnTextToSpeech(wxCommandEvent& event)
 {
     if (event.GetId() == 19418) {
@@ -644,6 +676,8 @@ void CKestrixView::OnTextToSpeech(wxCommandEvent& event)
     }
     if (m_canvas && m_canvas->GetActiveObject())
         ConvertObjectTextToAudio(event);
+    else if (event.GetId() == 19417)
+        ConvertCaptionsTextToAudio();
 }
 
 void CKestrixView::ConvertObjectTextToAudio(wxCommandEvent& event)
@@ -658,22 +692,26 @@ void CKestrixView::ConvertObjectTextToAudio(wxCommandEvent& event)
     // made by the last run is active right after it and has no words).
     if (!CKestrixDoc::CanConvertObjectTextToAudio(object, attached, text))
         return;
-    KXConfig* config = KXConfig::Get();
-    CKXConfigsTableMan* store = config ? config->GetConfigTable() : nullptr;
-    if (store && store->GetBool("tts.control.show_dialog", true)) {
-        CKXTTSSettingDialog dialog(GetProjectFrame(), -1, _("Text To Speech"), wxDefaultPosition, wxSize(357, 176),
-                                   wxDEFAULT_DIALOG_STYLE);
-        dialog.SetShowDialog(true);
-        dialog.SetPreviewText(object->GetHtmlText(), true);
-        dialog.SetOKLabel(_("Generate"));
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        store->SetBool("tts.control.show_dialog", dialog.GetShowDialog());
-    }
-    KXTTSSettings settings;
-    kxLoadTTSSettings(settings);
-    settings.target = &KXTextToSpeech::Instance();
-    doc->ConvertObjectTextToAudio(object, attached, settings, text);
+    if (!AskSpeechSettings(GetProjectFrame(), object->GetHtmlText()))
+        return;
+    doc->ConvertObjectTextToAudio(object, attached, StoredSpeechSettings(), text);
+}
+
+void CKestrixView::ConvertCaptionsTextToAudio()
+{
+    CKestrixDoc* doc = GetProjectDocument();
+    CKXSlide* slide = GetCurrentSlide();
+    const CKXClosedCaption* captions = slide ? slide->GetClosedCaption() : nullptr;
+    if (!doc || !doc->GetProject() || !captions || !captions->IsSelected())
+        return;
+    wxString words;
+    for (const auto& node : captions->GetNodes())
+        if (!kxHTMLToSpeechText(node->text).Strip(wxString::both).empty())
+            words << (words.empty() ? "" : " ") << node->text;
+    if (words.empty() || !AskSpeechSettings(GetProjectFrame(), words))
+        return;
+    // The nodes take the lengths of their speech, as the caption editor's audio gives them.
+    doc->ConvertCaptionsToAudio({slide}, true, StoredSpeechSettings());
 }
 
 void CKestrixView::OnUpdateLoopPreview(wxUpdateUIEvent& event)

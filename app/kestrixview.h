@@ -237,6 +237,9 @@ public:
     void OnTextToSpeech(wxCommandEvent& event);
     // Speech from the canvas's active object; the event's id picks attached audio or an object.
     void ConvertObjectTextToAudio(wxCommandEvent& event);
+    // Speech of the current slide's selected captions as one audio object (19417 from the
+    // caption row, where no object is active).
+    void ConvertCaptionsTextToAudio();
     void OnTimelineSlideSelected(wxCommandEvent& event);
     // The file the user picks for an insert (empty on Cancel); a file dialog unless replaced.
     using KXInsertFileChooser = std::function<wxString(wxWindow* parent, const wxString& message, const wxString& wildcard)>;

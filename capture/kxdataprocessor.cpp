@@ -807,10 +807,15 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
     number(*control);
     std::vector<std::unique_ptr<CKXControl>> notes;
     if (withCaption) {
-        std::unique_ptr<CKXNote> note = MakeNote(kxNOTE_SHAPE, m_options.caption, m_options.captionStyle, caption);
-        note->SnapToPoint(anchor, area, &m_project);
-        KeepCaptionInside(*note, anchor, area);
-        KeepDrawingInside(*note, &anchor, area, m_project);
+        // The author may keep the caption's own default text and place instead of the action's.
+        const CKXNoteOptions& o = m_options.caption;
+        std::unique_ptr<CKXNote> note =
+            MakeNote(kxNOTE_SHAPE, o, m_options.captionStyle, o.IsGenerateTextFromAction() ? caption : o.GetText());
+        if (o.IsSnapToAction()) {
+            note->SnapToPoint(anchor, area, &m_project);
+            KeepCaptionInside(*note, anchor, area);
+            KeepDrawingInside(*note, &anchor, area, m_project);
+        }
         note->SetStartTime(0);
         note->SetDuration(-1);
         number(*note);

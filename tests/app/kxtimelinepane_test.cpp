@@ -1,7 +1,7 @@
 // The timeline pane of a real project window as a user meets it, driven by xdotool on the
 // test's X server: the pictures of its ruler, row headers and pane tools, and its popup menu on
 // an object's bar, whose entries show their pictures and are carried out by the project view and
-// the slide canvas.
+// the slide canvas, and on the closed-caption row.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -16,9 +16,14 @@
 
 #include "app/kxchildframe.h"
 #include "dialogs/kxauimanager.h"
+#include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "model/objects/kxcontrol.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -69,11 +74,12 @@ protected:
         ShownProjectWindowTest::TearDown();
         m_wm.reset();
     }
-    // A project window of one slide holding one note, its timeline on screen.
-    void OpenProject()
+    // A project window of one slide holding one note (and closed captions when asked), its
+    // timeline on screen.
+    void OpenProject(bool captions = false)
     {
         const std::filesystem::path path = m_dir / "timeline.lwproj";
-        MakeNotesProject(path, {wxRect(40, 40, 120, 60)}, false);
+        MakeNotesProject(path, {wxRect(40, 40, 120, 60)}, captions);
         m_doc = Open(path);
         ASSERT_NE(m_doc, nullptr);
         ASSERT_NE(ShowCanvas(m_doc), nullptr);
@@ -99,13 +105,14 @@ protected:
             }
         return false;
     }
-    // The middle of the note's bar on the screen.
-    wxPoint NoteBarOnScreen() const
+    // The middle of an item's box on the screen.
+    wxPoint OnScreen(const CKXSceneItem* item) const
     {
         CKXTimeLineView* view = m_timeline->GetView();
-        const wxRect box = m_timeline->GetGraph()->FindControlItem(m_note)->GetBox();
+        const wxRect box = item->GetBox();
         return view->ClientToScreen(view->SceneToView(wxPoint(box.x + box.width / 2, box.y + box.height / 2)));
     }
+    wxPoint NoteBarOnScreen() const { return OnScreen(m_timeline->GetGraph()->FindControlItem(m_note)); }
 
     std::unique_ptr<kxtest::ChildProcess> m_wm;
     CKestrixDoc* m_doc = nullptr;
@@ -218,6 +225,48 @@ TEST_F(TimelinePane, ABarsMenuShowsItsPicturesAndItsEntriesReachTheCanvas)
     }
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ((m_note->GetFlags() & kxCTRL_AUTOFIT) != 0, autofit);
+}
+
+// "Text to Audio Object" on the closed-caption row's menu speaks the slide's captions into one
+// audio object in one step, also right after the note was the active bar; the captions take
+// the lengths of their speech, and the note gets no audio.
+TEST_F(TimelinePane, TheCaptionRowsTextToAudioObjectSpeaksTheCaptions)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject(true));
+    KXConfig::Get()->GetConfigTable()->SetBool("tts.control.show_dialog", false);
+    CKXSlide* slide = m_doc->GetProject()->GetSlide(0);
+    CKXClosedCaption* captions = slide->GetClosedCaption();
+    ASSERT_NE(captions, nullptr);
+    const int written = captions->GetNodeDuration(0);
+    ASSERT_TRUE(kxtest::PointInto(m_timeline->GetView(), [&] { return NoteBarOnScreen(); }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_note->IsSelected(); }, 20000));
+
+    const size_t before = Steps();
+    ASSERT_TRUE(kxtest::PointInto(m_timeline->GetView(),
+                                  [&] { return OnScreen(m_timeline->GetGraph()->GetClosedCaptionItem()); }));
+    {
+        kxtest::MenuEntryPicker picker("Text to Audio Object");
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return Steps() == before + 1; }, 60000))
+            << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
+    }
+    std::vector<CKXControl*> audio;
+    for (CKXControl* control : slide->GetControls())
+        if (control->GetKind() == kxCONTROL_AUDIO)
+            audio.push_back(control);
+    ASSERT_EQ(audio.size(), 1u);
+    const CKXResourceItemInfo* speech = audio[0]->GetResource();
+    ASSERT_NE(speech, nullptr);
+    EXPECT_EQ(speech->GetSubType(), 16384) << "speech of the captions";
+    EXPECT_TRUE(speech->IsTTSLinkedTo(-1));
+    EXPECT_EQ(m_note->GetResource(), nullptr);
+    EXPECT_NE(captions->GetNodeDuration(0), written) << "the caption lasts as long as its speech";
+    EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Convert Closed Captions To Audio");
+    m_doc->GetCommandProcessor()->Undo();
+    for (CKXControl* control : slide->GetControls())
+        EXPECT_NE(control->GetKind(), kxCONTROL_AUDIO);
+    EXPECT_EQ(captions->GetNodeDuration(0), written);
 }
 
 // The toolbar's Preview tool plays the slide and shows what a click on it does next, from the

@@ -2,6 +2,8 @@
 // Preferences... as a user edits it (the menu by its mnemonic, the tab clicked, the row's value
 // double-clicked, typed over and committed, OK clicked), names the slide of the next captured
 // click on another program's button, which publishes its name on a private accessibility bus.
+// The shape defaults stored for notes made from captured actions decide what the next captured
+// click's caption note says and where it stands.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/dataview.h>
@@ -27,6 +30,7 @@
 #include "dialogs/options/kxoptiondialog.h"
 #include "document/kestrixdoc.h"
 #include "model/objects/kxformatstringman.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "platform/atspi/kxatspi.h"
@@ -47,6 +51,8 @@ constexpr int kAnnotationTextTab = 3;
 // The form's window, and the OK button at (10, 100) in it, 80 x 30.
 constexpr int kFormX = 100, kFormY = 100;
 const wxString kEdited = "Press the [{$name}] {$type} now";
+// Where the capture clicks the OK button, in the form's window.
+constexpr int kClickX = 50, kClickY = 115;
 
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout)
 {
@@ -113,6 +119,7 @@ protected:
     }
     void TearDown() override
     {
+        m_form.reset();
         KXCaptureManager::Get()->Stop(true);
         if (m_frame) {
             m_docs->CloseDocuments(true);
@@ -128,9 +135,60 @@ protected:
         KXSingleton<KXConfig>::DestroyInstance();
     }
 
+    // The form publishes its controls on the test's accessibility bus.
+    void StartForm()
+    {
+        kxtest::ScopedEnv bridge("NO_AT_BRIDGE", std::nullopt);
+        kxtest::ScopedEnv a11y("GTK_A11Y", std::nullopt);
+        m_form = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
+            KXTEST_WINDOW_PATH, "Caption form", std::to_string(kFormX), std::to_string(kFormY), "300", "200", "form"});
+        ASSERT_TRUE(m_form->Started());
+        ASSERT_TRUE(kxtest::WaitUntil(
+            [] {
+                return kxtest::RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                        "^Caption form$", "windowfocus", "--sync"},
+                                       20s);
+            },
+            60s));
+        ASSERT_TRUE(kxAtspiAvailable());
+        ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(m_form->Pid()); }, 60s));
+    }
+    // Captures a click on the form's OK button into a new project named file; the project the
+    // capture opened, or null.
+    CKXProject* CaptureClickOnOK(const std::string& file)
+    {
+        const size_t opened = m_docs->GetDocuments().GetCount();
+        KXCaptureSettings settings;
+        settings.rect = wxRect(kFormX, kFormY, 300, 200);
+        settings.recordaudio = false;
+        settings.projectPath = wxString::FromUTF8((m_home.Path() / file).string());
+        if (!m_frame->StartCapture(settings))
+            return nullptr;
+        const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
+        if (!PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s)) {
+            ADD_FAILURE() << "the capture's clock did not run";
+            return nullptr;
+        }
+        if (!kxtest::RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(kFormX + kClickX),
+                              std::to_string(kFormY + kClickY), "click", "1"}))
+            return nullptr;
+        PumpUntil([] { return false; }, 700ms);
+        // The stop hot key, Ctrl held as a hand holds it.
+        if (!kxtest::RunTool({"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2",
+                              "keyup", "ctrl"}))
+            return nullptr;
+        if (!PumpUntil([&] { return m_docs->GetDocuments().GetCount() == opened + 1; }, 30s)) {
+            ADD_FAILURE() << "capture state " << KXCaptureManager::Get()->GetState();
+            return nullptr;
+        }
+        auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetLast()->GetData());
+        return doc ? doc->GetProject() : nullptr;
+    }
+
     kxtest::TempHome m_home;
     std::unique_ptr<wxDocManager> m_docs;
     CKXMainFrame* m_frame = nullptr;
+    std::unique_ptr<kxtest::ChildProcess> m_form;
 };
 
 TEST_F(CaptionFromPreferences, ARowEditedOnTheAutoAnnotationTextTabNamesTheNextCapturedClick)
@@ -188,44 +246,50 @@ TEST_F(CaptionFromPreferences, ARowEditedOnTheAutoAnnotationTextTabNamesTheNextC
     const wxString key = "note.formatstrings." + KXLanguage::Get()->GetCurrentCanonicalName();
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetJSONValue(key).ItemAt("templates").ItemAt(1).AsString(), kEdited);
 
-    // The form publishes its controls on the test's accessibility bus.
-    kxtest::ScopedEnv bridge("NO_AT_BRIDGE", std::nullopt);
-    kxtest::ScopedEnv a11y("GTK_A11Y", std::nullopt);
-    kxtest::ChildProcess form({KXTEST_WINDOW_PATH, "Caption form", std::to_string(kFormX), std::to_string(kFormY),
-                               "300", "200", "form"});
-    ASSERT_TRUE(form.Started());
-    ASSERT_TRUE(kxtest::WaitUntil(
-        [] {
-            return kxtest::RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                    "^Caption form$", "windowfocus", "--sync"},
-                                   20s);
-        },
-        60s));
-    ASSERT_TRUE(kxAtspiAvailable());
-    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(form.Pid()); }, 60s));
-
-    KXCaptureSettings settings;
-    settings.rect = wxRect(kFormX, kFormY, 300, 200);
-    settings.recordaudio = false;
-    settings.projectPath = wxString::FromUTF8((m_home.Path() / "caption.lwproj").string());
-    ASSERT_TRUE(m_frame->StartCapture(settings));
-    const std::uint32_t start = KXCaptureManager::Get()->GetStartTime();
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<std::int32_t>(kxHookClockMs() - start) > 100; }, 5s));
-    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(kFormX + 50),
-                                 std::to_string(kFormY + 115), "click", "1"}));
-    PumpUntil([] { return false; }, 700ms);
-    // The stop hot key, Ctrl held as a hand holds it.
-    ASSERT_TRUE(kxtest::RunTool(
-        {"/usr/bin/xdotool", "keydown", "ctrl", "sleep", "0.4", "key", "End", "sleep", "0.2", "keyup", "ctrl"}));
-    ASSERT_TRUE(PumpUntil([&] { return m_docs->GetDocuments().GetCount() == 1; }, 30s))
-        << "capture state " << KXCaptureManager::Get()->GetState();
-    auto* doc = dynamic_cast<CKestrixDoc*>(m_docs->GetDocuments().GetFirst()->GetData());
-    ASSERT_NE(doc, nullptr);
-    CKXProject* project = doc->GetProject();
+    StartForm();
+    CKXProject* project = CaptureClickOnOK("caption.lwproj");
     ASSERT_NE(project, nullptr);
     ASSERT_EQ(project->GetSlideCount(), 1);
     for (CKXSlide* slide : project->GetSlideList())
         EXPECT_EQ(slide->GetName(), "Press the [OK] button now");
+}
+
+// The shape defaults' two switches for notes made from captured actions, as the Object Defaults
+// page stores them: each one alone gives the captured click's caption note the shape's own text
+// or place instead of the action's.
+TEST_F(CaptionFromPreferences, TheShapeDefaultsDecideWhetherACapturedClicksNoteTakesItsTextAndPlace)
+{
+    const wxRect builtInPlace(50, 40, 250, 100);
+    const wxString caption = "Click on [OK] button";
+    struct Case
+    {
+        bool snap, generate;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartForm());
+    int n = 0;
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(wxString::Format("snap %d, text %d", c.snap, c.generate).utf8_string());
+        CKXConfigsTableMan* store = KXConfig::Get()->GetConfigTable();
+        store->SetBool("core.note.shape.snap_to_action", c.snap);
+        store->SetBool("core.note.shape.generate_text_from_action", c.generate);
+        CKXProject* project = CaptureClickOnOK("switches" + std::to_string(++n) + ".lwproj");
+        ASSERT_NE(project, nullptr);
+        ASSERT_EQ(project->GetSlideCount(), 1);
+        CKXSlide* slide = project->GetSlideList().front();
+        EXPECT_EQ(slide->GetName(), caption) << "the slide is named after the action either way";
+        std::vector<CKXNote*> notes;
+        for (CKXControl* control : slide->GetControls())
+            if (auto* note = dynamic_cast<CKXNote*>(control); note && note->GetNoteType() == kxNOTE_SHAPE)
+                notes.push_back(note);
+        ASSERT_EQ(notes.size(), 1u);
+        const CKXNote* note = notes.front();
+        EXPECT_EQ(note->GetHtmlText().Contains(caption), c.generate) << note->GetHtmlText();
+        EXPECT_EQ(note->GetHtmlText().Contains("Type your comment here"), !c.generate) << note->GetHtmlText();
+        if (c.snap)
+            EXPECT_EQ(note->GetHandlePoint(0), wxPoint(kClickX, kClickY)) << "the callout points at the click";
+        else
+            EXPECT_EQ(note->GetRect(), builtInPlace);
+    }
 }
 
 } // namespace
