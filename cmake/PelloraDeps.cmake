@@ -70,7 +70,10 @@ pellora_pkg(expat expat)
 find_library(FREEIMAGE_LIB freeimage REQUIRED)
 find_library(FREEIMAGEPLUS_LIB freeimageplus REQUIRED)
 add_library(Deps::freeimage INTERFACE IMPORTED GLOBAL)
-set_target_properties(Deps::freeimage PROPERTIES INTERFACE_LINK_LIBRARIES "${FREEIMAGEPLUS_LIB};${FREEIMAGE_LIB}")
+# The C++ wrapper does not name the library it calls: a linker dropping unneeded libraries
+# would leave a program that calls only the wrapper without it.
+set_target_properties(Deps::freeimage PROPERTIES INTERFACE_LINK_LIBRARIES
+                      "${FREEIMAGEPLUS_LIB};-Wl,--push-state,--no-as-needed;${FREEIMAGE_LIB};-Wl,--pop-state")
 
 find_library(ESPEAK_NG_LIB espeak-ng REQUIRED)
 add_library(Deps::espeak INTERFACE IMPORTED GLOBAL)
