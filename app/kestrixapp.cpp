@@ -1,5 +1,6 @@
 #include "app/kestrixapp.h"
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -126,6 +127,11 @@ CKestrixApp::~CKestrixApp() = default;
 
 bool CKestrixApp::OnInit()
 {
+    // Every web view of the program draws without acceleration. Told so before its first view,
+    // before any thread reads the environment, the engine leaves out the probe of the toolkit's
+    // OpenGL it would make on the GUI thread; a setting of the user's own stays.
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     SetVendorName(kVendorName);
     SetAppName(kxPRODUCT_NAME);
 

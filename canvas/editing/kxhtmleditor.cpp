@@ -5,6 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <dlfcn.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/clipbrd.h>
@@ -316,6 +319,22 @@ void kxHtmlEditorKeysTaken(wxHTMLEditor* editor)
 void kxHtmlEditorTakeState(wxHTMLEditor* editor, void* value)
 {
     editor->TakeState(value);
+}
+
+void kxOpenWebEngineDriverAhead()
+{
+    // Through the loader: the engine's libraries, libEGL with them, may be bound on first use.
+    void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!egl)
+        return;
+    const auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYPROC>(dlsym(egl, "eglGetPlatformDisplay"));
+    const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(egl, "eglInitialize"));
+    // A display of no window system: nothing here talks to the GUI thread's X connection.
+    if (EGLDisplay display = getDisplay && initialize
+                                 ? getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                                 : EGL_NO_DISPLAY;
+        display != EGL_NO_DISPLAY)
+        initialize(display, nullptr, nullptr);
 }
 
 wxHTMLEditor::wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWindowID id, const wxPoint& pos,

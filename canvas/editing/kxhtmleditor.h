@@ -36,6 +36,12 @@ wxDECLARE_EVENT(wxEVT_WEB_LOCATIONCHANGE, wxCommandEvent);
 // string is the page's address.
 wxDECLARE_EVENT(wxEVT_WEB_DOMCONTENTLOADED, wxCommandEvent);
 
+// Opens the system's EGL driver on the calling thread, a worker ahead of the first editor. The
+// engine opens a display on it for its first view even though the views draw without
+// acceleration, and the driver's libraries (a software rasteriser and its code generator)
+// would load on the GUI thread; the display is never closed, so that they stay loaded.
+void kxOpenWebEngineDriverAhead();
+
 // A node of the page an editor has open, for listening to its DOM events. It belongs to that
 // page: once the editor opens another page, or is gone, it takes no more listeners.
 class wxDOMNode

@@ -14,6 +14,7 @@
 
 #include "clipboard/kxclipboard.h"
 #include "commands/kxcommand.h"
+#include "canvas/editing/kxhtmleditor.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
@@ -155,6 +156,7 @@ CKXInlineHTMLEditor* CKXSlideCanvas::MakeTextEditor()
 void CKXSlideCanvas::PrepareTextEditorAtIdle()
 {
     Bind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
+    Bind(wxEVT_TIMER, &CKXSlideCanvas::OnEditorTimer, this, m_editorTimer.GetId());
 }
 
 void CKXSlideCanvas::OnPaintNoteSlide(wxPaintEvent& event)
@@ -182,19 +184,31 @@ void CKXSlideCanvas::OnIdlePrepareTextEditor(wxIdleEvent& event)
     event.Skip();
     if (!IsShownOnScreen() || !m_slidePainted)
         return;
-    // Relocating the engine's libraries would hold the window for a tenth of a second and more
-    // right after its slide showed; a worker does it, and the editor comes at the next idle
-    // time once it is done (a failed load ends the program at the editor, as it would have).
+    // Relocating the engine's libraries, and its graphics driver's, would hold the window for a
+    // tenth of a second and more right after its slide showed; a worker does it, and the editor
+    // comes at the next idle time once it is done (a failed load ends the program at the
+    // editor, as it would have).
     const KXLazyGroup* engine = KXLazyGroup::Find("web");
     if (!m_textEditor && engine && !engine->IsLoaded() && !m_engineLoaded) {
         if (!m_engineLoader.joinable())
-            m_engineLoader = kxPreloadLazyLibrariesInBackground("web", [this] {
-                m_engineLoaded = true;
-                wxWakeUpIdle();
-            });
+            m_engineLoader = kxPreloadLazyLibrariesInBackground(
+                "web",
+                [this] {
+                    m_engineLoaded = true;
+                    wxWakeUpIdle();
+                },
+                kxOpenWebEngineDriverAhead);
         return;
     }
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
+    // A step of its own, apart from the other work left for idle time (which then runs in the
+    // same pass): making the view starts the engine's process.
+    if (!m_textEditor)
+        m_editorTimer.StartOnce(1);
+}
+
+void CKXSlideCanvas::OnEditorTimer(wxTimerEvent&)
+{
     if (!m_textEditor)
         MakeTextEditor()->LoadHTML("about:blank", wxString());
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include <wx/timer.h>
+
 #include "graphics/scene/sceneview.h"
 
 class CKXControl;
@@ -100,6 +102,7 @@ private:
     void ShowZoomReadout();
     void DecodeBackgroundAhead(CKXSlide* slide);
     void OnIdlePrepareTextEditor(wxIdleEvent& event);
+    void OnEditorTimer(wxTimerEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     void OnContextMenuKey(wxContextMenuEvent& event);
     static void SetStatusField(const wxString& text);
@@ -115,4 +118,5 @@ private:
     // Loads the engine's libraries ahead of the editor; joined before the canvas goes.
     std::thread m_engineLoader;
     std::atomic<bool> m_engineLoaded{false};
+    wxTimer m_editorTimer{this};
 };

@@ -482,6 +482,9 @@ int CKXProject::Open(const wxString& path, const wxString& password)
     if (OpenDatabase(m_db, path, password, m_readOnly ? kxSQLITE_OPEN_READONLY : kxSQLITE_OPEN_DEFAULT) != 0)
         return OpenErrorCode(m_db.GetErrorCode(), path, !password.empty());
     m_db.SetBusyTimeout(kBusyTimeout);
+    // Pages read through a mapping of the file rather than copied in: reading a resource's
+    // columns after its data walks every page of the data. An encrypted file is read as ever.
+    m_db.Execute("PRAGMA mmap_size = 1073741824;");
     // Read-only, the transaction only keeps one view of the file while the project is open.
     if (m_db.BeginTransaction(m_readOnly ? kxSQLITE_TRANSACTION_DEFERRED : kxSQLITE_TRANSACTION_IMMEDIATE) ==
         -1000) {

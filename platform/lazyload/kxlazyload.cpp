@@ -221,17 +221,20 @@ bool kxPreloadLazyLibraries(const std::string& group, std::string* error)
     return !found || found->Preload(error);
 }
 
-std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done)
+std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done,
+                                               std::function<void()> ahead)
 {
     KXLazyGroup* found = KXLazyGroup::Find(group);
     // Counted before the thread starts, so that the caller's next look already sees it.
     if (found)
         found->m_backgroundPreloads.fetch_add(1, std::memory_order_acq_rel);
-    return std::thread([found, done = std::move(done)] {
-        if (found) {
+    return std::thread([found, done = std::move(done), ahead = std::move(ahead)] {
+        if (found)
             found->Preload();
+        if (ahead)
+            ahead();
+        if (found)
             found->m_backgroundPreloads.fetch_sub(1, std::memory_order_acq_rel);
-        }
         if (done)
             done();
     });

@@ -43,7 +43,8 @@ public:
     static KXLazyGroup* Find(const std::string& name);
 
 private:
-    friend std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done);
+    friend std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done,
+                                                          std::function<void()> ahead);
 
     void LoadOnce();
 
@@ -77,12 +78,14 @@ bool kxLoadLazyLibraries(const std::string& group, std::string* error = nullptr)
 // ever.
 bool kxPreloadLazyLibraries(const std::string& group, std::string* error = nullptr);
 
-// kxPreloadLazyLibraries on a thread of its own, which the caller joins; `done` runs on it
-// once the preload is over. Meanwhile GLib's module lock is held for as long as the loader
+// kxPreloadLazyLibraries on a thread of its own, which the caller joins; `ahead` runs on it
+// next, still counted as the preload (more loading that the group's first call would do),
+// and `done` once the preload is over. Meanwhile GLib's module lock is held for as long as the loader
 // relocates, and GTK takes that lock for every widget it builds from a template (combo
 // boxes among them): from this call on, kxLazyLibrariesPreloading tells the GUI thread to
 // leave such work for later instead of waiting there.
-std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done);
+std::thread kxPreloadLazyLibrariesInBackground(const std::string& group, std::function<void()> done,
+                                               std::function<void()> ahead = {});
 bool kxLazyLibrariesPreloading(const std::string& group);
 
 // Whether the named group's libraries are there to load (true in a program linked with them).

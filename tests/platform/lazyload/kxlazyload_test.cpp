@@ -187,8 +187,9 @@ TEST(LazyLibraries, LoadingAheadWhileAFirstCallLoadsEnds)
         testing::ExitedWithCode(0), "");
 }
 
-// A preload on a worker counts from the call that starts it, before the thread runs, until it
-// is over, when its `done` runs. Run apart: the group's library must not be in this process.
+// A preload on a worker counts from the call that starts it, before the thread runs, through
+// the work it does ahead with the group loaded, until it is over, when its `done` runs. Run
+// apart: the group's library must not be in this process.
 TEST(LazyLibraries, LoadingAheadInTheBackgroundIsSeenFromItsStartToItsEnd)
 {
     ASSERT_FALSE(LibraryInProcess("libkxlazymodules.so"));
@@ -196,12 +197,20 @@ TEST(LazyLibraries, LoadingAheadInTheBackgroundIsSeenFromItsStartToItsEnd)
         {
             alarm(20);
             std::atomic<bool> countedInDone{true};
+            std::atomic<bool> countedAhead{false};
+            std::atomic<bool> loadedAhead{false};
             std::thread ahead = kxPreloadLazyLibrariesInBackground(
-                "modules", [&] { countedInDone = kxLazyLibrariesPreloading("modules"); });
+                "modules", [&] { countedInDone = kxLazyLibrariesPreloading("modules"); },
+                [&] {
+                    countedAhead = kxLazyLibrariesPreloading("modules");
+                    loadedAhead = LibraryInProcess("libkxlazymodules.so");
+                });
             const bool countedAtOnce = kxLazyLibrariesPreloading("modules");
             ahead.join();
             if (!countedAtOnce)
                 std::_Exit(3);
+            if (!countedAhead || !loadedAhead)
+                std::_Exit(7);
             if (countedInDone || kxLazyLibrariesPreloading("modules"))
                 std::_Exit(4);
             if (kxLazyLibrariesPreloading("a group this program does not bind lazily"))
