@@ -307,7 +307,12 @@ void KXHTMLRendererApp::RenderToPixels(const std::string& text, int width, int h
     if (w <= 0 || h <= 0 || pw > kMaxPixelSide || ph > kMaxPixelSide
         || std::max(pw, 1.0) * std::max(ph, 1.0) * 4 > static_cast<double>(kKXResultSegmentSize))
         return;
-    if (!m_renderer->ResizeBrowser(w, h))
+    // Lines from the start keep the width they were measured in, the picture cut from the view:
+    // resized to the picture, the page laid them out again, and at a zoom the new width, rounded
+    // to whole pixels, broke the lines once more and pushed the last one out of the picture.
+    // Aligned lines are laid out in the picture's own width, as above.
+    const int laidOut = fit && !aligned ? m_renderer->GetLayoutWidth() : 0;
+    if (!m_renderer->ResizeBrowser(laidOut > 0 ? laidOut : w, h))
         return;
     int engineValue = 0;
     const int n = m_renderer->RenderToBuffer(m_pixels, engineValue, w, h);

@@ -31,9 +31,11 @@ constexpr const char* kNoScrollbars = "::-webkit-scrollbar{display:none !importa
 // An object's text comes as a document whose body carries the text's style
 // (kxMakeHtmlDocument), laid out in the object's content box, whose margins are the object's
 // own: the engine's page margin took 8 px more off each side, and a default message such as
-// "Congratulations, your answer is correct" no longer fitted its default box. Pages of bare
-// markup, and documents that set a margin of their own, keep theirs.
-constexpr const char* kNoPageMargin = "body[style]{margin:0;}";
+// "Congratulations, your answer is correct" no longer fitted its default box. A word longer
+// than the box (an address) breaks at its edge, as it does in the in-place editor: taken whole
+// as the least width, it widened the layout past the box and every other line ran out of it.
+// Pages of bare markup, and documents that set a margin or wrapping of their own, keep theirs.
+constexpr const char* kNoPageMargin = "body[style]{margin:0;overflow-wrap:anywhere;}";
 
 void AddStyleSheet(WebKitUserContentManager* content, const char* css)
 {
@@ -103,9 +105,10 @@ struct KXWebRenderer::Impl
     float zoom = 1.0f;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    int layoutWidth = 0; // GetLayoutWidth
 
     bool CompileFilter();
-    bool EvaluateSize(int layoutWidth, int& width, int& height, bool& aligned);
+    bool EvaluateSize(int layoutWidth, int& width, int& height, bool& aligned, bool& overflows);
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
     {
@@ -244,6 +247,7 @@ void KXWebRenderer::OpenHTML(const std::string& baseUri, const std::string& html
 {
     Impl& d = *m_impl;
     d.loaded = false;
+    d.layoutWidth = 0;
     if (d.view)
         webkit_web_view_load_html(d.view, html.c_str(), baseUri.c_str());
 }
@@ -282,9 +286,10 @@ bool KXWebRenderer::ResizeBrowser(int width, int height)
 }
 
 // Lays the page out at layoutWidth and asks, from a world the page cannot reach, how wide
-// the content wants to be (the root shrink-wrapped within that width), how high it is, and
-// whether any of its text is aligned other than to the start of its lines.
-bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height, bool& aligned)
+// the content wants to be (the root shrink-wrapped within that width), how high it is,
+// whether any of its text is aligned other than to the start of its lines, and whether the
+// content overflows that width (a picture wider than it).
+bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height, bool& aligned, bool& overflows)
 {
     static constexpr const char* kScript = R"((() => {
   const r = document.documentElement;
@@ -300,7 +305,8 @@ bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height,
   const saved = r.getAttribute('style');
   r.style.setProperty('width', 'fit-content', 'important');
   const b = r.getBoundingClientRect();
-  const out = [window.innerWidth, Math.ceil(b.width), Math.ceil(Math.max(b.height, r.scrollHeight)), aligned].join(',');
+  const out = [window.innerWidth, Math.ceil(b.width), Math.ceil(Math.max(b.height, r.scrollHeight)), aligned,
+               b.width > window.innerWidth + 1 ? 1 : 0].join(',');
   if (saved === null) r.removeAttribute('style'); else r.setAttribute('style', saved);
   return out;
 })())";
@@ -326,13 +332,14 @@ bool KXWebRenderer::Impl::EvaluateSize(int layoutWidth, int& width, int& height,
             State::Hold(state));
         if (!PumpUntil([&] { return state->done; }, kScriptTimeout))
             return false;
-        int inner = 0, w = 0, h = 0, a = 0;
-        if (std::sscanf(state->value.c_str(), "%d,%d,%d,%d", &inner, &w, &h, &a) != 4)
+        int inner = 0, w = 0, h = 0, a = 0, o = 0;
+        if (std::sscanf(state->value.c_str(), "%d,%d,%d,%d,%d", &inner, &w, &h, &a, &o) != 5)
             return false;
         if (std::abs(inner - layoutWidth) <= 1) {
             width = std::max(1, w);
             height = std::max(1, h);
             aligned = a != 0;
+            overflows = o != 0;
             return true;
         }
         PumpUntil([] { return false; }, 10ms);
@@ -352,14 +359,20 @@ bool KXWebRenderer::GetPreferredContentSize(int& width, int& height, int widthLi
         return false;
     const int pixelWidth = d.pixelWidth;
     int w = 0, h = 0;
-    bool a = false;
-    if (!d.EvaluateSize(static_cast<int>(std::lround(pixelWidth / d.zoom)), w, h, a))
+    bool a = false, overflows = false;
+    if (!d.EvaluateSize(static_cast<int>(std::lround(pixelWidth / d.zoom)), w, h, a, overflows))
         return false;
     width = w;
     height = h;
     if (aligned)
         *aligned = a;
+    d.layoutWidth = overflows ? 0 : layoutWidth;
     return true;
+}
+
+int KXWebRenderer::GetLayoutWidth() const
+{
+    return m_impl->layoutWidth;
 }
 
 int KXWebRenderer::RenderToBuffer(std::vector<std::uint8_t>& buffer, int& engineValue, int& width, int& height)
@@ -407,8 +420,11 @@ int KXWebRenderer::RenderToBuffer(std::vector<std::uint8_t>& buffer, int& engine
     int bytes = 0;
     if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
         cairo_surface_flush(surface);
-        const int w = cairo_image_surface_get_width(surface);
-        const int h = cairo_image_surface_get_height(surface);
+        const auto cut = [&](int css, int side) {
+            return css > 0 ? std::clamp(static_cast<int>(std::lround(css * static_cast<double>(d.zoom))), 1, side) : side;
+        };
+        const int w = cut(width, cairo_image_surface_get_width(surface));
+        const int h = cut(height, cairo_image_surface_get_height(surface));
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const cairo_format_t format = cairo_image_surface_get_format(surface);

@@ -31,10 +31,13 @@ public:
     // is 0 or less). False when the engine cannot tell.
     // aligned, when given, tells whether any text is aligned other than to its lines' start.
     bool GetPreferredContentSize(int& width, int& height, int widthLimit, bool* aligned = nullptr);
+    // The width the last GetPreferredContentSize laid the page out in, when its content fitted
+    // in it; 0 otherwise and before it.
+    int GetLayoutWidth() const;
     bool ResizeBrowser(int width, int height);
-    // Premultiplied BGRA of the view into buffer; width and height come back as the
-    // picture's pixel size and engineValue as its row length in bytes. The byte count, or
-    // 0 when there is no picture.
+    // Premultiplied BGRA of the view into buffer, cut to width x height where these are above
+    // 0 and smaller than the view; width and height come back as the picture's pixel size and
+    // engineValue as its row length in bytes. The byte count, or 0 when there is no picture.
     int RenderToBuffer(std::vector<std::uint8_t>& buffer, int& engineValue, int& width, int& height);
 
     struct Impl;

@@ -576,8 +576,11 @@ void wxHTMLEditor::SetContentLayout(int width, int maxWidth)
     m_layoutWidth = width;
     m_layoutMax = maxWidth;
     m_layoutZoom = zoom;
-    const wxString box = width > 0 ? wxString::Format("width:%dpx", int(width / zoom))
-                                   : wxString::Format("width:max-content;max-width:%dpx", std::max(1, int(maxWidth / zoom)));
+    // Widths in CSS pixels that make the device pixels asked for, not fewer: truncated to whole
+    // CSS pixels at a zoom, the lines broke in a narrower box than the note's drawing has.
+    const auto css = [zoom](int pixels) { return wxString::FromCDouble(std::ceil(pixels / zoom * 1000) / 1000); };
+    const wxString box = width > 0 ? "width:" + css(width) + "px"
+                                   : "width:max-content;max-width:" + css(std::max(1, maxWidth)) + "px";
     wxString size;
     RunEditorScript("(() => { let s = document.getElementById('pellora-layout');"
                     " if (!s) { s = document.createElement('style'); s.id = 'pellora-layout'; document.head.appendChild(s); }"

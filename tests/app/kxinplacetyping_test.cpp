@@ -550,25 +550,56 @@ TEST_F(InplaceTyping, CtrlEndAndCtrlHomeInALongNoteKeepTheCaretOnTheCanvas)
     }
 }
 
-// The editor shows a note's text as the note shows it, every line at its place: its height
-// was the body's alone, without the paragraphs' margins above and below, so that the text,
-// drawn that far down, lost its last line.
+// The editor shows a note's text as the note shows it, every line at its place, and the note
+// shows it so again once the edit is committed: the editor's height was the body's alone,
+// without the paragraphs' margins, so that the text, drawn that far down, lost its last line; a
+// word longer than the box widened the note's layout, so that its other lines ran out of the box
+// while the editor broke the word; and at a canvas zoom the editor's lines broke in a box a
+// little narrower than the note's.
 TEST_F(InplaceTyping, TheEditorShowsEveryLineOfTheNoteWhereTheNoteShowsIt)
 {
-    const wxRect edited(300, 60, 240, 100);
-    for (const int valign : {kxTEXT_VALIGN_TOP, kxTEXT_VALIGN_CENTRE}) {
-        SCOPED_TRACE(valign == kxTEXT_VALIGN_TOP ? "text at the top" : "text in the middle");
-        const std::filesystem::path path = m_dir / ("lines" + std::to_string(valign) + ".lwproj");
-        ASSERT_NO_FATAL_FAILURE(MakeNote(path, edited, "<p>Text of two lines in this note here</p>", valign));
+    std::string prose;
+    const char* words[] = {"the", "author", "records", "every", "click", "and", "keystroke", "of", "a", "tutorial,",
+                           "then", "edits", "slides", "with", "captions", "highlights", "notes.", "Each", "step",
+                           "becomes", "interactive", "quickly"};
+    for (int i = 0; prose.size() < 500; ++i)
+        prose += std::string(i ? " " : "") + words[(i * 7 + i / 22) % 22];
+    struct Case
+    {
+        const char* what;
+        int valign;
+        wxRect rect;
+        std::string html;
+        int zoomOuts; // View > Zoom Out, a tenth each
+    };
+    const Case cases[] = {
+        {"text at the top", kxTEXT_VALIGN_TOP, wxRect(300, 60, 240, 100), "<p>Text of two lines in this note here</p>", 0},
+        {"text in the middle", kxTEXT_VALIGN_CENTRE, wxRect(300, 60, 240, 100), "<p>Text of two lines in this note here</p>", 0},
+        {"a word longer than the box", kxTEXT_VALIGN_TOP, wxRect(300, 60, 240, 160),
+         "<p>See example.com/a/long/path/to/the/page now and then more words here</p>", 0},
+        {"a long note at 70%", kxTEXT_VALIGN_TOP, wxRect(300, 20, 240, 300), "<p>" + prose + "</p>", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = m_dir / ("lines" + std::to_string(&c - cases) + ".lwproj");
+        ASSERT_NO_FATAL_FAILURE(MakeNote(path, c.rect, wxString::FromUTF8(c.html), c.valign));
         m_doc = Open(path);
         ASSERT_NE(m_doc, nullptr);
         m_canvas = ShowCanvas(m_doc);
         ASSERT_NE(m_canvas, nullptr);
+        for (int i = 0; i < c.zoomOuts; ++i)
+            Command(16048);
+        m_canvas->Scroll(0, 0);
         CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
         const wxRect view = m_canvas->SceneToViewRect(note->GetContentRect(true));
         const wxRect box(m_canvas->ClientToScreen(view.GetTopLeft()), view.GetSize());
-        // The rows of box holding text, as bands of rows (top, bottom), the caret's blink left out:
-        // of several looks over more than a blink, each pixel's lightest.
+        ASSERT_TRUE(wxRect(m_canvas->ClientToScreen(wxPoint(0, 0)), m_canvas->GetClientSize()).Contains(box));
+        // The lines in box, each as the rows that hold its text and the column where it ends, the
+        // caret's blink left out: of several looks over more than a blink, each pixel's lightest.
+        struct Line
+        {
+            int top, bottom, right;
+        };
         const auto lines = [&] {
             std::vector<unsigned long> lightest = Pixels(box);
             for (int i = 0; i < 16; ++i) {
@@ -579,35 +610,48 @@ TEST_F(InplaceTyping, TheEditorShowsEveryLineOfTheNoteWhereTheNoteShowsIt)
                         (lightest[p] & 0xFF) + ((lightest[p] >> 8) & 0xFF) + ((lightest[p] >> 16) & 0xFF))
                         lightest[p] = now[p];
             }
-            std::vector<std::pair<int, int>> bands;
+            std::vector<Line> found;
             for (int y = 0; y < box.height; ++y) {
-                bool ink = false;
-                for (int x = 0; x < box.width && !ink; ++x) {
+                int right = -1;
+                for (int x = 0; x < box.width; ++x) {
                     const unsigned long c = lightest[size_t(y * box.width + x)];
-                    ink = (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 100;
+                    if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 100)
+                        right = x;
                 }
-                if (ink && !bands.empty() && bands.back().second == y - 1)
-                    bands.back().second = y;
-                else if (ink)
-                    bands.emplace_back(y, y);
+                if (right < 0)
+                    continue;
+                if (!found.empty() && found.back().bottom == y - 1)
+                    found.back() = {found.back().top, y, std::max(found.back().right, right)};
+                else
+                    found.push_back({y, y, right});
             }
-            return bands;
+            return found;
+        };
+        const auto same = [](const std::vector<Line>& a, const std::vector<Line>& b, const char* what) {
+            ASSERT_EQ(a.size(), b.size()) << what << " shows another number of lines";
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_NEAR(a[i].top, b[i].top, 2) << what << ", line " << i;
+                EXPECT_NEAR(a[i].bottom, b[i].bottom, 2) << what << ", line " << i;
+                EXPECT_NEAR(a[i].right, b[i].right, 2) << what << " ends line " << i << " elsewhere";
+            }
         };
         kxtest::YieldFor(1000);
-        const std::vector<std::pair<int, int>> shown = lines();
-        ASSERT_EQ(shown.size(), 2u) << "the note does not show two lines";
+        const std::vector<Line> shown = lines();
+        ASSERT_GE(shown.size(), 2u) << "the note shows no lines";
 
-        ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(c.rect));
         // The caret to the end: nothing selected, no highlight.
         ASSERT_TRUE(Keys({"ctrl+End"}));
-        const std::vector<std::pair<int, int>> editing = lines();
-        ASSERT_EQ(editing.size(), shown.size()) << "the editor shows another number of lines";
-        for (size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_NEAR(editing[i].first, shown[i].first, 2) << "line " << i;
-            EXPECT_NEAR(editing[i].second, shown[i].second, 2) << "line " << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(same(lines(), shown, "the editor"));
+        // A change typed and taken back, committed by a click outside.
+        ASSERT_TRUE(Type("x"));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return PageText().EndsWith("x"); }, 20000));
+        ASSERT_TRUE(Keys({"BackSpace"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !PageText().EndsWith("x"); }, 20000));
         ASSERT_TRUE(Click(ScreenPoint(wxRect(20, 300, 10, 10))));
         ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+        kxtest::YieldFor(1000);
+        ASSERT_NO_FATAL_FAILURE(same(lines(), shown, "the committed note"));
         CloseWindow(m_doc);
         m_doc = nullptr;
         m_editor = nullptr;
@@ -653,5 +697,6 @@ TEST_F(InplaceTyping, ADoubleClickOnANewQuestionsTitleEditsTheTitle)
     EXPECT_EQ(m_editor->GetSceneItem()->GetObject(), title);
     EXPECT_EQ(backgroundAsked, 0);
 }
+
 
 } // namespace

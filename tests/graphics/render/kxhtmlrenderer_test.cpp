@@ -175,6 +175,34 @@ TEST(KXHTMLRendererClient, MeasuresTheContent)
     EXPECT_GE(wrapH, 5 * oneH);
 }
 
+// A note's text drawn at canvas zooms other than 1, in boxes of many widths: the picture fitted
+// to the text holds the lines as they break in the width asked for, the last one whole. The view,
+// resized to the picture and rounded to whole pixels, broke the lines again at some widths.
+TEST(KXHTMLRendererClient, AFittedPictureAtAZoomHoldsTheLinesOfTheWidthAskedFor)
+{
+    wxString text;
+    const char* words[] = {"records", "every", "click", "of", "a", "tutorial,", "then", "edits", "the", "slides"};
+    for (int i = 0; i < 60; ++i)
+        text << (i ? " " : "") << words[(i * 3 + i / 10) % 10];
+    const wxString page = "<!DOCTYPE html><html><body style=\"font-size:18px\"><p>" + text + "</p></body></html>";
+    for (const float zoom : {0.7f, 0.85f, 1.3f})
+        for (int width = 151; width < 300; width += 2) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", width " << width);
+            const Rendered fitted = Render(page, width, 0, zoom, true, width, true);
+            ASSERT_TRUE(fitted.ok);
+            // The same page in a view of the box's width, taller than the text.
+            const Rendered whole = Render(page, width, int(fitted.height / zoom) + 20, zoom, false, width, true);
+            ASSERT_TRUE(whole.ok);
+            ASSERT_LE(fitted.width, whole.width);
+            ASSERT_LT(fitted.height, whole.height);
+            int differing = 0;
+            for (int y = 0; y < fitted.height; ++y)
+                for (int x = 0; x < fitted.width; ++x)
+                    differing += !(At(fitted.pixels.data(), fitted.width, x, y) == At(whole.pixels.data(), whole.width, x, y));
+            EXPECT_EQ(differing, 0) << "the fitted picture is " << fitted.width << "x" << fitted.height;
+        }
+}
+
 TEST(KXHTMLRendererClient, EmptySizeWithoutFitGivesNoPixels)
 {
     KXHTMLRenderer* renderer = KXHTMLRenderer::Get();
