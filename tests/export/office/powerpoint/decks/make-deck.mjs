@@ -2,8 +2,12 @@
 // Slide 1 "Overview": a chart, a cropped picture, a linked word, speaker notes.
 // Slide 2 "Steps": a two-level numbered list, symbol-face bullets, centred and right-aligned
 // lines in the theme's fonts, a rounded rectangle with an outline, a table with borders.
+import { createRequire } from 'node:module';
 import { deflateSync } from 'node:zlib';
-import pptxgen from 'pptxgenjs';
+
+// The package's module build is not marked as one, which Debian's Node 18 refuses to load as
+// such: its CommonJS build is taken instead.
+const pptxgen = createRequire(import.meta.url)('pptxgenjs');
 
 // A 40 x 20 PNG: left half red, right half blue.
 function halves() {
