@@ -19,8 +19,6 @@
 // Brings Xlib, after the toolkit's headers.
 #include "tests/app/roadsupport.h"
 
-#include <X11/Xatom.h>
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using kxroad::Accessibles;
@@ -43,29 +41,6 @@ bool Type(const std::string& text)
     return kxtest::RunXdotool({"type", "--delay", "50", text});
 }
 
-// The title of the window the window manager gave the keyboard.
-std::string ActiveTitle(Display* display)
-{
-    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window window = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) == Success && data) {
-        if (count == 1)
-            window = *reinterpret_cast<Window*>(data);
-        XFree(data);
-    }
-    std::string title;
-    char* name = nullptr;
-    if (window && XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
 
 // The first file of that name under the folder, if any.
 std::optional<fs::path> FindFile(const fs::path& folder, const std::string& name)
@@ -94,7 +69,7 @@ protected:
     // Waits until the window manager has given the keyboard to the window of that title.
     bool WaitActive(const std::string& title, std::chrono::milliseconds timeout = 60s) const
     {
-        return kxtest::WaitUntil([&] { return ActiveTitle(m_display.get()) == title; }, timeout);
+        return kxtest::WaitUntil([&] { return kxtest::ActiveWindowTitle(m_display.get()) == title; }, timeout);
     }
 
     // Where the focused object of the process's windows is on screen, once one has the focus.
@@ -145,18 +120,18 @@ protected:
     void ExportWithReturn(const Accessibles& app, const std::string& title) const
     {
         ASSERT_TRUE(WaitActive(title)) << "the keyboard is not with " << title << " but with "
-                                       << ActiveTitle(m_display.get());
+                                       << kxtest::ActiveWindowTitle(m_display.get());
         ASSERT_TRUE(Keys({"Return"}));
         ASSERT_TRUE(app.WaitFor({"label", "Exported successfully", true}, 180s))
             << "no word of the end of the export from " << title;
         ASSERT_TRUE(Keys({"Escape"}));
         ASSERT_TRUE(kxtest::WaitUntil(
             [&] {
-                const std::string active = ActiveTitle(m_display.get());
+                const std::string active = kxtest::ActiveWindowTitle(m_display.get());
                 return active.size() > 10 && active.substr(active.size() - 10) == " - Pellora";
             },
             60s))
-            << "not back in the project window: " << ActiveTitle(m_display.get());
+            << "not back in the project window: " << kxtest::ActiveWindowTitle(m_display.get());
     }
 
     kxtest::TempHome m_home;
@@ -186,7 +161,7 @@ TEST_F(KeyboardRoad, ABlankProjectsCaptionTypedMovedSavedAndExportedWithTheKeysA
     ASSERT_TRUE(Keys({"ctrl+a"}) && Type("Keys") && Keys({"Tab", "ctrl+a"}) && Type(saved.string()));
     ASSERT_TRUE(Keys({"Return"}));
     const std::string window = "*Keys - Keys.lwproj - Pellora";
-    ASSERT_TRUE(WaitActive(window)) << ActiveTitle(m_display.get());
+    ASSERT_TRUE(WaitActive(window)) << kxtest::ActiveWindowTitle(m_display.get());
 
     // Slide > Blank Slide, then Annotation > Text Caption, which leaves the keyboard with the
     // canvas and the caption selected there.
@@ -220,7 +195,7 @@ TEST_F(KeyboardRoad, ABlankProjectsCaptionTypedMovedSavedAndExportedWithTheKeysA
     ASSERT_TRUE(Keys({"ctrl+Right", "Right", "Right", "ctrl+Down"}));
     ASSERT_TRUE(Keys({"ctrl+s"}));
     const std::string clean = "Keys - Keys.lwproj - Pellora";
-    ASSERT_TRUE(WaitActive(clean)) << "not saved: " << ActiveTitle(m_display.get());
+    ASSERT_TRUE(WaitActive(clean)) << "not saved: " << kxtest::ActiveWindowTitle(m_display.get());
 
     // The saved file holds the slide and the caption with its text, moved from where the
     // caption went in (10, 10).

@@ -89,6 +89,36 @@ Window FindWindowByTitle(Display* display, const std::string& title)
     return found;
 }
 
+std::string ActiveWindowTitle(Display* display)
+{
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window window = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        if (count == 1)
+            window = *reinterpret_cast<Window*>(data);
+        XFree(data);
+    }
+    if (!window)
+        return {};
+    // A dialog that has just closed may still be named active.
+    XSync(display, False);
+    g_previousHandler = XSetErrorHandler(IgnoreGoneWindows);
+    std::string title;
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    XSync(display, False);
+    XSetErrorHandler(g_previousHandler);
+    return title;
+}
+
 bool WindowRect(Display* display, Window window, int& x, int& y, int& width, int& height)
 {
     XSync(display, False);

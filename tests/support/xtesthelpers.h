@@ -24,6 +24,9 @@ XDisplayPtr OpenTestDisplay();
 
 // The first mapped window (any depth) whose _NET_WM_NAME or WM_NAME equals title; 0 if none.
 Window FindWindowByTitle(Display* display, const std::string& title);
+// The title of the window the window manager gave the keyboard; empty while there is none or it
+// has just closed.
+std::string ActiveWindowTitle(Display* display);
 
 // A window's rectangle in root coordinates; false when it is gone.
 bool WindowRect(Display* display, Window window, int& x, int& y, int& width, int& height);
