@@ -605,15 +605,22 @@ void RememberMenuItems(KXWorker& w)
         if (!shows(item.node) && seen - closedAt < kClosedItemMs)
             items.push_back({item.node, item.rect, closedAt});
     }
-    for (const KXAtspiNode& node : showing) {
+    // Asked last first: the items of the menu opened last follow those it was opened from, and
+    // are the ones a click is about to land on when the look runs out of time.
+    std::vector<std::optional<KXMenuItemView>> read(showing.size());
+    for (std::size_t i = showing.size(); i-- > 0;) {
+        const KXAtspiNode& node = showing[i];
         const auto known = std::find_if(w.menuItems.begin(), w.menuItems.end(),
                                         [&](const KXMenuItemView& item) { return item.node.SameAs(node); });
         // An item shown again may show elsewhere: it is read afresh.
         if (known != w.menuItems.end() && !known->closedAt)
-            items.push_back(*known);
+            read[i] = *known;
         else if (const auto rect = node.Extents())
-            items.push_back({node, *rect, std::nullopt});
+            read[i] = KXMenuItemView{node, *rect, std::nullopt};
     }
+    for (std::optional<KXMenuItemView>& item : read)
+        if (item)
+            items.push_back(std::move(*item));
     w.menuItems = std::move(items);
 }
 

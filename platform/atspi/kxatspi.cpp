@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -381,6 +382,11 @@ std::optional<KXAtspiRect> KXAtspiNode::Extents() const
         return std::nullopt;
     KXAtspiRect r;
     g_variant_get(reply.get(), "((iiii))", &r.x, &r.y, &r.width, &r.height);
+    // The least number stands for the place of an object not drawn, as the items of a menu
+    // that has closed, or whose window is not mapped yet.
+    constexpr int kNotDrawn = std::numeric_limits<gint32>::min();
+    if (r.x == kNotDrawn || r.y == kNotDrawn)
+        return std::nullopt;
     r.x += m_node->dx;
     r.y += m_node->dy;
     return r;
