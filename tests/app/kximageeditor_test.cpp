@@ -260,7 +260,7 @@ TEST_F(ImageEditorWindow, ScaleImageFromTheEditorsMenuHalvesThePictureInOneStepT
                     // The window manager's part: the new dialog takes the keyboard.
                     kxtest::FocusWindow(m_display.get(), kxtest::FindWindowByTitle(m_display.get(), "Scale Image"));
                     const wxRect width = field("width")->GetScreenRect();
-                    s.Click(wxRect(width.x, width.y, width.height, width.height));
+                    s.Click(field("width"), wxRect(width.x, width.y, width.height, width.height));
                 });
     script.Then([&] { return field("width")->HasFocus(); }, [&](kxtest::UiScript& s) {
         ++reached;

@@ -901,7 +901,7 @@ TEST_F(ScaleDialogTest, TypingTheWidthKeepsTheSourceRatioAndCancelStillStoresThe
         // The field's text part, left of its arrows.
         script.Then(kxtest::UiScript::Settled([&] { return width; }, 3), [&](kxtest::UiScript& s) {
             const wxRect field = width->GetScreenRect();
-            s.Click(wxRect(field.x, field.y, field.height, field.height));
+            s.Click(width, wxRect(field.x, field.y, field.height, field.height));
         });
         script.Then([&] { return width->HasFocus(); },
                     [](kxtest::UiScript& s) { s.Xdotool({"key", "ctrl+a", "type", "401"}); });

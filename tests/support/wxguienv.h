@@ -318,10 +318,11 @@ public:
     // to a dialog just shown was now and then taken by nothing, and the step waiting for its
     // effect ran out of time. A window that reports no pointer events is clicked after a
     // while all the same.
-    void Click(wxWindow* window, int count = 1)
+    void Click(wxWindow* window, int count = 1) { Click(window, window->GetScreenRect(), count); }
+    // The same for a part of the window, given on the screen (a field's text left of its arrows).
+    void Click(wxWindow* window, const wxRect& part, int count = 1)
     {
-        const wxRect rect = window->GetScreenRect();
-        const int x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+        const int x = part.x + part.width / 2, y = part.y + part.height / 2;
         auto arrival = std::make_shared<PointerArrival>(window);
         // Through a point beside it, so that the motion also comes when the pointer is there.
         Xdotool({"mousemove", std::to_string(x + 1), std::to_string(y), "mousemove", std::to_string(x),
