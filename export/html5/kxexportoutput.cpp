@@ -24,6 +24,18 @@ const KXOperationMode kxOperationModes[4] = {
     {8, "test", "test", wxTRANSLATE("Test")},
 };
 
+wxString kxOutputViewPage(const wxString& entry, const wxString& outputFolder, int modes)
+{
+    if (!entry.empty() && wxFileName::FileExists(entry))
+        return entry;
+    for (const KXOperationMode& mode : kxOperationModes) {
+        const wxString page = wxFileName(outputFolder, wxString(mode.page) + ".html").GetFullPath();
+        if ((modes & mode.bit) && wxFileName::FileExists(page))
+            return page;
+    }
+    return wxString();
+}
+
 wxString kxScriptSafeJSON(const wxString& json)
 {
     wxString safe = json;

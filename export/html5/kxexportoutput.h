@@ -16,6 +16,11 @@ struct KXOperationMode
 // Demonstration, Tutorial, Practice, Test: bits 1, 2, 4 and 8, in this order.
 extern const KXOperationMode kxOperationModes[4];
 
+// The page to show an output folder by: the template's entry page, or, when the modes chosen
+// left it unwritten (a demonstration entry exported without that mode), the first launch page
+// written; empty when there is neither.
+wxString kxOutputViewPage(const wxString& entry, const wxString& outputFolder, int modes);
+
 // JSON put into a page or script: "<" written as an escape, so that no string in it can end
 // (or open) a script element around it. Outside strings JSON has no "<", and inside them the
 // escape reads back as the same character.

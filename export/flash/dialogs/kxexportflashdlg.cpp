@@ -71,22 +71,6 @@ void FlashLaunch(const wxString& target)
     kxShowOrSay(target, nullptr);
 }
 
-// The page to show the output by: the template's entry page, or the first launch page written
-// when the modes chosen left the entry unwritten (an entry of the demonstration page, exported
-// without that mode); empty when there is neither.
-wxString FlashViewPage(const CSWFGenerator& generator, int modes)
-{
-    const wxString entry = generator.GetStartPagePath();
-    if (!entry.empty() && wxFileName::FileExists(entry))
-        return entry;
-    for (const KXOperationMode& mode : kxOperationModes) {
-        const wxString page = generator.GetOutputFolder() + mode.page + ".html";
-        if ((modes & mode.bit) && wxFileName::FileExists(page))
-            return page;
-    }
-    return wxString();
-}
-
 } // namespace
 
 KXFlashExportHooks& kxFlashExportHooks()
@@ -530,7 +514,7 @@ void CKXExportFlashDlg::ExportSWF(const wxString& folder, const wxString& fileNa
                                        wxJoin(skipped, '\n', 0));
             if (Message(done, wxYES_NO) == wxYES) {
                 const KXFlashExportHooks& hooks = kxFlashExportHooks();
-                const wxString page = FlashViewPage(*m_generator, options.OperationModes);
+                const wxString page = kxOutputViewPage(m_generator->GetStartPagePath(), m_generator->GetOutputFolder(), options.OperationModes);
                 if (options.scorm_ver != 0) {
                     const wxString packageFolder = wxFileName(m_generator->GetScormPackagePath()).GetPath();
                     hooks.openFolder ? hooks.openFolder(packageFolder) : FlashLaunch(packageFolder);

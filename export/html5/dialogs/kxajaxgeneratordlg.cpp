@@ -1173,17 +1173,10 @@ void CKXAjaxGeneratorDlg::OnGeneratorCompleted(CKXThreadEvent&)
                 kxShowOrSay(folder, this);
         } else {
             // The absolute folder the export wrote, not the picker's text, which may be relative.
-            // The template's entry is one mode's page: exported without that mode, the first page
-            // the export did write shows the output instead of a page that is not there.
-            wxString page = wxFileName(m_outputFolder, m_template.GetEntry()).GetFullPath();
-            if (!wxFileName::FileExists(page))
-                for (const KXOperationMode& mode : kxOperationModes) {
-                    const wxString written = wxFileName(m_outputFolder, wxString(mode.page) + ".html").GetFullPath();
-                    if ((used.opmodes & mode.bit) && wxFileName::FileExists(written)) {
-                        page = written;
-                        break;
-                    }
-                }
+            const wxString entry = wxFileName(m_outputFolder, m_template.GetEntry()).GetFullPath();
+            wxString page = kxOutputViewPage(entry, m_outputFolder, used.opmodes);
+            if (page.empty())
+                page = entry;
             const wxString url = wxFileName::FileNameToURL(wxFileName(page));
             if (Hooks().openPage)
                 Hooks().openPage(url);
