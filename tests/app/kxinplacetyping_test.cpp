@@ -497,19 +497,34 @@ TEST_F(InplaceTyping, CtrlEndAndCtrlHomeInALongNoteKeepTheCaretOnTheCanvas)
         ASSERT_TRUE(m_editor->GetPreferredContentSize(laidOut));
         ASSERT_GT(laidOut.y, canvas.height) << "the text fits the canvas";
 
-        // Where the caret blinks on the canvas: the pixels that change while nothing else does.
+        // The bounds of what changes on the canvas over 100 ms.
+        const auto changed = [&](const std::vector<unsigned long>& before, const std::vector<unsigned long>& after) {
+            wxRect bounds;
+            for (size_t p = 0; p < after.size() && p < before.size(); ++p)
+                if (after[p] != before[p]) {
+                    const wxRect at(canvas.x + int(p) % canvas.width, canvas.y + int(p) / canvas.width, 1, 1);
+                    bounds = bounds.IsEmpty() ? at : bounds.Union(at);
+                }
+            return bounds;
+        };
+        // Where the caret blinks on the canvas: the pixels that change while nothing else does,
+        // once the page has stopped scrolling to it (on a loaded machine it is still drawing the
+        // scroll a second after the key), which is half a second with no change but a caret's.
         const auto caret = [&] {
-            kxtest::YieldFor(1000);
-            const std::vector<unsigned long> first = Pixels(canvas);
+            std::vector<unsigned long> first = Pixels(canvas);
+            for (int quiet = 0, polls = 0; quiet < 5 && polls < 200; ++polls) {
+                kxtest::YieldFor(100);
+                std::vector<unsigned long> now = Pixels(canvas);
+                const wxRect moved = changed(first, now);
+                quiet = moved.height < 60 && moved.width < 60 ? quiet + 1 : 0;
+                first = std::move(now);
+            }
             wxRect blinking;
             for (int i = 0; i < 20; ++i) {
                 kxtest::YieldFor(100);
-                const std::vector<unsigned long> now = Pixels(canvas);
-                for (size_t p = 0; p < now.size() && p < first.size(); ++p)
-                    if (now[p] != first[p]) {
-                        const wxRect at(canvas.x + int(p) % canvas.width, canvas.y + int(p) / canvas.width, 1, 1);
-                        blinking = blinking.IsEmpty() ? at : blinking.Union(at);
-                    }
+                const wxRect at = changed(first, Pixels(canvas));
+                if (!at.IsEmpty())
+                    blinking = blinking.IsEmpty() ? at : blinking.Union(at);
             }
             return blinking;
         };
