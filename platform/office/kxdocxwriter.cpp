@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -47,6 +48,13 @@ std::string Emu(double points)
 std::string Offset(double points)
 {
     return Int(std::llround(points * 12700.0));
+}
+
+// A length as kxopc::Number writes it: the shortest text that reads back the same.
+std::string Points(double v)
+{
+    char text[32];
+    return std::string(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text));
 }
 
 std::string Hex(long colour)
@@ -196,9 +204,9 @@ private:
     {
         Node pPr = Element(p, "w:pPr");
         if (pf.style <= -2 && pf.style >= -10)
-            Attr(pPr, "w:pStyle", "w:val", wxString::Format("Heading%ld", -pf.style - 1));
+            Attr(pPr, "w:pStyle", "w:val", "Heading" + Int(-pf.style - 1));
         else if (pf.style > 0)
-            Attr(pPr, "w:pStyle", "w:val", wxString::Format("Own%ld", pf.style));
+            Attr(pPr, "w:pStyle", "w:val", "Own" + Int(pf.style));
         if (pf.keepWithNext == 1)
             Element(pPr, "w:keepNext");
         if (pf.keepTogether == 1)
@@ -431,8 +439,8 @@ private:
         Node fallback = Element(alt, "mc:Fallback");
         if (sh.story >= 0) {
             Node pict = Element(fallback, "w:pict");
-            Node rect = Element(pict, "v:rect", {{"style", wxString::Format("position:absolute;margin-left:%spt;margin-top:%spt;width:%spt;height:%spt",
-                                                                                    Number(sh.left), Number(sh.top), Number(w), Number(h))}});
+            Node rect = Element(pict, "v:rect", {{"style", "position:absolute;margin-left:" + Points(sh.left) + "pt;margin-top:" + Points(sh.top) +
+                                                                   "pt;width:" + Points(w) + "pt;height:" + Points(h) + "pt"}});
             Story(Element(Element(rect, "v:textbox"), "w:txbxContent"), sh.story);
         }
     }
@@ -785,6 +793,12 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
     }
 
     kxopc::XmlStream x;
+    // On the large side of what the body takes: a paragraph's properties and run, a shape's
+    // anchor and fallback, its text apart.
+    size_t expected = 64u << 10;
+    for (const auto& story : doc.stories)
+        expected += 2 * story->text.length() + 512 * story->paras.size();
+    x.Reserve(expected + 4096 * doc.shapes.size());
     const Node root = x.Root("w:document");
     const std::pair<const char*, const char*> ns[] = {
         {"xmlns:w", MainNs},

@@ -137,6 +137,31 @@ void AppendCharacter(std::string& out, char32_t c, bool escape, bool attribute, 
         out += char(c);
 }
 
+// The characters [from, to) of s, each as AppendCharacter writes it.
+template <class Keep>
+void AppendWide(std::string& out, const wxString& s, size_t from, size_t to, bool escape, bool attribute, Keep keep)
+{
+#if wxUSE_UNICODE_WCHAR
+    // Most is printable ASCII needing no escape, copied in one pass over room made at once.
+    const wchar_t* c = s.wx_str() + from;
+    const wchar_t* const end = s.wx_str() + to;
+    const size_t at = out.size();
+    out.resize(at + size_t(end - c));
+    char* o = out.data() + at;
+    for (; c != end; ++c, ++o) {
+        const wchar_t w = *c;
+        if (w < 0x20 || w >= 0x80 || (escape && (w == '<' || w == '>' || w == '&' || (attribute && w == '"'))))
+            break;
+        *o = char(w);
+    }
+    out.resize(size_t(o - out.data()));
+    for (; c != end; ++c)
+        AppendCharacter(out, char32_t(*c), escape, attribute, keep);
+#else
+    EachCharacter(s, from, to, [&](char32_t c) { AppendCharacter(out, c, escape, attribute, keep); });
+#endif
+}
+
 } // namespace
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -376,10 +401,14 @@ XmlStream::Node XmlStream::Open(Node parent, XmlText name)
     m_out += '<';
     const size_t at = m_out.size();
     Put(name, false, false, false);
-    m_open.push_back({std::uint32_t(m_names.size()), std::uint32_t(m_out.size() - at), ++m_serial});
-    m_names.append(m_out, at, m_out.size() - at);
+    m_open.push_back({at, m_out.size() - at, ++m_serial});
     m_startTag = true;
     return Node(this, std::uint32_t(m_open.size()), m_serial);
+}
+
+void XmlStream::Reserve(size_t bytes)
+{
+    m_out.reserve(bytes);
 }
 
 void XmlStream::Text(Node parent, XmlText text)
@@ -393,7 +422,7 @@ void XmlStream::Text(Node parent, const wxString& text, size_t from, size_t to)
 {
     CloseTo(parent);
     EndStartTag();
-    EachCharacter(text, from, to, [this](char32_t c) { AppendCharacter(m_out, c, true, false, IsXmlCharacter); });
+    AppendWide(m_out, text, from, to, true, false, IsXmlCharacter);
 }
 
 std::string XmlStream::Finish()
@@ -421,11 +450,12 @@ void XmlStream::CloseTop()
         m_out += "/>";
         m_startTag = false;
     } else {
+        // The name as its start tag has it; appending may move the text, so not by pointer.
+        m_out.reserve(m_out.size() + top.nameSize + 3);
         m_out += "</";
-        m_out.append(m_names, top.nameAt, top.nameSize);
+        m_out.append(m_out, top.nameAt, top.nameSize);
         m_out += '>';
     }
-    m_names.resize(top.nameAt);
 }
 
 void XmlStream::Put(XmlText text, bool escape, bool attribute, bool xmlCharactersOnly)
@@ -438,11 +468,10 @@ void XmlStream::Put(XmlText text, bool escape, bool attribute, bool xmlCharacter
         return;
     }
     const wxString& wide = *text.Wide();
-    m_out.reserve(m_out.size() + wide.length());
     if (xmlCharactersOnly)
-        EachCharacter(wide, 0, wide.length(), [&](char32_t c) { AppendCharacter(m_out, c, escape, attribute, IsXmlCharacter); });
+        AppendWide(m_out, wide, 0, wide.length(), escape, attribute, IsXmlCharacter);
     else
-        EachCharacter(wide, 0, wide.length(), [&](char32_t c) { AppendCharacter(m_out, c, escape, attribute, IsCharacter); });
+        AppendWide(m_out, wide, 0, wide.length(), escape, attribute, IsCharacter);
 }
 
 XmlStream::Node Element(XmlStream::Node parent, XmlText name)

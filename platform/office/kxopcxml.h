@@ -192,6 +192,9 @@ public:
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;
 
+    // Room for the text to come, so that it is not copied as it grows: memory that is only
+    // reserved is not touched, so a guess on the large side costs little.
+    void Reserve(size_t bytes);
     Node Root(XmlText name);
     Node Open(Node parent, XmlText name);
     // Text inside the element, with what XML cannot carry left out (as TextElement does);
@@ -205,7 +208,8 @@ public:
 private:
     struct Opened
     {
-        std::uint32_t nameAt, nameSize, serial;
+        size_t nameAt, nameSize; // in the text written
+        std::uint32_t serial;
     };
     void CloseTo(Node parent);
     void CloseTop();
@@ -219,7 +223,6 @@ private:
     void Put(XmlText text, bool escape, bool attribute, bool xmlCharactersOnly);
 
     std::string m_out;
-    std::string m_names; // of the open elements, in order
     std::vector<Opened> m_open;
     std::uint32_t m_serial = 0;
     bool m_startTag = false; // the innermost open element takes attributes still
