@@ -26,7 +26,7 @@ const char* const MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2
 const char* const DocType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 const char* const RelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-// The numbers every paragraph, run and shape carries are formatted as the UTF-8 the tree holds:
+// The numbers every paragraph, run and shape carries are formatted as the UTF-8 written:
 // through wxString::Format they took a fifth of a long document's save, and as the toolkit's
 // strings each was one more allocation and conversion.
 std::string Int(long long v)

@@ -163,7 +163,8 @@ private:
 // A part's XML written as it is made, for a part too large to hold as a tree first (a long
 // document's body): the text Serialize writes for the tree the same calls would build. An
 // element is opened under one still open, which closes whatever was opened under that since;
-// attributes go on an element before anything is put inside it. Used on one thread at a time.
+// attributes go on an element before anything is put inside it, and nothing goes into one
+// that has closed (debug builds stop there). Used on one thread at a time.
 class XmlStream
 {
 public:
