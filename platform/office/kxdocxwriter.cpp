@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -25,7 +26,7 @@ const char* const MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2
 const char* const DocType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 const char* const RelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-// The numbers every paragraph, run and shape carries are formatted as the UTF-8 the tree holds:
+// The numbers every paragraph, run and shape carries are formatted as the UTF-8 written:
 // through wxString::Format they took a fifth of a long document's save, and as the toolkit's
 // strings each was one more allocation and conversion.
 std::string Int(long long v)
@@ -49,6 +50,13 @@ std::string Offset(double points)
     return Int(std::llround(points * 12700.0));
 }
 
+// A length as kxopc::Number writes it: the shortest text that reads back the same.
+std::string Points(double v)
+{
+    char text[32];
+    return std::string(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text));
+}
+
 std::string Hex(long colour)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -66,6 +74,23 @@ void Attr(XmlNode* parent, const char* name, const char* attr, kxopc::XmlText va
     Element(parent, name, {{attr, value}});
 }
 
+// The document's body is written as it is made: as a tree first, it took more than the
+// deflating of the part, a third of that in first touches of the memory the tree took.
+using Node = kxopc::XmlStream::Node;
+
+void Attr(Node parent, const char* name, const char* attr, kxopc::XmlText value)
+{
+    Element(parent, name, {{attr, value}});
+}
+
+// Text kept as it is, spaces at either end too.
+Node PreservedText(Node parent, const char* name, kxopc::XmlText text)
+{
+    const Node node = Element(parent, name, {{"xml:space", "preserve"}});
+    node.Stream().Text(node, text);
+    return node;
+}
+
 class Writer
 {
 public:
@@ -74,7 +99,7 @@ public:
     {
     }
 
-    void Story(XmlNode* parent, int story)
+    void Story(Node parent, int story)
     {
         const kxword::Story& s = *m_doc.stories[size_t(story)];
         long start = 0;
@@ -97,7 +122,7 @@ public:
 private:
     const CharFormat& Fmt(const kxword::Story& s, long i) const { return m_doc.formats[size_t(s.fmt[size_t(i)])]; }
 
-    void Paragraph(XmlNode* parent, const kxword::Story& s, long start, long end, const ParaFormat& pf, bool closing = false)
+    void Paragraph(Node parent, const kxword::Story& s, long start, long end, const ParaFormat& pf, bool closing = false)
     {
         if (end - start == 1 && s.text[size_t(start)] == ObjectChar && Fmt(s, start).object == ObjectKind::Table) {
             Table(parent, m_doc.tables[size_t(Fmt(s, start).objectIndex)]);
@@ -108,40 +133,9 @@ private:
             TocParagraphs(parent, *toc, pf);
             return;
         }
-        XmlNode* p = Element(parent, "w:p");
-        ParagraphProps(p, pf);
-        if (closing) {
-            XmlNode* pPr = p->GetChildren();
-            for (XmlNode* old = pPr->GetChildren(); old; old = old->GetNext())
-                if (old->GetName() == "w:spacing") {
-                    pPr->RemoveChild(old);
-                    break;
-                }
-            // In the order the schema gives: spacing before the indents, the mark's
-            // properties before a section's.
-            const auto before = [pPr](std::initializer_list<const char*> names) -> XmlNode* {
-                for (XmlNode* child = pPr->GetChildren(); child; child = child->GetNext())
-                    for (const char* name : names)
-                        if (child->GetName() == name)
-                            return child;
-                return nullptr;
-            };
-            auto* spacing = pPr->GetDocument().NewElement("w:spacing");
-            for (const auto& [name, value] : {std::pair{"w:before", "0"}, {"w:after", "0"}, {"w:line", "20"}, {"w:lineRule", "exact"}})
-                spacing->AddAttribute(name, value);
-            if (XmlNode* next = before({"w:ind", "w:jc", "w:sectPr"}))
-                pPr->InsertChild(spacing, next);
-            else
-                pPr->AddChild(spacing);
-            auto* mark = pPr->GetDocument().NewElement("w:rPr");
-            Element(mark, "w:vanish");
-            Attr(mark, "w:sz", "w:val", "2");
-            if (XmlNode* next = before({"w:sectPr"}))
-                pPr->InsertChild(mark, next);
-            else
-                pPr->AddChild(mark);
-        }
-        XmlNode* container = p;
+        Node p = Element(parent, "w:p");
+        ParagraphProps(p, pf, closing);
+        Node container = p;
         int link = -1;
         long i = start;
         while (i < end) {
@@ -154,9 +148,9 @@ private:
                     container = Element(p, "w:hyperlink");
                     const wxString& target = m_doc.links[size_t(link)];
                     if (target.StartsWith("#"))
-                        container->AddAttribute("w:anchor", target.Mid(1));
+                        container.AddAttribute("w:anchor", target.Mid(1));
                     else
-                        container->AddAttribute("r:id", m_rels.AddExternal(wxString(RelBase) + "hyperlink", target));
+                        container.AddAttribute("r:id", m_rels.AddExternal(wxString(RelBase) + "hyperlink", target));
                 }
             }
             if (f.object != ObjectKind::None) {
@@ -167,33 +161,33 @@ private:
             long j = i;
             while (j < end && s.fmt[size_t(j)] == fmtIndex)
                 ++j;
-            Run(container, f, s.text.Mid(size_t(i), size_t(j - i)));
+            Run(container, f, s.text, size_t(i), size_t(j));
             i = j;
         }
     }
 
-    void TocFieldStart(XmlNode* parent, const Toc& toc, bool dirty)
+    void TocFieldStart(Node parent, const Toc& toc, bool dirty)
     {
-        XmlNode* r = Element(parent, "w:r");
-        XmlNode* begin = Element(r, "w:fldChar", {{"w:fldCharType", "begin"}});
+        Node r = Element(parent, "w:r");
+        Node begin = Element(r, "w:fldChar", {{"w:fldCharType", "begin"}});
         if (dirty)
-            begin->AddAttribute("w:dirty", "true");
+            begin.AddAttribute("w:dirty", "true");
         wxString instr = wxString::Format(" TOC \\o \"%ld-%ld\" ", toc.upper, toc.lower);
         if (toc.hyperlinks)
             instr += "\\h ";
-        kxopc::TextElement(Element(parent, "w:r"), "w:instrText", instr)->AddAttribute("xml:space", "preserve");
+        PreservedText(Element(parent, "w:r"), "w:instrText", instr);
         Attr(Element(parent, "w:r"), "w:fldChar", "w:fldCharType", "separate");
     }
 
     // An updated table of contents: its field runs from the first entry's paragraph to the
     // last's, one paragraph an entry in the contents style of its level.
-    void TocParagraphs(XmlNode* parent, const Toc& toc, const ParaFormat& pf)
+    void TocParagraphs(Node parent, const Toc& toc, const ParaFormat& pf)
     {
         for (size_t k = 0; k < toc.entries.size(); ++k) {
             const TocEntry& entry = toc.entries[k];
             const bool last = k + 1 == toc.entries.size();
-            XmlNode* p = Element(parent, "w:p");
-            XmlNode* pPr = Element(p, "w:pPr");
+            Node p = Element(parent, "w:p");
+            Node pPr = Element(p, "w:pPr");
             Attr(pPr, "w:pStyle", "w:val", wxString::Format("TOC%ld", std::clamp(entry.level, 1L, 9L)));
             if (last && pf.sectionBreak)
                 Section(pPr);
@@ -205,61 +199,71 @@ private:
         }
     }
 
-    void ParagraphProps(XmlNode* p, const ParaFormat& pf)
+    // closing: the paragraph takes no room, its mark hidden and a line of a point.
+    void ParagraphProps(Node p, const ParaFormat& pf, bool closing = false)
     {
-        XmlNode* pPr = Element(p, "w:pPr");
+        Node pPr = Element(p, "w:pPr");
         if (pf.style <= -2 && pf.style >= -10)
-            Attr(pPr, "w:pStyle", "w:val", wxString::Format("Heading%ld", -pf.style - 1));
+            Attr(pPr, "w:pStyle", "w:val", "Heading" + Int(-pf.style - 1));
         else if (pf.style > 0)
-            Attr(pPr, "w:pStyle", "w:val", wxString::Format("Own%ld", pf.style));
+            Attr(pPr, "w:pStyle", "w:val", "Own" + Int(pf.style));
         if (pf.keepWithNext == 1)
             Element(pPr, "w:keepNext");
         if (pf.keepTogether == 1)
             Element(pPr, "w:keepLines");
         if (pf.numId > 0) {
-            XmlNode* num = Element(pPr, "w:numPr");
+            Node num = Element(pPr, "w:numPr");
             Attr(num, "w:ilvl", "w:val", Int(pf.level));
             Attr(num, "w:numId", "w:val", Int(pf.numId));
         }
-        if (pf.spaceBefore >= 0 || pf.spaceAfter >= 0 || pf.lineRule == 0) {
-            XmlNode* spacing = Element(pPr, "w:spacing");
+        // In the order the schema gives: spacing before the indents, the mark's properties
+        // before a section's.
+        if (closing) {
+            Element(pPr, "w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", "20"}, {"w:lineRule", "exact"}});
+        } else if (pf.spaceBefore >= 0 || pf.spaceAfter >= 0 || pf.lineRule == 0) {
+            Node spacing = Element(pPr, "w:spacing");
             if (pf.spaceBefore >= 0)
-                spacing->AddAttribute("w:before", Twips(pf.spaceBefore));
+                spacing.AddAttribute("w:before", Twips(pf.spaceBefore));
             if (pf.spaceAfter >= 0)
-                spacing->AddAttribute("w:after", Twips(pf.spaceAfter));
+                spacing.AddAttribute("w:after", Twips(pf.spaceAfter));
             if (pf.lineRule == 0) {
-                spacing->AddAttribute("w:line", "240");
-                spacing->AddAttribute("w:lineRule", "auto");
+                spacing.AddAttribute("w:line", "240");
+                spacing.AddAttribute("w:lineRule", "auto");
             }
         }
         if (pf.leftIndent >= 0 || pf.rightIndent >= 0) {
-            XmlNode* ind = Element(pPr, "w:ind");
+            Node ind = Element(pPr, "w:ind");
             if (pf.leftIndent >= 0)
-                ind->AddAttribute("w:left", Twips(pf.leftIndent));
+                ind.AddAttribute("w:left", Twips(pf.leftIndent));
             if (pf.rightIndent >= 0)
-                ind->AddAttribute("w:right", Twips(pf.rightIndent));
+                ind.AddAttribute("w:right", Twips(pf.rightIndent));
         }
         static const char* const jc[] = {"left", "center", "right", "both"};
         if (pf.align >= 0 && pf.align <= 3)
             Attr(pPr, "w:jc", "w:val", jc[pf.align]);
+        if (closing) {
+            const Node mark = Element(pPr, "w:rPr");
+            Element(mark, "w:vanish");
+            Attr(mark, "w:sz", "w:val", "2");
+        }
         if (pf.sectionBreak)
             Section(pPr);
     }
 
 public:
-    void Section(XmlNode* parent)
+    void Section(Node parent)
     {
         const bool first = m_sections++ == 0;
-        XmlNode* sect = Element(parent, "w:sectPr");
+        Node sect = Element(parent, "w:sectPr");
         // The page numbers run through every section; without them on the first page, only
         // the document's first page goes without, as the word processor does for the section
         // it adds them to.
         if (m_footer.size())
             Element(sect, "w:footerReference", {{"w:type", "default"}, {"r:id", m_footer}});
         const PageSetup& pg = m_doc.page;
-        XmlNode* size = Element(sect, "w:pgSz", {{"w:w", Twips(pg.width)}, {"w:h", Twips(pg.height)}});
+        Node size = Element(sect, "w:pgSz", {{"w:w", Twips(pg.width)}, {"w:h", Twips(pg.height)}});
         if (pg.orientation == 1)
-            size->AddAttribute("w:orient", "landscape");
+            size.AddAttribute("w:orient", "landscape");
         Element(sect, "w:pgMar", {{"w:top", Twips(pg.top)}, {"w:right", Twips(pg.right)}, {"w:bottom", Twips(pg.bottom)},
                                   {"w:left", Twips(pg.left)}, {"w:header", Twips(pg.header)},
                                   {"w:footer", Twips(pg.footer)}, {"w:gutter", "0"}});
@@ -271,37 +275,39 @@ public:
 private:
     int m_sections = 0;
 
-    void Run(XmlNode* parent, const CharFormat& f, const wxString& text)
+    void Run(Node parent, const CharFormat& f, const wxString& text) { Run(parent, f, text, 0, text.length()); }
+
+    // The characters [from, to) of text: tabs and breaks as elements of their own.
+    void Run(Node parent, const CharFormat& f, const wxString& text, size_t from, size_t to)
     {
-        XmlNode* r = Element(parent, "w:r");
+        const Node r = Element(parent, "w:r");
         RunProps(r, f);
-        wxString pending;
-        auto flush = [&] {
-            if (pending.empty())
-                return;
-            XmlNode* t = kxopc::TextElement(r, "w:t", pending);
-            t->AddAttribute("xml:space", "preserve");
-            pending.clear();
+        size_t plain = from;
+        const auto flush = [&](size_t end) {
+            if (end > plain) {
+                const Node t = Element(r, "w:t", {{"xml:space", "preserve"}});
+                t.Stream().Text(t, text, plain, end);
+            }
         };
-        for (const wxUniChar ch : text) {
+        for (size_t i = from; i < to; ++i) {
+            const wxUniChar ch = text[i];
             if (ch == '\v' || ch == '\f' || ch == '\t') {
-                flush();
+                flush(i);
+                plain = i + 1;
                 if (ch == '\t')
                     Element(r, "w:tab");
                 else if (ch == '\f')
                     Attr(r, "w:br", "w:type", "page");
                 else
                     Element(r, "w:br");
-            } else {
-                pending += ch;
             }
         }
-        flush();
+        flush(to);
     }
 
-    static void RunProps(XmlNode* r, const CharFormat& f)
+    static void RunProps(Node r, const CharFormat& f)
     {
-        XmlNode* rPr = Element(r, "w:rPr");
+        Node rPr = Element(r, "w:rPr");
         if (!f.name.empty())
             Element(rPr, "w:rFonts", {{"w:ascii", f.name}, {"w:hAnsi", f.name}, {"w:eastAsia", f.name}, {"w:cs", f.name}});
         if (f.bold >= 0)
@@ -325,10 +331,10 @@ private:
         }
     }
 
-    void Table(XmlNode* parent, const kxword::Table& t)
+    void Table(Node parent, const kxword::Table& t)
     {
-        XmlNode* tbl = Element(parent, "w:tbl");
-        XmlNode* pr = Element(tbl, "w:tblPr");
+        Node tbl = Element(parent, "w:tbl");
+        Node pr = Element(tbl, "w:tblPr");
         if (t.preferredWidthType == 2)
             Element(pr, "w:tblW", {{"w:w", wxString::Format("%ld", std::lround(t.preferredWidth * 50))}, {"w:type", "pct"}});
         else if (t.preferredWidthType == 3)
@@ -336,16 +342,16 @@ private:
         else
             Element(pr, "w:tblW", {{"w:w", "0"}, {"w:type", "auto"}});
         if (t.borders) {
-            XmlNode* b = Element(pr, "w:tblBorders");
+            Node b = Element(pr, "w:tblBorders");
             for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
                 Element(b, side, {{"w:val", "single"}, {"w:sz", "4"}, {"w:space", "0"}, {"w:color", "auto"}});
         }
-        XmlNode* grid = Element(tbl, "w:tblGrid");
+        Node grid = Element(tbl, "w:tblGrid");
         for (double w : ColumnWidths(t, m_doc.page.width - m_doc.page.left - m_doc.page.right))
             Attr(grid, "w:gridCol", "w:w", Twips(w));
         for (const Row& row : t.rows) {
-            XmlNode* tr = Element(tbl, "w:tr");
-            XmlNode* trPr = Element(tr, "w:trPr");
+            Node tr = Element(tbl, "w:tr");
+            Node trPr = Element(tr, "w:trPr");
             if (!t.allowPageBreaks)
                 Element(trPr, "w:cantSplit");
             double height = row.height;
@@ -358,8 +364,8 @@ private:
             if (height > 0 && rule != 0)
                 Element(trPr, "w:trHeight", {{"w:val", Twips(height)}, {"w:hRule", rule == 2 ? "exact" : "atLeast"}});
             for (const Cell& c : row.cells) {
-                XmlNode* tc = Element(tr, "w:tc");
-                XmlNode* tcPr = Element(tc, "w:tcPr");
+                Node tc = Element(tr, "w:tc");
+                Node tcPr = Element(tc, "w:tcPr");
                 Element(tcPr, "w:tcW", {{"w:w", "0"}, {"w:type", "auto"}});
                 if (c.span > 1)
                     Attr(tcPr, "w:gridSpan", "w:val", wxString::Format("%d", c.span));
@@ -368,7 +374,7 @@ private:
         }
     }
 
-    void Object(XmlNode* parent, const CharFormat& f)
+    void Object(Node parent, const CharFormat& f)
     {
         if (f.object == ObjectKind::Toc) {
             const Toc& toc = m_doc.tocs[size_t(f.objectIndex)];
@@ -385,36 +391,36 @@ private:
         const Shape& sh = m_doc.shapes[size_t(f.objectIndex)];
         if (sh.type < 0)
             return;
-        XmlNode* r = Element(parent, "w:r");
+        Node r = Element(parent, "w:r");
         if (sh.inlineShape) {
-            XmlNode* inl = Element(Element(r, "w:drawing"), "wp:inline");
+            Node inl = Element(Element(r, "w:drawing"), "wp:inline");
             double w = sh.width, h = sh.height;
-            Picture(nullptr, sh, w, h); // the size only
+            Picture(Node(), sh, w, h); // the size only
             Element(inl, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
             Element(inl, "wp:docPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
-            XmlNode* data = GraphicData(inl, "http://schemas.openxmlformats.org/drawingml/2006/picture");
+            Node data = GraphicData(inl, "http://schemas.openxmlformats.org/drawingml/2006/picture");
             Picture(data, sh, w, h);
             return;
         }
         const bool group = sh.type == 20;
         double w = sh.width, h = sh.height;
         if (sh.type == 13)
-            Picture(nullptr, sh, w, h);
-        XmlNode* alt = Element(r, "mc:AlternateContent");
-        XmlNode* choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
-        XmlNode* anchor = Anchor(choice, sh, f.objectIndex, w, h);
+            Picture(Node(), sh, w, h);
+        Node alt = Element(r, "mc:AlternateContent");
+        Node choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
+        Node anchor = Anchor(choice, sh, f.objectIndex, w, h);
         if (group) {
             // A drawing canvas for the readers that know one; the same shapes as a group,
             // which more readers show, for the others.
-            XmlNode* wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
+            Node wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
             Element(wpc, "wpc:bg");
             Element(wpc, "wpc:whole");
             CanvasItems(wpc, sh);
-            XmlNode* wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
+            Node wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
                                                "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"),
                                    "wpg:wgp");
             Element(wgp, "wpg:cNvGrpSpPr");
-            XmlNode* xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
+            Node xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
             Element(xfrm, "a:off", {{"x", "0"}, {"y", "0"}});
             Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
             Element(xfrm, "a:chOff", {{"x", "0"}, {"y", "0"}});
@@ -423,25 +429,25 @@ private:
             return;
         }
         if (sh.type == 13) {
-            XmlNode* data = GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture");
+            Node data = GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture");
             Picture(data, sh, w, h);
         } else {
-            XmlNode* data = GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingShape");
+            Node data = GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingShape");
             ShapeBody(data, sh, w, h, false);
         }
         // Readers without drawing shapes keep the text of a text box.
-        XmlNode* fallback = Element(alt, "mc:Fallback");
+        Node fallback = Element(alt, "mc:Fallback");
         if (sh.story >= 0) {
-            XmlNode* pict = Element(fallback, "w:pict");
-            XmlNode* rect = Element(pict, "v:rect", {{"style", wxString::Format("position:absolute;margin-left:%spt;margin-top:%spt;width:%spt;height:%spt",
-                                                                                    Number(sh.left), Number(sh.top), Number(w), Number(h))}});
+            Node pict = Element(fallback, "w:pict");
+            Node rect = Element(pict, "v:rect", {{"style", "position:absolute;margin-left:" + Points(sh.left) + "pt;margin-top:" + Points(sh.top) +
+                                                                   "pt;width:" + Points(w) + "pt;height:" + Points(h) + "pt"}});
             Story(Element(Element(rect, "v:textbox"), "w:txbxContent"), sh.story);
         }
     }
 
-    XmlNode* Anchor(XmlNode* parent, const Shape& sh, int index, double w, double h)
+    Node Anchor(Node parent, const Shape& sh, int index, double w, double h)
     {
-        XmlNode* anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
+        Node anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
                                   {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
                                    {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
                                    {"simplePos", "0"}, {"relativeHeight", NextId()},
@@ -466,7 +472,7 @@ private:
         return anchor;
     }
 
-    void CanvasItems(XmlNode* parent, const Shape& canvas)
+    void CanvasItems(Node parent, const Shape& canvas)
     {
         for (int item : canvas.items) {
             const Shape& child = m_doc.shapes[size_t(item)];
@@ -474,13 +480,13 @@ private:
                 continue;
             if (child.type == 13) {
                 double cw = child.width, ch = child.height;
-                Picture(nullptr, child, cw, ch);
+                Picture(Node(), child, cw, ch);
                 Picture(parent, child, cw, ch);
             } else if (child.type == 6) {
                 // A group keeps its members' canvas positions: its child space is its own box.
-                XmlNode* grp = Element(parent, "wpg:grpSp");
+                Node grp = Element(parent, "wpg:grpSp");
                 Element(grp, "wpg:cNvGrpSpPr");
-                XmlNode* xfrm = Element(Element(grp, "wpg:grpSpPr"), "a:xfrm");
+                Node xfrm = Element(Element(grp, "wpg:grpSpPr"), "a:xfrm");
                 Element(xfrm, "a:off", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
                 Element(xfrm, "a:ext", {{"cx", Emu(child.width)}, {"cy", Emu(child.height)}});
                 Element(xfrm, "a:chOff", {{"x", Emu(child.left)}, {"y", Emu(child.top)}});
@@ -492,29 +498,29 @@ private:
         }
     }
 
-    XmlNode* GraphicData(XmlNode* parent, const char* uri)
+    Node GraphicData(Node parent, const char* uri)
     {
         Element(parent, "wp:cNvGraphicFramePr");
-        XmlNode* graphic = Element(parent, "a:graphic");
-        graphic->AddAttribute("xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main");
+        Node graphic = Element(parent, "a:graphic");
+        graphic.AddAttribute("xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main");
         return Element(graphic, "a:graphicData", {{"uri", uri}});
     }
 
-    void ShapeBody(XmlNode* parent, const Shape& sh, double w, double h, bool inGroup)
+    void ShapeBody(Node parent, const Shape& sh, double w, double h, bool inGroup)
     {
-        XmlNode* wsp = Element(parent, "wps:wsp");
+        Node wsp = Element(parent, "wps:wsp");
         if (inGroup)
             Element(wsp, "wps:cNvPr", {{"id", NextId()}, {"name", "Shape"}, {"descr", sh.alternativeText}});
         if (sh.story >= 0)
             Element(wsp, "wps:cNvSpPr", {{"txBox", "1"}});
         else
             Element(wsp, "wps:cNvSpPr");
-        XmlNode* spPr = Element(wsp, "wps:spPr");
-        XmlNode* xfrm = Element(spPr, "a:xfrm");
+        Node spPr = Element(wsp, "wps:spPr");
+        Node xfrm = Element(spPr, "a:xfrm");
         Element(xfrm, "a:off", {{"x", inGroup ? Emu(sh.left) : std::string("0")}, {"y", inGroup ? Emu(sh.top) : std::string("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         const wxString preset = kxsheet::PresetGeometry(sh.autoShapeType);
-        XmlNode* av = Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? wxString("line") : preset.empty() ? wxString("rect") : preset}}), "a:avLst");
+        Node av = Element(Element(spPr, "a:prstGeom", {{"prst", sh.type == 9 ? wxString("line") : preset.empty() ? wxString("rect") : preset}}), "a:avLst");
         if (sh.type != 9 && !preset.empty()) {
             // Shapes with one adjustment name it without a number.
             static const wxString single[] = {"roundRect", "parallelogram", "trapezoid", "octagon", "triangle", "plus",
@@ -531,10 +537,10 @@ private:
             Shape source;
             source.picture = sh.fillPicture;
             double pw = 1, ph = 1;
-            Picture(nullptr, source, pw, ph);
+            Picture(Node(), source, pw, ph);
             if (const auto m = m_media.find(sh.fillPicture); m != m_media.end()) {
-                XmlNode* fill = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
-                XmlNode* blip = Element(fill, "a:blip", {{"r:embed", m->second.rel}});
+                Node fill = Element(spPr, "a:blipFill", {{"dpi", "0"}, {"rotWithShape", "1"}});
+                Node blip = Element(fill, "a:blip", {{"r:embed", m->second.rel}});
                 if (sh.fillTransparency > 0)
                     Element(blip, "a:alphaModFix", {{"amt", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000))}});
                 if (sh.fillTiled)
@@ -545,13 +551,13 @@ private:
                 Element(spPr, "a:noFill");
             }
         } else if (sh.fillVisible && sh.type != 9) {
-            XmlNode* colour = Attr2(Element(spPr, "a:solidFill"), "a:srgbClr", Hex(sh.fillColor));
+            Node colour = Attr2(Element(spPr, "a:solidFill"), "a:srgbClr", Hex(sh.fillColor));
             if (sh.fillTransparency > 0)
                 Attr(colour, "a:alpha", "val", wxString::Format("%ld", std::lround((1 - sh.fillTransparency) * 100000)));
         } else {
             Element(spPr, "a:noFill");
         }
-        XmlNode* ln = Element(spPr, "a:ln", {{"w", Emu(sh.lineWeight)}});
+        Node ln = Element(spPr, "a:ln", {{"w", Emu(sh.lineWeight)}});
         if (sh.lineVisible)
             Attr2(Element(ln, "a:solidFill"), "a:srgbClr", Hex(sh.lineColor));
         else
@@ -564,13 +570,13 @@ private:
                                     {"bIns", Emu(sh.margins[3])}, {"anchor", anchors[std::clamp(sh.verticalAnchor, 0L, 5L)]}});
     }
 
-    static XmlNode* Attr2(XmlNode* parent, const char* name, kxopc::XmlText val)
+    static Node Attr2(Node parent, const char* name, kxopc::XmlText val)
     {
         return Element(parent, name, {{"val", val}});
     }
 
     // With a null parent, only fills in the size of a picture that was given none.
-    void Picture(XmlNode* parent, const Shape& sh, double& w, double& h)
+    void Picture(Node parent, const Shape& sh, double& w, double& h)
     {
         const auto known = m_media.find(sh.picture);
         if (known == m_media.end()) {
@@ -592,16 +598,16 @@ private:
         }
         if (!parent)
             return;
-        XmlNode* pic = Element(parent, "pic:pic");
-        pic->AddAttribute("xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
-        XmlNode* nv = Element(pic, "pic:nvPicPr");
+        Node pic = Element(parent, "pic:pic");
+        pic.AddAttribute("xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+        Node nv = Element(pic, "pic:nvPicPr");
         Element(nv, "pic:cNvPr", {{"id", NextId()}, {"name", "Picture"}, {"descr", sh.alternativeText}});
         Element(nv, "pic:cNvPicPr");
-        XmlNode* fill = Element(pic, "pic:blipFill");
+        Node fill = Element(pic, "pic:blipFill");
         Element(fill, "a:blip", {{"r:embed", m.rel}});
         Element(Element(fill, "a:stretch"), "a:fillRect");
-        XmlNode* spPr = Element(pic, "pic:spPr");
-        XmlNode* xfrm = Element(spPr, "a:xfrm");
+        Node spPr = Element(pic, "pic:spPr");
+        Node xfrm = Element(spPr, "a:xfrm");
         const bool child = sh.parent >= 0;
         Element(xfrm, "a:off", {{"x", child ? Emu(sh.left) : std::string("0")}, {"y", child ? Emu(sh.top) : std::string("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
@@ -786,9 +792,14 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
         package.AddPart("word/footer1.xml", kxopc::Serialize(fx));
     }
 
-    XmlDocument x;
-    auto* root = x.NewElement("w:document");
-    x.SetRoot(root);
+    kxopc::XmlStream x;
+    // On the large side of what the body takes: a paragraph's properties and run, a shape's
+    // anchor and fallback, its text apart.
+    size_t expected = 64u << 10;
+    for (const auto& story : doc.stories)
+        expected += 2 * story->text.length() + 512 * story->paras.size();
+    x.Reserve(expected + 4096 * doc.shapes.size());
+    const Node root = x.Root("w:document");
     const std::pair<const char*, const char*> ns[] = {
         {"xmlns:w", MainNs},
         {"xmlns:r", kxopc::OfficeRelsNamespace},
@@ -803,8 +814,8 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
         {"mc:Ignorable", ""}};
     for (const auto& [k, v] : ns)
         if (*v)
-            root->AddAttribute(k, v);
-    XmlNode* body = Element(root, "w:body");
+            root.AddAttribute(k, v);
+    const Node body = Element(root, "w:body");
     w.Story(body, 0);
     w.Section(body);
     if (!w.Errors.empty()) {
@@ -813,7 +824,7 @@ bool WriteDocx(const Document& doc, const wxString& path, wxString& error)
     }
     for (const wxString& ext : w.m_extensions)
         types.AddDefault(ext, "image/" + ext);
-    package.AddPart("word/document.xml", kxopc::Serialize(x));
+    package.AddPart("word/document.xml", x.Finish());
     package.AddPart("word/styles.xml", StylesXml(doc));
     {
         XmlDocument sx;

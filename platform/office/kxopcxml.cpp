@@ -1,6 +1,7 @@
 #include "platform/office/kxopcxml.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <new>
 
@@ -90,6 +91,75 @@ char* PutEscaped(char* out, std::string_view text, bool attribute)
             plain = i + 1;
         }
     return Put(out, text.substr(plain));
+}
+
+// Calls f with each character of s from index from up to to.
+template <class F>
+void EachCharacter(const wxString& s, size_t from, size_t to, F f)
+{
+#if wxUSE_UNICODE_WCHAR
+    for (const wchar_t *c = s.wx_str() + from, *end = s.wx_str() + to; c != end; ++c)
+        f(char32_t(*c));
+#else
+    for (auto c = s.begin() + from, end = s.begin() + to; c != end; ++c)
+        f(char32_t((*c).GetValue()));
+#endif
+}
+
+void AppendEscaped(std::string& out, std::string_view text, bool attribute)
+{
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const char* escape = Escape(text[i], attribute)) {
+            out.append(text.data() + plain, i - plain);
+            out += escape;
+            plain = i + 1;
+        }
+    out.append(text.data() + plain, text.size() - plain);
+}
+
+// One character of the toolkit's strings as the tree stores and writes it: what keep
+// refuses left out, then escaped.
+template <class Keep>
+void AppendCharacter(std::string& out, char32_t c, bool escape, bool attribute, Keep keep)
+{
+    if (c >= 0x80 || c < 0x20) {
+        if (!keep(c))
+            return;
+        if (c >= 0x80) {
+            AppendUtf8(out, c);
+            return;
+        }
+    }
+    if (const char* e = escape ? Escape(char(c), attribute) : nullptr)
+        out += e;
+    else
+        out += char(c);
+}
+
+// The characters [from, to) of s, each as AppendCharacter writes it.
+template <class Keep>
+void AppendWide(std::string& out, const wxString& s, size_t from, size_t to, bool escape, bool attribute, Keep keep)
+{
+#if wxUSE_UNICODE_WCHAR
+    // Most is printable ASCII needing no escape, copied in one pass over room made at once.
+    const wchar_t* c = s.wx_str() + from;
+    const wchar_t* const end = s.wx_str() + to;
+    const size_t at = out.size();
+    out.resize(at + size_t(end - c));
+    char* o = out.data() + at;
+    for (; c != end; ++c, ++o) {
+        const wchar_t w = *c;
+        if (w < 0x20 || w >= 0x80 || (escape && (w == '<' || w == '>' || w == '&' || (attribute && w == '"'))))
+            break;
+        *o = char(w);
+    }
+    out.resize(size_t(o - out.data()));
+    for (; c != end; ++c)
+        AppendCharacter(out, char32_t(*c), escape, attribute, keep);
+#else
+    EachCharacter(s, from, to, [&](char32_t c) { AppendCharacter(out, c, escape, attribute, keep); });
+#endif
 }
 
 } // namespace
@@ -300,6 +370,129 @@ XmlNode* XmlDocument::Copy(const wxXmlNode& node)
         if (XmlNode* child = Copy(*c))
             copy->AddChild(child);
     return copy;
+}
+
+XmlStream::XmlStream() : m_out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+{
+}
+
+void XmlStream::Node::AddAttribute(XmlText name, XmlText value) const
+{
+    XmlStream& s = *m_stream;
+    assert(m_depth == s.m_open.size() && s.m_open.back().serial == m_serial && s.m_startTag);
+    s.m_out += ' ';
+    s.Put(name, false, true, false);
+    s.m_out += "=\"";
+    s.Put(value, true, true, false);
+    s.m_out += '"';
+}
+
+XmlStream::Node XmlStream::Root(XmlText name)
+{
+    assert(m_open.empty());
+    return Open(Node(), name);
+}
+
+XmlStream::Node XmlStream::Open(Node parent, XmlText name)
+{
+    if (parent)
+        CloseTo(parent);
+    EndStartTag();
+    m_out += '<';
+    const size_t at = m_out.size();
+    Put(name, false, false, false);
+    m_open.push_back({at, m_out.size() - at, ++m_serial});
+    m_startTag = true;
+    return Node(this, std::uint32_t(m_open.size()), m_serial);
+}
+
+void XmlStream::Reserve(size_t bytes)
+{
+    m_out.reserve(bytes);
+}
+
+void XmlStream::Text(Node parent, XmlText text)
+{
+    CloseTo(parent);
+    EndStartTag();
+    Put(text, true, false, true);
+}
+
+void XmlStream::Text(Node parent, const wxString& text, size_t from, size_t to)
+{
+    CloseTo(parent);
+    EndStartTag();
+    AppendWide(m_out, text, from, to, true, false, IsXmlCharacter);
+}
+
+std::string XmlStream::Finish()
+{
+    while (!m_open.empty())
+        CloseTop();
+    m_out += '\n';
+    return std::move(m_out);
+}
+
+void XmlStream::CloseTo(Node parent)
+{
+    // An element closed already is a fault of the caller's order, not of the text.
+    assert(parent.m_stream == this && parent.m_depth >= 1 && parent.m_depth <= m_open.size() &&
+           m_open[parent.m_depth - 1].serial == parent.m_serial);
+    while (m_open.size() > parent.m_depth)
+        CloseTop();
+}
+
+void XmlStream::CloseTop()
+{
+    const Opened top = m_open.back();
+    m_open.pop_back();
+    if (m_startTag) {
+        m_out += "/>";
+        m_startTag = false;
+    } else {
+        // The name as its start tag has it; appending may move the text, so not by pointer.
+        m_out.reserve(m_out.size() + top.nameSize + 3);
+        m_out += "</";
+        m_out.append(m_out, top.nameAt, top.nameSize);
+        m_out += '>';
+    }
+}
+
+void XmlStream::Put(XmlText text, bool escape, bool attribute, bool xmlCharactersOnly)
+{
+    if (!text.Wide()) {
+        if (escape)
+            AppendEscaped(m_out, text.Utf8(), attribute);
+        else
+            m_out += text.Utf8();
+        return;
+    }
+    const wxString& wide = *text.Wide();
+    if (xmlCharactersOnly)
+        AppendWide(m_out, wide, 0, wide.length(), escape, attribute, IsXmlCharacter);
+    else
+        AppendWide(m_out, wide, 0, wide.length(), escape, attribute, IsCharacter);
+}
+
+XmlStream::Node Element(XmlStream::Node parent, XmlText name)
+{
+    return parent.Stream().Open(parent, name);
+}
+
+XmlStream::Node Element(XmlStream::Node parent, XmlText name,
+                        std::initializer_list<std::pair<const char*, XmlText>> attrs)
+{
+    const XmlStream::Node node = Element(parent, name);
+    for (const auto& [key, value] : attrs)
+        node.AddAttribute(key, value);
+    return node;
+}
+
+XmlStream::Node TextElement(XmlStream::Node parent, XmlText name, XmlText text)
+{
+    const XmlStream::Node node = Element(parent, name);
+    node.Stream().Text(node, text);
+    return node;
 }
 
 XmlNode* Element(XmlNode* parent, XmlText name)

@@ -160,6 +160,80 @@ private:
     XmlNode* m_root = nullptr;
 };
 
+// A part's XML written as it is made, for a part too large to hold as a tree first (a long
+// document's body): the text Serialize writes for the tree the same calls would build. An
+// element is opened under one still open, which closes whatever was opened under that since;
+// attributes go on an element before anything is put inside it, and nothing goes into one
+// that has closed (debug builds stop there). Used on one thread at a time.
+class XmlStream
+{
+public:
+    // An open element, or none. Valid until the element closes; copied freely.
+    class Node
+    {
+    public:
+        Node() = default;
+        explicit operator bool() const { return m_stream != nullptr; }
+        // Before the element holds anything.
+        void AddAttribute(XmlText name, XmlText value) const;
+        XmlStream& Stream() const { return *m_stream; }
+
+    private:
+        friend class XmlStream;
+        Node(XmlStream* stream, std::uint32_t depth, std::uint32_t serial)
+            : m_stream(stream), m_depth(depth), m_serial(serial)
+        {
+        }
+        XmlStream* m_stream = nullptr;
+        std::uint32_t m_depth = 0, m_serial = 0;
+    };
+
+    // Starts with the declaration.
+    XmlStream();
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+
+    // Room for the text to come, so that it is not copied as it grows: memory that is only
+    // reserved is not touched, so a guess on the large side costs little.
+    void Reserve(size_t bytes);
+    Node Root(XmlText name);
+    Node Open(Node parent, XmlText name);
+    // Text inside the element, with what XML cannot carry left out (as TextElement does);
+    // an element given text, even none, is not written empty.
+    void Text(Node parent, XmlText text);
+    // The characters [from, to) of text, the same way.
+    void Text(Node parent, const wxString& text, size_t from, size_t to);
+    // Closes every element and returns the part's text; the stream is spent.
+    std::string Finish();
+
+private:
+    struct Opened
+    {
+        size_t nameAt, nameSize; // in the text written
+        std::uint32_t serial;
+    };
+    void CloseTo(Node parent);
+    void CloseTop();
+    void EndStartTag()
+    {
+        if (m_startTag) {
+            m_out += '>';
+            m_startTag = false;
+        }
+    }
+    void Put(XmlText text, bool escape, bool attribute, bool xmlCharactersOnly);
+
+    std::string m_out;
+    std::vector<Opened> m_open;
+    std::uint32_t m_serial = 0;
+    bool m_startTag = false; // the innermost open element takes attributes still
+};
+
+XmlStream::Node Element(XmlStream::Node parent, XmlText name);
+XmlStream::Node Element(XmlStream::Node parent, XmlText name,
+                        std::initializer_list<std::pair<const char*, XmlText>> attrs);
+XmlStream::Node TextElement(XmlStream::Node parent, XmlText name, XmlText text);
+
 // Appends the character c (no half of a surrogate pair, nothing beyond Unicode) as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 

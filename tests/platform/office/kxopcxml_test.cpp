@@ -153,4 +153,46 @@ TEST(OpcXml, LeavesOutWhatAPartCannotCarry)
     EXPECT_EQ(kxopc::Serialize(doc), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r v=\"vw\"><t>ab\tc</t></r>\n");
 }
 
+TEST(OpcXml, AStreamWritesWhatItsTreeWouldHold)
+{
+    // The same calls on a tree and on a stream: escapes, what XML cannot carry, empty elements
+    // and elements given empty text, and elements closed by opening a sibling of an ancestor.
+    wxString halfPair("h");
+    halfPair += wxUniChar(0xD800);
+    const wxString values[] = {"plain",
+                               "",
+                               "a<b>c&d \"q\"",
+                               "tab\there, line\nand return\r\nend",
+                               wxString::FromUTF8("caf\xC3\xA9 \xE2\x80\xA2 \xF0\x9F\x98\x80"),
+                               wxString("x\x01") + wxUniChar(0xFFFE) + "y",
+                               halfPair + wxString("\0z", 2)};
+    XmlDocument tree;
+    XmlNode* treeRoot = tree.NewElement("r:root");
+    treeRoot->AddAttribute("xmlns:r", "urn:r");
+    tree.SetRoot(treeRoot);
+    kxopc::XmlStream stream;
+    const kxopc::XmlStream::Node streamRoot = stream.Root("r:root");
+    streamRoot.AddAttribute("xmlns:r", "urn:r");
+    for (const wxString& v : values) {
+        XmlNode* group = kxopc::Element(treeRoot, "r:g", {{"v", v}, {"u", std::string("<&>")}});
+        kxopc::TextElement(group, "r:t", v);
+        kxopc::Element(kxopc::Element(group, "r:deep"), "r:deeper", {{"w", v}});
+        kxopc::TextElement(group, "r:u", std::string("a<b"));
+        kxopc::Element(group, "r:empty");
+        const auto streamGroup = kxopc::Element(streamRoot, "r:g", {{"v", v}, {"u", std::string("<&>")}});
+        kxopc::TextElement(streamGroup, "r:t", v);
+        kxopc::Element(kxopc::Element(streamGroup, "r:deep"), "r:deeper", {{"w", v}});
+        kxopc::TextElement(streamGroup, "r:u", std::string("a<b"));
+        kxopc::Element(streamGroup, "r:empty");
+    }
+    // Part of a string, whose text begins and ends inside it.
+    const wxString long_ = "ab<c\x02" + values[4] + "d&e";
+    kxopc::TextElement(treeRoot, "r:part", long_.Mid(2, long_.length() - 4));
+    const auto part = kxopc::Element(streamRoot, "r:part");
+    stream.Text(part, long_, 2, long_.length() - 2);
+    kxopc::TextElement(treeRoot, "r:none", wxString());
+    kxopc::TextElement(streamRoot, "r:none", wxString());
+    EXPECT_EQ(stream.Finish(), kxopc::Serialize(tree));
+}
+
 } // namespace
