@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         const auto t1 = std::chrono::steady_clock::now();
         const double cpu1 = CpuSeconds(RUSAGE_CHILDREN);
         for (size_t i = 0; i < files.size(); ++i)
-            kxbench::Run({"/usr/bin/convert", files[i], "-thumbnail", "80x60", (dir / ("t" + std::to_string(i) + ".png")).string()});
+            kxbench::Run({"/usr/bin/convert", files[i], "-thumbnail", "80x60", (dir / std::string("t").append(std::to_string(i)).append(".png")).string()});
         const double theirs = Seconds(t1);
         const double theirsCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu1;
         std::printf("%d thumbnails: ours %.3f s (CPU %.3f s), convert %.3f s (CPU %.3f s), ratio %.2f (CPU %.2f)\n",

@@ -122,14 +122,14 @@ int main(int argc, char** argv)
         const fs::path work = fs::temp_directory_path() / ("pellora_choice_bench_" + std::to_string(::getpid()));
         fs::create_directories(work);
         for (int i = 0; i < kRows; ++i)
-            std::ofstream(work / ("c" + std::to_string(i) + ".html")) << kxWrapHTMLPage(ChoiceHtml(i)).utf8_string();
+            std::ofstream(work / std::string("c").append(std::to_string(i)).append(".html")) << kxWrapHTMLPage(ChoiceHtml(i)).utf8_string();
         double peerMs = -1;
         int peerFailed = 0;
         if (::access("/usr/bin/wkhtmltoimage", X_OK) == 0 && peerRuns > 0) {
             start = Clock::now();
             for (int run = 0; run < peerRuns; ++run)
                 for (int i = 0; i < kRows; ++i) {
-                    const std::string name = "c" + std::to_string(i);
+                    const std::string name = std::string("c").append(std::to_string(i));
                     if (!kxbench::Run({"/usr/bin/wkhtmltoimage", "--quiet", "--width", "323", "--format", "png",
                                        (work / (name + ".html")).string(), (work / (name + ".png")).string()}))
                         ++peerFailed;
