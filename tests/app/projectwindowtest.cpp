@@ -416,7 +416,9 @@ void ProjectWindowTest::PickFromMenu(const std::string& mnemonic, const wxString
     MenuEntryPicker picker(entry, subEntry);
     ASSERT_TRUE(RunXdotoolPumping({"key", "alt+" + mnemonic}));
     ASSERT_TRUE(YieldUntil([&] { return (script.Done() && done()) || picker.Missed(); }, waitMs))
-        << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found();
+        << "menu opened: " << picker.Opened() << ", entry found: " << picker.Found()
+        << ", main window active: " << m_main->IsActive() << ", the manager's active window: \""
+        << ActiveWindowTitle(m_display.get()) << '"';
     ASSERT_FALSE(picker.Missed()) << "the menu has no enabled entry \"" << picker.Label() << '"';
 }
 
