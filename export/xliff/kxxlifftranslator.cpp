@@ -242,6 +242,11 @@ bool SaveXliffDocument(const wxXmlDocument& doc, const wxString& path)
 // and chunk of text on its own and grew a text node once per chunk the parser reported.
 // Strings are decoded into reused buffers so that each lands in the tree with the one copy
 // the node makes: allocating and freeing a temporary for each took as long as the parse.
+//
+// Only the indent between elements where no reader takes text is left out (directly in
+// xliff, file, header, body and trans-unit, and in groups outside a rich text): a third of
+// an export's nodes. Blanks anywhere in a rich text's group, a source, a target or an
+// element the readers do not know stay, since there they may be part of the text.
 class XliffTreeBuilder
 {
 public:
@@ -335,13 +340,40 @@ private:
         m_lastChild = node;
     }
 
-    // The character data gathered so far becomes the content of its node.
+    static bool IsBlank(std::string_view text)
+    {
+        return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    }
+
+    // The character data gathered so far becomes a node, unless it is indent where no reader
+    // takes text.
     void FlushText()
     {
-        if (m_textNode)
-            m_textNode->SetContent(Value(m_text.data(), m_text.size()));
-        m_textNode = nullptr;
+        if (m_textKind == wxXML_CDATA_SECTION_NODE ||
+            (m_textKind == wxXML_TEXT_NODE && (m_blanksKept.back() || !IsBlank(m_text)))) {
+            static const wxString text = wxS("text"), cdata = wxS("cdata");
+            const bool isText = m_textKind == wxXML_TEXT_NODE;
+            Append(new wxXmlNode(m_textKind, isText ? text : cdata, Value(m_text.data(), m_text.size()), m_textLine));
+        }
+        m_textKind = wxXML_ELEMENT_NODE;
         m_text.clear();
+    }
+
+    // Whether blank character data directly inside the element that starts now may be text,
+    // and whether it may be inside the element's children; inside tells that of its parent.
+    // A reader hands any element that says it holds HTML to the converter, which takes every
+    // node under it but those a trans-unit holds beside its source and target.
+    static std::pair<bool, bool> BlankRole(const char* name, const XML_Char** attributes, bool inside)
+    {
+        bool html = false;
+        for (const XML_Char** a = attributes; *a; a += 2)
+            if (std::strcmp(a[0], "datatype") == 0)
+                html = std::strcmp(a[1], "html") == 0;
+        const bool unit = std::strcmp(name, "trans-unit") == 0;
+        bool known = unit;
+        for (const char* structural : {"xliff", "file", "header", "body", "group"})
+            known = known || std::strcmp(name, structural) == 0;
+        return {html || (inside ? !unit : !known), inside || html || !known};
     }
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -366,6 +398,9 @@ private:
             b.Append(node);
         b.m_parent = node;
         b.m_lastChild = nullptr;
+        const auto [kept, inside] = BlankRole(name, attributes, b.m_inside.back());
+        b.m_blanksKept.push_back(kept);
+        b.m_inside.push_back(inside);
     }
 
     static void OnEnd(void* data, const XML_Char*)
@@ -374,15 +409,16 @@ private:
         b.FlushText();
         b.m_lastChild = b.m_parent;
         b.m_parent = b.m_parent->GetParent();
+        b.m_blanksKept.pop_back();
+        b.m_inside.pop_back();
     }
 
     static void OnText(void* data, const XML_Char* text, int length)
     {
         XliffTreeBuilder& b = Of(data);
-        if (!b.m_textNode) {
-            static const wxString name = wxS("text"), none;
-            b.m_textNode = new wxXmlNode(wxXML_TEXT_NODE, name, none, b.Line());
-            b.Append(b.m_textNode);
+        if (b.m_textKind == wxXML_ELEMENT_NODE) {
+            b.m_textKind = wxXML_TEXT_NODE;
+            b.m_textLine = b.Line();
         }
         b.m_text.append(text, size_t(length));
     }
@@ -391,8 +427,8 @@ private:
     {
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
-        b.m_textNode = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString(), b.Line());
-        b.Append(b.m_textNode);
+        b.m_textKind = wxXML_CDATA_SECTION_NODE;
+        b.m_textLine = b.Line();
     }
 
     static void OnCdataEnd(void* data) { Of(data).FlushText(); }
@@ -423,7 +459,11 @@ private:
     wxXmlNode* m_root = nullptr;
     wxXmlNode* m_parent = nullptr;
     wxXmlNode* m_lastChild = nullptr;
-    wxXmlNode* m_textNode = nullptr;
+    // The kind of node the gathered character data makes; an element's kind while none is.
+    wxXmlNodeType m_textKind = wxXML_ELEMENT_NODE;
+    int m_textLine = 0;
+    // Per open element, outermost first, below them a start outside every element.
+    std::vector<bool> m_blanksKept{true}, m_inside{false};
     std::string m_text;
     std::wstring m_wide;
     wxString m_name, m_value;
