@@ -1,6 +1,9 @@
 #include "export/xliff/kxxlifftranslator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include <expat.h>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -151,6 +156,20 @@ wxString EventId(const wxString& objectId, int index)
     return objectId + wxS("-evt-") + Decimal(index);
 }
 
+// Hands the bytes to the parser a piece at a time: given all at once, it copies them whole
+// into a buffer of its own, a second copy of the file in fresh memory.
+XML_Status ParseInPieces(XML_Parser parser, std::string_view bytes)
+{
+    constexpr size_t kPiece = 64 * 1024;
+    for (size_t at = 0;; at += kPiece) {
+        const size_t length = std::min(kPiece, bytes.size() - at);
+        const bool last = at + length == bytes.size();
+        const XML_Status status = XML_Parse(parser, bytes.data() + at, int(length), last ? XML_TRUE : XML_FALSE);
+        if (status != XML_STATUS_OK || last)
+            return status;
+    }
+}
+
 // Whether the bytes declare a document type. A declaration can only stand before the root
 // element, so the scan stops at the first element either way.
 bool DeclaresDocumentType(std::string_view bytes)
@@ -175,7 +194,7 @@ bool DeclaresDocumentType(std::string_view bytes)
     XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char**) {
         XML_StopParser(static_cast<Scan*>(data)->parser, XML_FALSE);
     });
-    XML_Parse(parser.get(), bytes.data(), int(bytes.size()), XML_TRUE);
+    ParseInPieces(parser.get(), bytes);
     return scan.doctype;
 }
 
@@ -236,6 +255,99 @@ bool SaveXliffDocument(const wxXmlDocument& doc, const wxString& path)
     return out && out.write(bytes.data(), std::streamsize(bytes.length())) && out.flush();
 }
 
+// The nodes and attributes of a loaded file, most of a million at 10,000 slides, come from
+// large blocks: allocating each on its own took a fifth of the load, and their pages faulting
+// in one by one a tenth. A block goes back when the last piece in it is deleted, by whoever
+// deletes the tree, on any thread. One instance fills one block at a time and holds it until
+// it takes the next or ends.
+class NodeBlocks
+{
+public:
+    NodeBlocks() = default;
+    NodeBlocks(const NodeBlocks&) = delete;
+    NodeBlocks& operator=(const NodeBlocks&) = delete;
+    ~NodeBlocks()
+    {
+        if (m_block)
+            Drop(m_block);
+    }
+
+    void* Allocate(size_t size)
+    {
+        size = Rounded(size);
+        if (!m_block || m_used + size > kBlockSize) {
+            if (m_block)
+                Drop(m_block);
+            m_block = NewBlock();
+            m_used = kHeaderSize;
+        }
+        char* piece = reinterpret_cast<char*>(m_block) + m_used;
+        m_used += size;
+        m_block->holds.fetch_add(1, std::memory_order_relaxed);
+        ASAN_UNPOISON_MEMORY_REGION(piece, size);
+        return piece;
+    }
+
+    static void Free(void* piece, size_t size)
+    {
+        if (!piece)
+            return;
+        // A node used after its tree let it go is caught as if it had been freed alone.
+        ASAN_POISON_MEMORY_REGION(piece, Rounded(size));
+        Drop(reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(piece) & ~(kBlockSize - 1)));
+    }
+
+private:
+    struct Header
+    {
+        std::atomic<size_t> holds{1};
+    };
+    static constexpr size_t kBlockSize = size_t(2) << 20, kAlign = alignof(std::max_align_t);
+    static constexpr size_t kHeaderSize = (sizeof(Header) + kAlign - 1) & ~(kAlign - 1);
+    static constexpr size_t Rounded(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
+
+    static Header* NewBlock()
+    {
+        // Aligned to its size, so that a piece finds its block.
+        void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!block)
+            throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+        // Every page of it will be written: one call maps them all. Older kernels refuse the
+        // advice and the pages fault in as they are reached.
+        madvise(block, kBlockSize, MADV_POPULATE_WRITE);
+#endif
+        ASAN_POISON_MEMORY_REGION(block, kBlockSize);
+        ASAN_UNPOISON_MEMORY_REGION(block, kHeaderSize);
+        return new (block) Header;
+    }
+
+    static void Drop(Header* block)
+    {
+        if (block->holds.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        block->~Header();
+        ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+        std::free(block);
+    }
+
+    Header* m_block = nullptr;
+    size_t m_used = 0;
+};
+
+// A node or attribute in a block; the toolkit deletes either through its virtual destructor.
+template <typename Base>
+class InBlock final : public Base
+{
+public:
+    using Base::Base;
+    static void* operator new(size_t size, NodeBlocks& blocks) { return blocks.Allocate(size); }
+    static void operator delete(void* piece, NodeBlocks&) { NodeBlocks::Free(piece, sizeof(InBlock)); }
+    static void operator delete(void* piece, size_t size) { NodeBlocks::Free(piece, size); }
+};
+using BlockNode = InBlock<wxXmlNode>;
+using BlockAttribute = InBlock<wxXmlAttribute>;
+
 // Builds the tree the toolkit's loader builds from the same bytes (a text node per run of
 // character data, a CDATA node per section, comments and processing instructions inside the
 // root as nodes, each with its line) without its cost: it converted every name, attribute
@@ -271,7 +383,7 @@ public:
         XML_SetCdataSectionHandler(m_parser, &XliffTreeBuilder::OnCdataStart, &XliffTreeBuilder::OnCdataEnd);
         XML_SetCommentHandler(m_parser, &XliffTreeBuilder::OnComment);
         XML_SetProcessingInstructionHandler(m_parser, &XliffTreeBuilder::OnInstruction);
-        const bool parsed = XML_Parse(m_parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+        const bool parsed = ParseInPieces(m_parser, bytes) == XML_STATUS_OK;
         unknown = !parsed && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING;
         return parsed && m_root;
     }
@@ -353,7 +465,8 @@ private:
             (m_textKind == wxXML_TEXT_NODE && (m_blanksKept.back() || !IsBlank(m_text)))) {
             static const wxString text = wxS("text"), cdata = wxS("cdata");
             const bool isText = m_textKind == wxXML_TEXT_NODE;
-            Append(new wxXmlNode(m_textKind, isText ? text : cdata, Value(m_text.data(), m_text.size()), m_textLine));
+            Append(new (m_blocks) BlockNode(m_textKind, isText ? text : cdata, Value(m_text.data(), m_text.size()),
+                                            m_textLine));
         }
         m_textKind = wxXML_ELEMENT_NODE;
         m_text.clear();
@@ -381,11 +494,11 @@ private:
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
         static const wxString none;
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
+        auto* node = new (b.m_blocks) BlockNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
         wxXmlAttribute* last = nullptr;
         for (const XML_Char** a = attributes; *a; a += 2) {
             b.Name(a[0]);
-            auto* attribute = new wxXmlAttribute(b.m_name, b.Value(a[1]));
+            auto* attribute = new (b.m_blocks) BlockAttribute(b.m_name, b.Value(a[1]));
             if (last)
                 last->SetNext(attribute);
             else
@@ -438,7 +551,7 @@ private:
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
         if (b.m_parent)
-            b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
+            b.Append(new (b.m_blocks) BlockNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
     }
 
     static void OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
@@ -447,10 +560,11 @@ private:
         b.FlushText();
         if (b.m_parent) {
             b.Name(target);
-            b.Append(new wxXmlNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
+            b.Append(new (b.m_blocks) BlockNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
         }
     }
 
+    NodeBlocks m_blocks;
     XML_Parser m_parser = nullptr;
     std::string_view m_bytes;
     bool m_countLines = true;
@@ -481,9 +595,11 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
     if (error || size > kxXliffMaxFileSize)
         return false;
     std::ifstream in(file, std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!in || !in.read(bytes.data(), std::streamsize(size)))
+    // Not filled first: each of the file's pages is touched once, by the read.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    if (!in || !in.read(buffer.get(), std::streamsize(size)))
         return false;
+    const std::string_view bytes(buffer.get(), size);
     if (DeclaresDocumentType(bytes))
         return false;
     XliffTreeBuilder builder;

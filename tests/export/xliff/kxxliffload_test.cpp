@@ -3,6 +3,7 @@
 // refused.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,44 @@ TEST_F(XliffLoad, TheIndentLeftOutIsNoneAReaderTakes)
     // Two to four blanks directly in each of xliff, file, header, body, the groups of the
     // project, the slides, the slide and the accessibility name, and three trans-units.
     EXPECT_EQ(NodeCount(theirs.GetRoot()) - NodeCount(ours.GetRoot()), 25u);
+}
+
+// The loaded tree's nodes share large blocks; a part of it taken out, a node added or one
+// deleted alone still lives and goes as any node of the toolkit's does (under the sanitizers
+// a block given back too soon is a use after free).
+TEST_F(XliffLoad, APartTakenOutOfALoadedTreeOutlivesIt)
+{
+    std::string file = "<xliff version=\"1.2\"><file>";
+    for (int i = 0; i < 6000; ++i) // nodes over several blocks
+        file += "<group id=\"" + std::to_string(i) + "\" restype=\"x\"><trans-unit id=\"u\"><source>s" +
+                std::to_string(i) + "</source></trans-unit></group>";
+    file += "</file></xliff>";
+    auto doc = std::make_unique<wxXmlDocument>();
+    ASSERT_TRUE(kxLoadXliffDocument(Write(file), *doc));
+    wxXmlNode* body = doc->GetRoot()->GetChildren();
+    std::vector<std::unique_ptr<wxXmlNode>> taken;
+    for (wxXmlNode* group = body->GetChildren(); group;) {
+        wxXmlNode* next = group->GetNext();
+        if (group->GetAttribute("id") == "0" || group->GetAttribute("id") == "5999") {
+            body->RemoveChild(group);
+            taken.emplace_back(group);
+        } else if (group->GetAttribute("id") == "5") {
+            body->RemoveChild(group);
+            delete group;
+        } else if (group->GetAttribute("id") == "7") {
+            group->AddChild(new wxXmlNode(wxXML_ELEMENT_NODE, "note"));
+            group->GetChildren()->DeleteAttribute("id");
+            group->GetChildren()->AddAttribute("id", "v");
+        }
+        group = next;
+    }
+    doc.reset();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(Describe(taken[0].get()), "1 group [] @1 id=[0] restype=[x]\n  1 trans-unit [] @1 id=[u]\n"
+                                        "    1 source [] @1\n      3 text [s0] @1\n");
+    wxString text;
+    EXPECT_TRUE(kxGetXliffUnitText(taken[1].get(), "u", text));
+    EXPECT_EQ(text, "s5999");
 }
 
 TEST_F(XliffLoad, RefusesWhatIsNotAWellFormedFileWithoutADocumentType)
