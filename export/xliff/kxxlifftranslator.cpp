@@ -377,6 +377,7 @@ public:
         // In UTF-16 a byte of 10 or 13 need not be a line end; the parser counts those.
         m_countLines = bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0' && bytes[0] != '\xFE' &&
                                             bytes[0] != '\xFF');
+        m_lineFeedsOnly = bytes.find('\r') == std::string_view::npos;
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &XliffTreeBuilder::OnStart, &XliffTreeBuilder::OnEnd);
         XML_SetCharacterDataHandler(m_parser, &XliffTreeBuilder::OnText);
@@ -440,8 +441,11 @@ private:
         const auto offset = XML_GetCurrentByteIndex(m_parser);
         const size_t to = offset < 0 ? m_counted : std::min(size_t(offset), m_bytes.size());
         const char* b = m_bytes.data();
-        for (size_t i = m_counted; i < to; ++i)
-            m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
+        if (m_lineFeedsOnly) // most files: a count the compiler does many bytes at a time
+            m_lines += int(std::count(b + std::min(m_counted, to), b + to, '\n'));
+        else
+            for (size_t i = m_counted; i < to; ++i)
+                m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
         m_counted = std::max(m_counted, to);
         return m_lines + 1;
     }
@@ -454,7 +458,8 @@ private:
 
     static bool IsBlank(std::string_view text)
     {
-        return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
     }
 
     // The character data gathered so far becomes a node, unless it is indent where no reader
@@ -568,6 +573,7 @@ private:
     XML_Parser m_parser = nullptr;
     std::string_view m_bytes;
     bool m_countLines = true;
+    bool m_lineFeedsOnly = true; // no CR anywhere
     size_t m_counted = 0; // bytes whose line ends are in m_lines
     int m_lines = 0;
     wxXmlNode* m_root = nullptr;
