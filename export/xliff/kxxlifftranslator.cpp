@@ -485,12 +485,12 @@ private:
     {
         bool html = false;
         for (const XML_Char** a = attributes; *a; a += 2)
-            if (std::strcmp(a[0], "datatype") == 0)
-                html = std::strcmp(a[1], "html") == 0;
-        const bool unit = std::strcmp(name, "trans-unit") == 0;
-        bool known = unit;
-        for (const char* structural : {"xliff", "file", "header", "body", "group"})
-            known = known || std::strcmp(name, structural) == 0;
+            if (std::string_view(a[0]) == "datatype")
+                html = std::string_view(a[1]) == "html";
+        const std::string_view element(name);
+        const bool unit = element == "trans-unit";
+        const bool known = unit || element == "group" || element == "xliff" || element == "file" ||
+                           element == "header" || element == "body";
         return {html || (inside ? !unit : !known), inside || html || !known};
     }
 
@@ -819,22 +819,25 @@ std::unique_ptr<wxXmlNode> CKXControlTranslator::WriteXliff(const KXExportXliffO
 bool CKXControlTranslator::ReadXliff(const wxXmlNode* group)
 {
     const wxString id = GetXliffId();
-    const auto first = [group](const wchar_t* restype) { return kxFindXliffChild(group, kGroup, kRestype, restype); };
-    if (const wxXmlNode* html = first(wxS("x-mw-html")); kxHasXliffTranslation(html))
+    // Made once: each object looks for five groups.
+    static const wxString kHtml = wxS("x-mw-html"), kAccName = wxS("x-mw-acc-name"), kAccDesc = wxS("x-mw-acc-desc"),
+                          kEvents = wxS("x-mw-evtman"), kItems = wxS("x-mw-slide-items");
+    const auto first = [group](const wxString& restype) { return kxFindXliffChild(group, kGroup, kRestype, restype); };
+    if (const wxXmlNode* html = first(kHtml); kxHasXliffTranslation(html))
         m_control->SetHtmlText(kxConvertXliffToHtml(html, m_control->GetHtmlText(), id));
     if (!(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT)) {
         wxString text;
-        if (kxGetXliffUnitText(first(wxS("x-mw-acc-name")), kxMakeXliffId(id + wxS("-acc-name")), text))
+        if (kxGetXliffUnitText(first(kAccName), kxMakeXliffId(id + wxS("-acc-name")), text))
             m_control->SetAccName(text);
-        if (kxGetXliffUnitText(first(wxS("x-mw-acc-desc")), kxMakeXliffId(id + wxS("-acc-desc")), text))
+        if (kxGetXliffUnitText(first(kAccDesc), kxMakeXliffId(id + wxS("-acc-desc")), text))
             m_control->SetAccDescription(text);
     }
-    if (const wxXmlNode* events = first(wxS("x-mw-evtman")); events && m_control->GetEventManager())
+    if (const wxXmlNode* events = first(kEvents); events && m_control->GetEventManager())
         CKXEventTranslator(m_control->GetEventManager()).ReadXliff(events, id);
     if (m_control->GetFlags() & kxCTRL_AUTOFIT)
         m_control->FitToText();
     KXControlList* children = m_control->GetChildren();
-    const wxXmlNode* items = first(wxS("x-mw-slide-items"));
+    const wxXmlNode* items = first(kItems);
     if (!children || children->empty() || !items)
         return true;
     std::map<wxString, CKXControl*> byId;
