@@ -1,5 +1,6 @@
 #include "core/kxvaluetext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -268,7 +269,12 @@ wxString kxFormatInteger(int64_t value)
 {
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return wxString::FromAscii(buf, size_t(res.ptr - buf));
+    // Widened in place: the toolkit's conversion from ASCII cost ten times the formatting, and
+    // readers of large files format an id per element.
+    wchar_t wide[sizeof buf];
+    const size_t length = size_t(res.ptr - buf);
+    std::copy(buf, res.ptr, wide);
+    return wxString(wide, length);
 }
 
 wxString kxFormatThousands(int64_t value)

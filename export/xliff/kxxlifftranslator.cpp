@@ -1,6 +1,9 @@
 #include "export/xliff/kxxlifftranslator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include <expat.h>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -151,6 +156,20 @@ wxString EventId(const wxString& objectId, int index)
     return objectId + wxS("-evt-") + Decimal(index);
 }
 
+// Hands the bytes to the parser a piece at a time: given all at once, it copies them whole
+// into a buffer of its own, a second copy of the file in fresh memory.
+XML_Status ParseInPieces(XML_Parser parser, std::string_view bytes)
+{
+    constexpr size_t kPiece = 64 * 1024;
+    for (size_t at = 0;; at += kPiece) {
+        const size_t length = std::min(kPiece, bytes.size() - at);
+        const bool last = at + length == bytes.size();
+        const XML_Status status = XML_Parse(parser, bytes.data() + at, int(length), last ? XML_TRUE : XML_FALSE);
+        if (status != XML_STATUS_OK || last)
+            return status;
+    }
+}
+
 // Whether the bytes declare a document type. A declaration can only stand before the root
 // element, so the scan stops at the first element either way.
 bool DeclaresDocumentType(std::string_view bytes)
@@ -175,7 +194,7 @@ bool DeclaresDocumentType(std::string_view bytes)
     XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char**) {
         XML_StopParser(static_cast<Scan*>(data)->parser, XML_FALSE);
     });
-    XML_Parse(parser.get(), bytes.data(), int(bytes.size()), XML_TRUE);
+    ParseInPieces(parser.get(), bytes);
     return scan.doctype;
 }
 
@@ -236,12 +255,110 @@ bool SaveXliffDocument(const wxXmlDocument& doc, const wxString& path)
     return out && out.write(bytes.data(), std::streamsize(bytes.length())) && out.flush();
 }
 
+// The nodes and attributes of a loaded file, most of a million at 10,000 slides, come from
+// large blocks: allocating each on its own took a fifth of the load, and their pages faulting
+// in one by one a tenth. A block goes back when the last piece in it is deleted, by whoever
+// deletes the tree, on any thread. One instance fills one block at a time and holds it until
+// it takes the next or ends.
+class NodeBlocks
+{
+public:
+    NodeBlocks() = default;
+    NodeBlocks(const NodeBlocks&) = delete;
+    NodeBlocks& operator=(const NodeBlocks&) = delete;
+    ~NodeBlocks()
+    {
+        if (m_block)
+            Drop(m_block);
+    }
+
+    void* Allocate(size_t size)
+    {
+        size = Rounded(size);
+        if (!m_block || m_used + size > kBlockSize) {
+            if (m_block)
+                Drop(m_block);
+            m_block = NewBlock();
+            m_used = kHeaderSize;
+        }
+        char* piece = reinterpret_cast<char*>(m_block) + m_used;
+        m_used += size;
+        m_block->holds.fetch_add(1, std::memory_order_relaxed);
+        ASAN_UNPOISON_MEMORY_REGION(piece, size);
+        return piece;
+    }
+
+    static void Free(void* piece, size_t size)
+    {
+        if (!piece)
+            return;
+        // A node used after its tree let it go is caught as if it had been freed alone.
+        ASAN_POISON_MEMORY_REGION(piece, Rounded(size));
+        Drop(reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(piece) & ~(kBlockSize - 1)));
+    }
+
+private:
+    struct Header
+    {
+        std::atomic<size_t> holds{1};
+    };
+    static constexpr size_t kBlockSize = size_t(2) << 20, kAlign = alignof(std::max_align_t);
+    static constexpr size_t kHeaderSize = (sizeof(Header) + kAlign - 1) & ~(kAlign - 1);
+    static constexpr size_t Rounded(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
+
+    static Header* NewBlock()
+    {
+        // Aligned to its size, so that a piece finds its block.
+        void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!block)
+            throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+        // Every page of it will be written: one call maps them all. Older kernels refuse the
+        // advice and the pages fault in as they are reached.
+        madvise(block, kBlockSize, MADV_POPULATE_WRITE);
+#endif
+        ASAN_POISON_MEMORY_REGION(block, kBlockSize);
+        ASAN_UNPOISON_MEMORY_REGION(block, kHeaderSize);
+        return new (block) Header;
+    }
+
+    static void Drop(Header* block)
+    {
+        if (block->holds.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        block->~Header();
+        ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+        std::free(block);
+    }
+
+    Header* m_block = nullptr;
+    size_t m_used = 0;
+};
+
+// A node or attribute in a block; the toolkit deletes either through its virtual destructor.
+template <typename Base>
+class InBlock final : public Base
+{
+public:
+    using Base::Base;
+    static void* operator new(size_t size, NodeBlocks& blocks) { return blocks.Allocate(size); }
+    static void operator delete(void* piece, NodeBlocks&) { NodeBlocks::Free(piece, sizeof(InBlock)); }
+    static void operator delete(void* piece, size_t size) { NodeBlocks::Free(piece, size); }
+};
+using BlockNode = InBlock<wxXmlNode>;
+using BlockAttribute = InBlock<wxXmlAttribute>;
+
 // Builds the tree the toolkit's loader builds from the same bytes (a text node per run of
 // character data, a CDATA node per section, comments and processing instructions inside the
 // root as nodes, each with its line) without its cost: it converted every name, attribute
 // and chunk of text on its own and grew a text node once per chunk the parser reported.
 // Strings are decoded into reused buffers so that each lands in the tree with the one copy
 // the node makes: allocating and freeing a temporary for each took as long as the parse.
+//
+// Only the indent between elements where no reader takes text is left out (directly in
+// xliff, file, header, body and trans-unit, and in groups outside a rich text): a third of
+// an export's nodes. Blanks anywhere in a rich text's group, a source, a target or an
+// element the readers do not know stay, since there they may be part of the text.
 class XliffTreeBuilder
 {
 public:
@@ -260,13 +377,14 @@ public:
         // In UTF-16 a byte of 10 or 13 need not be a line end; the parser counts those.
         m_countLines = bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0' && bytes[0] != '\xFE' &&
                                             bytes[0] != '\xFF');
+        m_lineFeedsOnly = bytes.find('\r') == std::string_view::npos;
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &XliffTreeBuilder::OnStart, &XliffTreeBuilder::OnEnd);
         XML_SetCharacterDataHandler(m_parser, &XliffTreeBuilder::OnText);
         XML_SetCdataSectionHandler(m_parser, &XliffTreeBuilder::OnCdataStart, &XliffTreeBuilder::OnCdataEnd);
         XML_SetCommentHandler(m_parser, &XliffTreeBuilder::OnComment);
         XML_SetProcessingInstructionHandler(m_parser, &XliffTreeBuilder::OnInstruction);
-        const bool parsed = XML_Parse(m_parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+        const bool parsed = ParseInPieces(m_parser, bytes) == XML_STATUS_OK;
         unknown = !parsed && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING;
         return parsed && m_root;
     }
@@ -323,8 +441,11 @@ private:
         const auto offset = XML_GetCurrentByteIndex(m_parser);
         const size_t to = offset < 0 ? m_counted : std::min(size_t(offset), m_bytes.size());
         const char* b = m_bytes.data();
-        for (size_t i = m_counted; i < to; ++i)
-            m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
+        if (m_lineFeedsOnly) // most files: a count the compiler does many bytes at a time
+            m_lines += int(std::count(b + std::min(m_counted, to), b + to, '\n'));
+        else
+            for (size_t i = m_counted; i < to; ++i)
+                m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
         m_counted = std::max(m_counted, to);
         return m_lines + 1;
     }
@@ -335,13 +456,42 @@ private:
         m_lastChild = node;
     }
 
-    // The character data gathered so far becomes the content of its node.
+    static bool IsBlank(std::string_view text)
+    {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
+    }
+
+    // The character data gathered so far becomes a node, unless it is indent where no reader
+    // takes text.
     void FlushText()
     {
-        if (m_textNode)
-            m_textNode->SetContent(Value(m_text.data(), m_text.size()));
-        m_textNode = nullptr;
+        if (m_textKind == wxXML_CDATA_SECTION_NODE ||
+            (m_textKind == wxXML_TEXT_NODE && (m_blanksKept.back() || !IsBlank(m_text)))) {
+            static const wxString text = wxS("text"), cdata = wxS("cdata");
+            const bool isText = m_textKind == wxXML_TEXT_NODE;
+            Append(new (m_blocks) BlockNode(m_textKind, isText ? text : cdata, Value(m_text.data(), m_text.size()),
+                                            m_textLine));
+        }
+        m_textKind = wxXML_ELEMENT_NODE;
         m_text.clear();
+    }
+
+    // Whether blank character data directly inside the element that starts now may be text,
+    // and whether it may be inside the element's children; inside tells that of its parent.
+    // A reader hands any element that says it holds HTML to the converter, which takes every
+    // node under it but those a trans-unit holds beside its source and target.
+    static std::pair<bool, bool> BlankRole(const char* name, const XML_Char** attributes, bool inside)
+    {
+        bool html = false;
+        for (const XML_Char** a = attributes; *a; a += 2)
+            if (std::string_view(a[0]) == "datatype")
+                html = std::string_view(a[1]) == "html";
+        const std::string_view element(name);
+        const bool unit = element == "trans-unit";
+        const bool known = unit || element == "group" || element == "xliff" || element == "file" ||
+                           element == "header" || element == "body";
+        return {html || (inside ? !unit : !known), inside || html || !known};
     }
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -349,11 +499,11 @@ private:
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
         static const wxString none;
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
+        auto* node = new (b.m_blocks) BlockNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
         wxXmlAttribute* last = nullptr;
         for (const XML_Char** a = attributes; *a; a += 2) {
             b.Name(a[0]);
-            auto* attribute = new wxXmlAttribute(b.m_name, b.Value(a[1]));
+            auto* attribute = new (b.m_blocks) BlockAttribute(b.m_name, b.Value(a[1]));
             if (last)
                 last->SetNext(attribute);
             else
@@ -366,6 +516,9 @@ private:
             b.Append(node);
         b.m_parent = node;
         b.m_lastChild = nullptr;
+        const auto [kept, inside] = BlankRole(name, attributes, b.m_inside.back());
+        b.m_blanksKept.push_back(kept);
+        b.m_inside.push_back(inside);
     }
 
     static void OnEnd(void* data, const XML_Char*)
@@ -374,15 +527,16 @@ private:
         b.FlushText();
         b.m_lastChild = b.m_parent;
         b.m_parent = b.m_parent->GetParent();
+        b.m_blanksKept.pop_back();
+        b.m_inside.pop_back();
     }
 
     static void OnText(void* data, const XML_Char* text, int length)
     {
         XliffTreeBuilder& b = Of(data);
-        if (!b.m_textNode) {
-            static const wxString name = wxS("text"), none;
-            b.m_textNode = new wxXmlNode(wxXML_TEXT_NODE, name, none, b.Line());
-            b.Append(b.m_textNode);
+        if (b.m_textKind == wxXML_ELEMENT_NODE) {
+            b.m_textKind = wxXML_TEXT_NODE;
+            b.m_textLine = b.Line();
         }
         b.m_text.append(text, size_t(length));
     }
@@ -391,8 +545,8 @@ private:
     {
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
-        b.m_textNode = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString(), b.Line());
-        b.Append(b.m_textNode);
+        b.m_textKind = wxXML_CDATA_SECTION_NODE;
+        b.m_textLine = b.Line();
     }
 
     static void OnCdataEnd(void* data) { Of(data).FlushText(); }
@@ -402,7 +556,7 @@ private:
         XliffTreeBuilder& b = Of(data);
         b.FlushText();
         if (b.m_parent)
-            b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
+            b.Append(new (b.m_blocks) BlockNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
     }
 
     static void OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
@@ -411,19 +565,25 @@ private:
         b.FlushText();
         if (b.m_parent) {
             b.Name(target);
-            b.Append(new wxXmlNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
+            b.Append(new (b.m_blocks) BlockNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
         }
     }
 
+    NodeBlocks m_blocks;
     XML_Parser m_parser = nullptr;
     std::string_view m_bytes;
     bool m_countLines = true;
+    bool m_lineFeedsOnly = true; // no CR anywhere
     size_t m_counted = 0; // bytes whose line ends are in m_lines
     int m_lines = 0;
     wxXmlNode* m_root = nullptr;
     wxXmlNode* m_parent = nullptr;
     wxXmlNode* m_lastChild = nullptr;
-    wxXmlNode* m_textNode = nullptr;
+    // The kind of node the gathered character data makes; an element's kind while none is.
+    wxXmlNodeType m_textKind = wxXML_ELEMENT_NODE;
+    int m_textLine = 0;
+    // Per open element, outermost first, below them a start outside every element.
+    std::vector<bool> m_blanksKept{true}, m_inside{false};
     std::string m_text;
     std::wstring m_wide;
     wxString m_name, m_value;
@@ -441,9 +601,11 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
     if (error || size > kxXliffMaxFileSize)
         return false;
     std::ifstream in(file, std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!in || !in.read(bytes.data(), std::streamsize(size)))
+    // Not filled first: each of the file's pages is touched once, by the read.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    if (!in || !in.read(buffer.get(), std::streamsize(size)))
         return false;
+    const std::string_view bytes(buffer.get(), size);
     if (DeclaresDocumentType(bytes))
         return false;
     XliffTreeBuilder builder;
@@ -657,22 +819,25 @@ std::unique_ptr<wxXmlNode> CKXControlTranslator::WriteXliff(const KXExportXliffO
 bool CKXControlTranslator::ReadXliff(const wxXmlNode* group)
 {
     const wxString id = GetXliffId();
-    const auto first = [group](const wchar_t* restype) { return kxFindXliffChild(group, kGroup, kRestype, restype); };
-    if (const wxXmlNode* html = first(wxS("x-mw-html")); kxHasXliffTranslation(html))
+    // Made once: each object looks for five groups.
+    static const wxString kHtml = wxS("x-mw-html"), kAccName = wxS("x-mw-acc-name"), kAccDesc = wxS("x-mw-acc-desc"),
+                          kEvents = wxS("x-mw-evtman"), kItems = wxS("x-mw-slide-items");
+    const auto first = [group](const wxString& restype) { return kxFindXliffChild(group, kGroup, kRestype, restype); };
+    if (const wxXmlNode* html = first(kHtml); kxHasXliffTranslation(html))
         m_control->SetHtmlText(kxConvertXliffToHtml(html, m_control->GetHtmlText(), id));
     if (!(m_control->GetFlags() & kxCTRL_AUTO_ACCTEXT)) {
         wxString text;
-        if (kxGetXliffUnitText(first(wxS("x-mw-acc-name")), kxMakeXliffId(id + wxS("-acc-name")), text))
+        if (kxGetXliffUnitText(first(kAccName), kxMakeXliffId(id + wxS("-acc-name")), text))
             m_control->SetAccName(text);
-        if (kxGetXliffUnitText(first(wxS("x-mw-acc-desc")), kxMakeXliffId(id + wxS("-acc-desc")), text))
+        if (kxGetXliffUnitText(first(kAccDesc), kxMakeXliffId(id + wxS("-acc-desc")), text))
             m_control->SetAccDescription(text);
     }
-    if (const wxXmlNode* events = first(wxS("x-mw-evtman")); events && m_control->GetEventManager())
+    if (const wxXmlNode* events = first(kEvents); events && m_control->GetEventManager())
         CKXEventTranslator(m_control->GetEventManager()).ReadXliff(events, id);
     if (m_control->GetFlags() & kxCTRL_AUTOFIT)
         m_control->FitToText();
     KXControlList* children = m_control->GetChildren();
-    const wxXmlNode* items = first(wxS("x-mw-slide-items"));
+    const wxXmlNode* items = first(kItems);
     if (!children || children->empty() || !items)
         return true;
     std::map<wxString, CKXControl*> byId;

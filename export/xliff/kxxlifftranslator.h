@@ -30,8 +30,9 @@ inline constexpr std::uintmax_t kxXliffMaxFileSize = 64u * 1024u * 1024u;
 inline constexpr const char* kxXliffToolId = "Pellora";
 
 // Reads a file within kxXliffMaxFileSize that declares no document type into doc, with the
-// tree the toolkit's loader would give it, blanks between elements kept. False when the file
-// is refused, unreadable or not well-formed.
+// tree the toolkit's loader would give it with blanks between elements kept, except the
+// indent where no reader takes text (between structural elements outside a rich text).
+// False when the file is refused, unreadable or not well-formed.
 bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc);
 // "mw-" followed by the name.
 wxString kxMakeXliffId(const wxString& name);
