@@ -85,6 +85,7 @@ Block* Storage::NewBlock(std::size_t capacity, bool object, Arena* arena)
     block->inArena = arena != nullptr;
     block->arena = nullptr;
     block->slots = nullptr;
+    block->names = 0;
     return block;
 }
 
@@ -153,7 +154,7 @@ char* Storage::NewString(std::string_view bytes, Arena* arena)
     return block;
 }
 
-std::size_t Storage::Hash(std::string_view name) noexcept { return std::hash<std::string_view>{}(name); }
+std::size_t Storage::HashBytes(std::string_view name) noexcept { return std::hash<std::string_view>{}(name); }
 
 Key Storage::MakeKey(std::string_view name, Arena* arena)
 {
@@ -166,7 +167,7 @@ Key Storage::MakeKey(std::string_view name, Arena* arena)
 
 void Storage::IndexInsert(Block& block, std::size_t i) noexcept
 {
-    std::size_t s = Hash(block.Members()[i].key.View()) & block.slotMask;
+    std::size_t s = Hash(block.Members()[i].key) & block.slotMask;
     while (block.slots[s] != 0)
         s = (s + 1) & block.slotMask;
     block.slots[s] = static_cast<std::uint32_t>(i + 1);
@@ -211,36 +212,56 @@ void Storage::AdoptArena(wxJSONValue& root, Arena* arena)
 
 namespace {
 
+// The member with the name of probe, a key made by Key::Inside, or null.
+const Member* FindInside(const Block* block, const Key& probe) noexcept
+{
+    if (!block || !(block->names & Storage::NameBitOf(probe.lo, probe.hi)))
+        return nullptr;
+    const Member* members = block->Members();
+    if (!block->slots) {
+        for (std::uint32_t i = 0; i < block->size; ++i) {
+            if (members[i].key.SameInside(probe))
+                return &members[i];
+        }
+        return nullptr;
+    }
+    for (std::size_t s = Storage::HashInside(probe) & block->slotMask; block->slots[s] != 0;
+         s = (s + 1) & block->slotMask) {
+        const Member& m = members[block->slots[s] - 1];
+        if (m.key.SameInside(probe))
+            return &m;
+    }
+    return nullptr;
+}
+
 // The member with that name, or null.
 const Member* FindMember(const Block* block, std::string_view name) noexcept
 {
     if (!block)
         return nullptr;
+    if (name.size() <= Key::kInside)
+        return FindInside(block, Key::Inside(name));
+    if (!(block->names & Storage::NameBitOutside(name)))
+        return nullptr;
     const Member* members = block->Members();
     if (!block->slots) {
-        if (name.size() <= Key::kInside) {
-            const Key probe = Key::Inside(name);
-            for (std::uint32_t i = 0; i < block->size; ++i) {
-                if (members[i].key.SameInside(probe))
-                    return &members[i];
-            }
-        } else {
-            for (std::uint32_t i = 0; i < block->size; ++i) {
-                if (members[i].key.IsOutside() && members[i].key.View() == name)
-                    return &members[i];
-            }
+        for (std::uint32_t i = 0; i < block->size; ++i) {
+            if (members[i].key.IsOutside() && members[i].key.View() == name)
+                return &members[i];
         }
         return nullptr;
     }
-    for (std::size_t s = Storage::Hash(name) & block->slotMask; block->slots[s] != 0; s = (s + 1) & block->slotMask) {
+    for (std::size_t s = Storage::HashBytes(name) & block->slotMask; block->slots[s] != 0;
+         s = (s + 1) & block->slotMask) {
         const Member& m = members[block->slots[s] - 1];
-        if (m.key.View() == name)
+        if (m.key.IsOutside() && m.key.View() == name)
             return &m;
     }
     return nullptr;
 }
 
 const wxJSONValue g_invalid;
+
 
 template <class T>
 T ClampDouble(double d) noexcept
@@ -292,14 +313,10 @@ wxJSONValue::wxJSONValue(std::string&& utf8) : wxJSONValue(std::string_view(utf8
 
 wxJSONValue::wxJSONValue(const wxJSONValue& other) : wxJSONValue() { CopyFrom(other); }
 
-wxJSONValue::wxJSONValue(wxJSONValue&& other) : wxJSONValue()
+void wxJSONValue::MoveOutOfArena(wxJSONValue& other)
 {
-    if (other.m_inArena) {
-        CopyFrom(other); // a node must not outlive the arena of its tree
-        other.Clear();
-    } else {
-        TakeRaw(other);
-    }
+    CopyFrom(other); // a node must not outlive the arena of its tree
+    other.Clear();
 }
 
 wxJSONValue& wxJSONValue::operator=(const wxJSONValue& other)
@@ -311,25 +328,7 @@ wxJSONValue& wxJSONValue::operator=(const wxJSONValue& other)
     return *this;
 }
 
-wxJSONValue& wxJSONValue::operator=(wxJSONValue&& other)
-{
-    if (this != &other) {
-        wxJSONValue taken(std::move(other)); // other may live inside this tree
-        SwapRaw(taken);
-    }
-    return *this;
-}
-
-wxJSONValue::~wxJSONValue() { Destroy(); }
-
-void wxJSONValue::Destroy() noexcept
-{
-    if (m_type >= wxJSONTYPE_STRING)
-        Storage::Release(*this);
-    m_type = wxJSONTYPE_INVALID;
-    m_inArena = false;
-    m_int = 0;
-}
+void wxJSONValue::ReleaseContent() noexcept { Storage::Release(*this); }
 
 void wxJSONValue::TakeRaw(wxJSONValue& other) noexcept
 {
@@ -342,12 +341,6 @@ void wxJSONValue::TakeRaw(wxJSONValue& other) noexcept
     other.m_int = 0;
 }
 
-void wxJSONValue::SwapRaw(wxJSONValue& other) noexcept
-{
-    std::swap(m_type, other.m_type);
-    std::swap(m_inArena, other.m_inArena);
-    std::swap(m_int, other.m_int);
-}
 
 void wxJSONValue::CopyFrom(const wxJSONValue& other)
 {
@@ -375,6 +368,7 @@ void wxJSONValue::CopyFrom(const wxJSONValue& other)
                 ++block->size;
                 m->value.CopyFrom(source->Members()[i].value);
             }
+            block->names = source->names;
             Storage::NewIndex(*block, nullptr);
         } else {
             for (std::uint32_t i = 0; i < source->size; ++i) {
@@ -676,10 +670,11 @@ Block* Reserve(Block* block, std::size_t need, bool object)
         // Values and names move as bytes: nothing points back at them.
         std::memcpy(static_cast<void*>(bigger->Elements()), block->Elements(), block->size * kxjson::ElementBytes(object));
         bigger->size = block->size;
+        bigger->names = block->names;
         ::operator delete(block->slots);
         ::operator delete(block);
     }
-    if (object)
+    if (object && bigger->size > Block::kIndexFrom)
         Storage::NewIndex(*bigger, nullptr);
     return bigger;
 }
@@ -729,6 +724,14 @@ const wxJSONValue& wxJSONValue::ElementAt(std::size_t index) const noexcept
 wxJSONValue& wxJSONValue::Member(std::string_view key)
 {
     MakeObject();
+    // The usual name, short and ASCII, is looked for and placed with the key built once.
+    if (key.size() <= kxjson::Key::kInside) {
+        const kxjson::Key probe = kxjson::Key::Inside(key);
+        if (const kxjson::Member* found = kxjson::FindInside(m_block, probe))
+            return const_cast<kxjson::Member*>(found)->value;
+        if (((probe.lo | probe.hi) & 0x8080808080808080ull) == 0)
+            return AddMember(probe);
+    }
     if (const kxjson::Member* found = kxjson::FindMember(m_block, key))
         return const_cast<kxjson::Member*>(found)->value;
     const std::string repaired = kxjson::IsValidUTF8(key) ? std::string() : kxjson::RepairedUTF8(key);
@@ -737,14 +740,20 @@ wxJSONValue& wxJSONValue::Member(std::string_view key)
         if (const kxjson::Member* found = kxjson::FindMember(m_block, name))
             return const_cast<kxjson::Member*>(found)->value;
     }
+    return AddMember(Storage::MakeKey(name, nullptr));
+}
+
+wxJSONValue& wxJSONValue::AddMember(const kxjson::Key& key)
+{
     Detach();
     m_block = Reserve(m_block, (m_block ? m_block->size : 0) + 1, true);
     kxjson::Member* m = new (m_block->Members() + m_block->size) kxjson::Member;
-    m->key = Storage::MakeKey(name, nullptr);
+    m->key = key;
+    m_block->names |= Storage::NameBit(key);
     ++m_block->size;
     if (m_block->slots && std::size_t(m_block->size) * 2 <= std::size_t(m_block->slotMask) + 1)
         Storage::IndexInsert(*m_block, m_block->size - 1);
-    else
+    else if (m_block->size > kxjson::Block::kIndexFrom)
         Storage::NewIndex(*m_block, nullptr);
     return m->value;
 }
@@ -910,4 +919,38 @@ bool wxJSONValue::IsSameAs(const wxJSONValue& other) const noexcept
     }
     }
     return false;
+}
+
+bool wxJSONValue::IsSameShape(const wxJSONValue& other) const noexcept
+{
+    const bool container = m_type == wxJSONTYPE_ARRAY || m_type == wxJSONTYPE_OBJECT;
+    const bool otherContainer = other.m_type == wxJSONTYPE_ARRAY || other.m_type == wxJSONTYPE_OBJECT;
+    if (!container || !otherContainer)
+        return container == otherContainer;
+    if (m_type != other.m_type)
+        return false;
+    const std::uint32_t size = m_block ? m_block->size : 0;
+    if ((other.m_block ? other.m_block->size : 0) != size)
+        return false;
+    if (size == 0)
+        return true;
+    if (m_type == wxJSONTYPE_ARRAY) {
+        for (std::uint32_t i = 0; i < size; ++i) {
+            if (!m_block->Elements()[i].IsSameShape(other.m_block->Elements()[i]))
+                return false;
+        }
+        return true;
+    }
+    // Names are unique within an object, so with equal sizes a match for each of these names
+    // means the same names. Trees of the same writer keep one order: the member in the same
+    // place is tried before a search.
+    const kxjson::Member* mine = m_block->Members();
+    const kxjson::Member* theirs = other.m_block->Members();
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const kxjson::Member* match =
+            theirs[i].key.Same(mine[i].key) ? &theirs[i] : kxjson::FindMember(other.m_block, mine[i].key.View());
+        if (!match || !mine[i].value.IsSameShape(match->value))
+            return false;
+    }
+    return true;
 }
