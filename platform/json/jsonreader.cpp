@@ -566,6 +566,27 @@ private:
 
     RawValue ParseNumber()
     {
+        {
+            // The usual number: an integer of up to 18 digits (no overflow), without leading
+            // zeros, before a comma, a closer or a space. What the full way below gives it.
+            const char* p = m_p;
+            const bool plus = *p == '+';
+            const bool minus = *p == '-';
+            if (plus || minus)
+                ++p;
+            const char* digits = p;
+            const char* limit = p + std::min<std::ptrdiff_t>(18, m_end - p);
+            unsigned long long magnitude = 0;
+            while (p < limit && IsDigit(*p))
+                magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+            const bool delimited = p < m_end && (IsCloserOrComma(*p) || IsSpace(*p));
+            if (p > digits && delimited && (p - digits == 1 || *digits != '0')) {
+                m_p = p;
+                if (plus)
+                    return Storage::Raw(wxJSONTYPE_UINT, magnitude);
+                return Storage::Raw(wxJSONTYPE_INT, minus ? 0 - magnitude : magnitude);
+            }
+        }
         const char* start = m_p;
         const bool plus = *m_p == '+';
         const bool minus = *m_p == '-';

@@ -292,7 +292,23 @@ wxJSONValue::wxJSONValue(wxJSONType type) noexcept : m_int(0)
 
 wxJSONValue::wxJSONValue(const wxString& s) : m_type(wxJSONTYPE_STRING), m_string(nullptr)
 {
-    m_string = Storage::NewString(kxjson::ToUTF8(s), nullptr);
+    // ASCII text, the usual kind, goes straight into its block without a UTF-8 copy first.
+    const wchar_t* p = s.wx_str();
+    const std::size_t n = s.length();
+    std::size_t ascii = 0;
+    while (ascii < n && static_cast<char32_t>(p[ascii]) < 0x80)
+        ++ascii;
+    if (ascii < n) {
+        m_string = Storage::NewString(kxjson::ToUTF8(s), nullptr);
+        return;
+    }
+    if (n == 0)
+        return;
+    char* block = static_cast<char*>(::operator new(sizeof(std::size_t) + n));
+    std::memcpy(block, &n, sizeof n);
+    for (std::size_t i = 0; i < n; ++i)
+        block[sizeof n + i] = static_cast<char>(p[i]);
+    m_string = block;
 }
 
 wxJSONValue::wxJSONValue(const wxCStrData& s) : wxJSONValue(s.AsString()) {}
@@ -643,7 +659,8 @@ bool wxJSONValue::AsString(wxString& out) const
 {
     if (m_type != wxJSONTYPE_STRING)
         return false;
-    out = kxjson::FromValidUTF8(Storage::StringOf(*this));
+    // Into out's own room, without a string in between.
+    kxjson::AssignValidUTF8(Storage::StringOf(*this), out);
     return true;
 }
 
@@ -745,7 +762,8 @@ wxJSONValue& wxJSONValue::Member(std::string_view key)
 
 wxJSONValue& wxJSONValue::AddMember(const kxjson::Key& key)
 {
-    Detach();
+    if (m_inArena || (m_block && m_block->inArena))
+        Detach();
     m_block = Reserve(m_block, (m_block ? m_block->size : 0) + 1, true);
     kxjson::Member* m = new (m_block->Members() + m_block->size) kxjson::Member;
     m->key = key;
