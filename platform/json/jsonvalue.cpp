@@ -793,8 +793,10 @@ wxJSONValue* wxJSONValue::Find(std::string_view key) noexcept
 
 const wxJSONValue& wxJSONValue::ItemAt(std::string_view key) const noexcept
 {
-    const wxJSONValue* found = Find(key);
-    return found ? *found : Invalid();
+    if (m_type != wxJSONTYPE_OBJECT)
+        return Invalid();
+    const kxjson::Member* found = kxjson::FindMember(m_block, key);
+    return found ? found->value : Invalid();
 }
 
 const wxJSONValue& wxJSONValue::ItemAt(const wxString& key) const
