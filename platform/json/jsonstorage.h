@@ -156,7 +156,9 @@ struct Block
     // name not there is mostly known at once (most lookups of a tree being built are).
     std::uint64_t names;
 
-    static constexpr std::size_t kIndexFrom = 16;
+    // With names a member does not hold mostly turned away by `names`, only found names pay
+    // for a scan, two words a member: below this many that is cheaper than building an index.
+    static constexpr std::size_t kIndexFrom = 24;
 
     wxJSONValue* Elements() noexcept { return reinterpret_cast<wxJSONValue*>(this + 1); }
     const wxJSONValue* Elements() const noexcept { return reinterpret_cast<const wxJSONValue*>(this + 1); }
