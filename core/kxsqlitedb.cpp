@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -118,6 +120,18 @@ int wxSQLiteResultSet::FindColumn(const wxString& name) const
 {
     if (name.empty() || !m_stmt)
         return kFailed;
+    // An ASCII name, as column names are, is compared as it is: no UTF-8 copy for each read.
+    const wchar_t* wide = name.wc_str();
+    const std::size_t length = name.length();
+    if (std::all_of(wide, wide + length, [](wchar_t c) { return static_cast<std::uint32_t>(c) < 0x80; })) {
+        for (int i = 0; i < m_cols; ++i) {
+            const char* col = sqlite3_column_name(m_stmt, i);
+            if (col && std::equal(wide, wide + length, col, col + std::strlen(col),
+                                  [](wchar_t w, char c) { return static_cast<std::uint32_t>(w) == static_cast<unsigned char>(c); }))
+                return i;
+        }
+        return kFailed;
+    }
     const wxScopedCharBuffer utf8 = name.utf8_str();
     for (int i = 0; i < m_cols; ++i) {
         const char* col = sqlite3_column_name(m_stmt, i);

@@ -30,11 +30,7 @@ inline bool kxReadJSONUInt32(const wxJSONValue& json, const char* key, std::uint
 
 inline bool kxReadJSONString(const wxJSONValue& json, const char* key, wxString& field)
 {
-    const wxJSONValue& v = json.ItemAt(key);
-    if (!v.IsString())
-        return false;
-    field = v.AsString();
-    return true;
+    return json.ItemAt(key).AsString(field);
 }
 
 inline bool kxReadJSONBool(const wxJSONValue& json, const char* key, bool& field)

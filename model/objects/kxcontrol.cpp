@@ -56,9 +56,7 @@ int TakeInt(const wxJSONValue& json, const char* key, int& field)
 
 void TakeString(const wxJSONValue& json, const char* key, wxString& field)
 {
-    const wxJSONValue& v = json.ItemAt(key);
-    if (v.IsString())
-        field = v.AsString();
+    json.ItemAt(key).AsString(field);
 }
 
 int RoundHalfAway(double value)

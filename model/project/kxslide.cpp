@@ -49,11 +49,9 @@ bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
     return build <= b;
 }
 
-bool SameShape(const wxJSONValue& stored, const wxJSONValue& written);
-
 // Whether stored holds the members written holds, each of the same shape, and no other one
 // but besides.
-bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const char* besides = nullptr)
+bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const char* besides)
 {
     if (!stored.IsObject())
         return false;
@@ -62,7 +60,7 @@ bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const ch
         return false;
     for (std::size_t i = 0; i < std::size_t(written.Size()); ++i) {
         const wxJSONValue* member = stored.Find(written.MemberNameAt(i));
-        if (!member || !SameShape(*member, written.MemberAt(i)))
+        if (!member || !member->IsSameShape(written.MemberAt(i)))
             return false;
     }
     return true;
@@ -74,17 +72,7 @@ bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const ch
 // stored key the reader did not know, or one it looked for in vain, shows as a difference.
 bool SameShape(const wxJSONValue& stored, const wxJSONValue& written)
 {
-    if (written.IsObject())
-        return SameMembers(stored, written);
-    if (written.IsArray()) {
-        if (!stored.IsArray() || stored.Size() != written.Size())
-            return false;
-        for (int i = 0; i < written.Size(); ++i)
-            if (!SameShape(stored.ItemAt(i), written.ItemAt(i)))
-                return false;
-        return true;
-    }
-    return !stored.IsObject() && !stored.IsArray();
+    return stored.IsSameShape(written);
 }
 
 // The slide's own keys, its objects aside: they are compared one by one.

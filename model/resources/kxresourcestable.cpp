@@ -354,17 +354,17 @@ bool CKXResourcesTableMan::LoadRows(bool legacy)
     const wxString dir = GetExternalFilesDir();
     while (rows.Next()) {
         auto item = std::make_unique<CKXResourceItemInfo>();
-        item->SetId(rows.GetInt("id", 0));
-        item->SetName(rows.GetString("name", wxString()));
-        item->SetDeleted(rows.GetInt("deleted", 0) != 0);
-        item->SetType(rows.GetInt("type", 0));
-        item->SetSubType(rows.GetInt("subtype", 0));
-        item->SetGroupId(rows.GetInt("groupid", 0));
-        item->SetHintText(rows.GetString("hint", wxString()));
+        item->SetId(rows.GetInt(wxS("id"), 0));
+        item->SetName(rows.GetString(wxS("name"), wxString()));
+        item->SetDeleted(rows.GetInt(wxS("deleted"), 0) != 0);
+        item->SetType(rows.GetInt(wxS("type"), 0));
+        item->SetSubType(rows.GetInt(wxS("subtype"), 0));
+        item->SetGroupId(rows.GetInt(wxS("groupid"), 0));
+        item->SetHintText(rows.GetString(wxS("hint"), wxString()));
         item->SetWantsNewId(false);
 
         boost::uuids::uuid uuid = kxNilUuid();
-        if (legacy || !kxStringToUuid(rows.GetString("uuid", wxString()), uuid)) {
+        if (legacy || !kxStringToUuid(rows.GetString(wxS("uuid"), wxString()), uuid)) {
             item->SetUuid(kxNewUuid());
             item->SetModified(true);
             item->SetNeedsBackup(true);

@@ -77,23 +77,6 @@ struct Pending
 };
 thread_local Pending t_pending;
 
-// A bit of a 64-bit set by member name, so that most names are known to be new without
-// comparing them with the names before.
-std::uint64_t NameBit(const kxjson::Key& key)
-{
-    std::uint64_t a, b;
-    if (key.IsOutside()) {
-        // The first 8 bytes and the size, not the address the name lies at.
-        const std::string_view name = key.View();
-        std::memcpy(&a, name.data(), 8);
-        b = name.size();
-    } else {
-        a = key.lo;
-        b = key.hi;
-    }
-    return std::uint64_t(1) << (((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 58);
-}
-
 } // namespace
 
 // One parse: a recursive descent over UTF-8 bytes that records errors and warnings as it goes
@@ -417,7 +400,7 @@ private:
                 return -1;
             }
             const std::size_t mask = slots.size() - 1;
-            for (std::size_t s = kxjson::Storage::Hash(key.View()) & mask; slots[s] != 0; s = (s + 1) & mask) {
+            for (std::size_t s = kxjson::Storage::Hash(key) & mask; slots[s] != 0; s = (s + 1) & mask) {
                 if (At(base + slots[s] - 1).key.Same(key))
                     return slots[s] - 1;
             }
@@ -443,7 +426,7 @@ private:
         void Insert(std::size_t i)
         {
             const std::size_t mask = slots.size() - 1;
-            std::size_t s = kxjson::Storage::Hash(At(base + i).key.View()) & mask;
+            std::size_t s = kxjson::Storage::Hash(At(base + i).key) & mask;
             while (slots[s] != 0)
                 s = (s + 1) & mask;
             slots[s] = static_cast<std::uint32_t>(i + 1);
@@ -519,7 +502,7 @@ private:
             const RawValue value = ParseValue();
             if (!value.IsValid())
                 continue;
-            const std::uint64_t bit = NameBit(key);
+            const std::uint64_t bit = Storage::NameBit(key);
             const std::ptrdiff_t same = pending.Find(key, bit);
             if (same >= 0) {
                 // The first place, the last value; the value it replaces lies in the arena.
@@ -537,6 +520,7 @@ private:
             block = Storage::NewBlock(count, true, m_arena);
             std::memcpy(static_cast<void*>(block->Members()), &m_members[pending.base], count * sizeof(RawMember));
             block->size = static_cast<std::uint32_t>(count);
+            block->names = pending.bits;
             m_members.resize(pending.base);
             Storage::NewIndex(*block, m_arena);
         }
@@ -582,6 +566,27 @@ private:
 
     RawValue ParseNumber()
     {
+        {
+            // The usual number: an integer of up to 18 digits (no overflow), without leading
+            // zeros, before a comma, a closer or a space. What the full way below gives it.
+            const char* p = m_p;
+            const bool plus = *p == '+';
+            const bool minus = *p == '-';
+            if (plus || minus)
+                ++p;
+            const char* digits = p;
+            const char* limit = p + std::min<std::ptrdiff_t>(18, m_end - p);
+            unsigned long long magnitude = 0;
+            while (p < limit && IsDigit(*p))
+                magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+            const bool delimited = p < m_end && (IsCloserOrComma(*p) || IsSpace(*p));
+            if (p > digits && delimited && (p - digits == 1 || *digits != '0')) {
+                m_p = p;
+                if (plus)
+                    return Storage::Raw(wxJSONTYPE_UINT, magnitude);
+                return Storage::Raw(wxJSONTYPE_INT, minus ? 0 - magnitude : magnitude);
+            }
+        }
         const char* start = m_p;
         const bool plus = *m_p == '+';
         const bool minus = *m_p == '-';

@@ -152,8 +152,13 @@ struct Block
     Arena* arena;           // the arena the value holding this block owns (the root of a read tree)
     // Objects past kIndexFrom members: member positions + 1 by name hash, open addressing.
     std::uint32_t* slots;
+    // Objects: the NameBit of every member name, and maybe of names removed since, so that a
+    // name not there is mostly known at once (most lookups of a tree being built are).
+    std::uint64_t names;
 
-    static constexpr std::size_t kIndexFrom = 16;
+    // With names a member does not hold mostly turned away by `names`, only found names pay
+    // for a scan, two words a member: below this many that is cheaper than building an index.
+    static constexpr std::size_t kIndexFrom = 24;
 
     wxJSONValue* Elements() noexcept { return reinterpret_cast<wxJSONValue*>(this + 1); }
     const wxJSONValue* Elements() const noexcept { return reinterpret_cast<const wxJSONValue*>(this + 1); }
@@ -204,7 +209,44 @@ struct Storage
 
     static void NewIndex(Block& block, Arena* arena);
     static void IndexInsert(Block& block, std::size_t i) noexcept;
-    static std::size_t Hash(std::string_view name) noexcept;
+    // The same for a name and its key. A name that fits inside is hashed from the two words
+    // of its key, which are built in registers: cheaper than hashing its bytes.
+    static std::size_t Hash(std::string_view name) noexcept
+    {
+        return name.size() <= Key::kInside ? HashInside(Key::Inside(name)) : HashBytes(name);
+    }
+    static std::size_t Hash(const Key& key) noexcept
+    {
+        return key.IsOutside() ? HashBytes(key.View()) : HashInside(key);
+    }
+    static std::size_t HashInside(const Key& key) noexcept
+    {
+        // Two multiply-and-fold rounds, so that every byte of both words reaches the low bits
+        // the slot mask keeps.
+        std::uint64_t h = key.lo * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+        h = (h + key.hi) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    static std::size_t HashBytes(std::string_view name) noexcept;
+    // One bit of 64 chosen by a member name.
+    static std::uint64_t NameBit(const Key& key) noexcept
+    {
+        if (key.IsOutside())
+            return NameBitOutside(key.View());
+        return NameBitOf(key.lo, key.hi);
+    }
+    // For a name longer than Key::kInside: its first 8 bytes and its size, not where it lies.
+    static std::uint64_t NameBitOutside(std::string_view name) noexcept
+    {
+        std::uint64_t head;
+        std::memcpy(&head, name.data(), 8);
+        return NameBitOf(head, name.size());
+    }
+    static std::uint64_t NameBitOf(std::uint64_t a, std::uint64_t b) noexcept
+    {
+        return std::uint64_t(1) << (((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 58);
+    }
     // A member name placed inside or, when longer, in the arena (or the heap without one).
     static Key MakeKey(std::string_view name, Arena* arena);
 };

@@ -85,6 +85,7 @@ Block* Storage::NewBlock(std::size_t capacity, bool object, Arena* arena)
     block->inArena = arena != nullptr;
     block->arena = nullptr;
     block->slots = nullptr;
+    block->names = 0;
     return block;
 }
 
@@ -153,7 +154,7 @@ char* Storage::NewString(std::string_view bytes, Arena* arena)
     return block;
 }
 
-std::size_t Storage::Hash(std::string_view name) noexcept { return std::hash<std::string_view>{}(name); }
+std::size_t Storage::HashBytes(std::string_view name) noexcept { return std::hash<std::string_view>{}(name); }
 
 Key Storage::MakeKey(std::string_view name, Arena* arena)
 {
@@ -166,7 +167,7 @@ Key Storage::MakeKey(std::string_view name, Arena* arena)
 
 void Storage::IndexInsert(Block& block, std::size_t i) noexcept
 {
-    std::size_t s = Hash(block.Members()[i].key.View()) & block.slotMask;
+    std::size_t s = Hash(block.Members()[i].key) & block.slotMask;
     while (block.slots[s] != 0)
         s = (s + 1) & block.slotMask;
     block.slots[s] = static_cast<std::uint32_t>(i + 1);
@@ -211,36 +212,56 @@ void Storage::AdoptArena(wxJSONValue& root, Arena* arena)
 
 namespace {
 
+// The member with the name of probe, a key made by Key::Inside, or null.
+const Member* FindInside(const Block* block, const Key& probe) noexcept
+{
+    if (!block || !(block->names & Storage::NameBitOf(probe.lo, probe.hi)))
+        return nullptr;
+    const Member* members = block->Members();
+    if (!block->slots) {
+        for (std::uint32_t i = 0; i < block->size; ++i) {
+            if (members[i].key.SameInside(probe))
+                return &members[i];
+        }
+        return nullptr;
+    }
+    for (std::size_t s = Storage::HashInside(probe) & block->slotMask; block->slots[s] != 0;
+         s = (s + 1) & block->slotMask) {
+        const Member& m = members[block->slots[s] - 1];
+        if (m.key.SameInside(probe))
+            return &m;
+    }
+    return nullptr;
+}
+
 // The member with that name, or null.
 const Member* FindMember(const Block* block, std::string_view name) noexcept
 {
     if (!block)
         return nullptr;
+    if (name.size() <= Key::kInside)
+        return FindInside(block, Key::Inside(name));
+    if (!(block->names & Storage::NameBitOutside(name)))
+        return nullptr;
     const Member* members = block->Members();
     if (!block->slots) {
-        if (name.size() <= Key::kInside) {
-            const Key probe = Key::Inside(name);
-            for (std::uint32_t i = 0; i < block->size; ++i) {
-                if (members[i].key.SameInside(probe))
-                    return &members[i];
-            }
-        } else {
-            for (std::uint32_t i = 0; i < block->size; ++i) {
-                if (members[i].key.IsOutside() && members[i].key.View() == name)
-                    return &members[i];
-            }
+        for (std::uint32_t i = 0; i < block->size; ++i) {
+            if (members[i].key.IsOutside() && members[i].key.View() == name)
+                return &members[i];
         }
         return nullptr;
     }
-    for (std::size_t s = Storage::Hash(name) & block->slotMask; block->slots[s] != 0; s = (s + 1) & block->slotMask) {
+    for (std::size_t s = Storage::HashBytes(name) & block->slotMask; block->slots[s] != 0;
+         s = (s + 1) & block->slotMask) {
         const Member& m = members[block->slots[s] - 1];
-        if (m.key.View() == name)
+        if (m.key.IsOutside() && m.key.View() == name)
             return &m;
     }
     return nullptr;
 }
 
 const wxJSONValue g_invalid;
+
 
 template <class T>
 T ClampDouble(double d) noexcept
@@ -271,7 +292,23 @@ wxJSONValue::wxJSONValue(wxJSONType type) noexcept : m_int(0)
 
 wxJSONValue::wxJSONValue(const wxString& s) : m_type(wxJSONTYPE_STRING), m_string(nullptr)
 {
-    m_string = Storage::NewString(kxjson::ToUTF8(s), nullptr);
+    // ASCII text, the usual kind, goes straight into its block without a UTF-8 copy first.
+    const wchar_t* p = s.wx_str();
+    const std::size_t n = s.length();
+    std::size_t ascii = 0;
+    while (ascii < n && static_cast<char32_t>(p[ascii]) < 0x80)
+        ++ascii;
+    if (ascii < n) {
+        m_string = Storage::NewString(kxjson::ToUTF8(s), nullptr);
+        return;
+    }
+    if (n == 0)
+        return;
+    char* block = static_cast<char*>(::operator new(sizeof(std::size_t) + n));
+    std::memcpy(block, &n, sizeof n);
+    for (std::size_t i = 0; i < n; ++i)
+        block[sizeof n + i] = static_cast<char>(p[i]);
+    m_string = block;
 }
 
 wxJSONValue::wxJSONValue(const wxCStrData& s) : wxJSONValue(s.AsString()) {}
@@ -292,14 +329,10 @@ wxJSONValue::wxJSONValue(std::string&& utf8) : wxJSONValue(std::string_view(utf8
 
 wxJSONValue::wxJSONValue(const wxJSONValue& other) : wxJSONValue() { CopyFrom(other); }
 
-wxJSONValue::wxJSONValue(wxJSONValue&& other) : wxJSONValue()
+void wxJSONValue::MoveOutOfArena(wxJSONValue& other)
 {
-    if (other.m_inArena) {
-        CopyFrom(other); // a node must not outlive the arena of its tree
-        other.Clear();
-    } else {
-        TakeRaw(other);
-    }
+    CopyFrom(other); // a node must not outlive the arena of its tree
+    other.Clear();
 }
 
 wxJSONValue& wxJSONValue::operator=(const wxJSONValue& other)
@@ -311,25 +344,7 @@ wxJSONValue& wxJSONValue::operator=(const wxJSONValue& other)
     return *this;
 }
 
-wxJSONValue& wxJSONValue::operator=(wxJSONValue&& other)
-{
-    if (this != &other) {
-        wxJSONValue taken(std::move(other)); // other may live inside this tree
-        SwapRaw(taken);
-    }
-    return *this;
-}
-
-wxJSONValue::~wxJSONValue() { Destroy(); }
-
-void wxJSONValue::Destroy() noexcept
-{
-    if (m_type >= wxJSONTYPE_STRING)
-        Storage::Release(*this);
-    m_type = wxJSONTYPE_INVALID;
-    m_inArena = false;
-    m_int = 0;
-}
+void wxJSONValue::ReleaseContent() noexcept { Storage::Release(*this); }
 
 void wxJSONValue::TakeRaw(wxJSONValue& other) noexcept
 {
@@ -342,12 +357,6 @@ void wxJSONValue::TakeRaw(wxJSONValue& other) noexcept
     other.m_int = 0;
 }
 
-void wxJSONValue::SwapRaw(wxJSONValue& other) noexcept
-{
-    std::swap(m_type, other.m_type);
-    std::swap(m_inArena, other.m_inArena);
-    std::swap(m_int, other.m_int);
-}
 
 void wxJSONValue::CopyFrom(const wxJSONValue& other)
 {
@@ -375,6 +384,7 @@ void wxJSONValue::CopyFrom(const wxJSONValue& other)
                 ++block->size;
                 m->value.CopyFrom(source->Members()[i].value);
             }
+            block->names = source->names;
             Storage::NewIndex(*block, nullptr);
         } else {
             for (std::uint32_t i = 0; i < source->size; ++i) {
@@ -649,7 +659,8 @@ bool wxJSONValue::AsString(wxString& out) const
 {
     if (m_type != wxJSONTYPE_STRING)
         return false;
-    out = kxjson::FromValidUTF8(Storage::StringOf(*this));
+    // Into out's own room, without a string in between.
+    kxjson::AssignValidUTF8(Storage::StringOf(*this), out);
     return true;
 }
 
@@ -676,10 +687,11 @@ Block* Reserve(Block* block, std::size_t need, bool object)
         // Values and names move as bytes: nothing points back at them.
         std::memcpy(static_cast<void*>(bigger->Elements()), block->Elements(), block->size * kxjson::ElementBytes(object));
         bigger->size = block->size;
+        bigger->names = block->names;
         ::operator delete(block->slots);
         ::operator delete(block);
     }
-    if (object)
+    if (object && bigger->size > Block::kIndexFrom)
         Storage::NewIndex(*bigger, nullptr);
     return bigger;
 }
@@ -729,6 +741,14 @@ const wxJSONValue& wxJSONValue::ElementAt(std::size_t index) const noexcept
 wxJSONValue& wxJSONValue::Member(std::string_view key)
 {
     MakeObject();
+    // The usual name, short and ASCII, is looked for and placed with the key built once.
+    if (key.size() <= kxjson::Key::kInside) {
+        const kxjson::Key probe = kxjson::Key::Inside(key);
+        if (const kxjson::Member* found = kxjson::FindInside(m_block, probe))
+            return const_cast<kxjson::Member*>(found)->value;
+        if (((probe.lo | probe.hi) & 0x8080808080808080ull) == 0)
+            return AddMember(probe);
+    }
     if (const kxjson::Member* found = kxjson::FindMember(m_block, key))
         return const_cast<kxjson::Member*>(found)->value;
     const std::string repaired = kxjson::IsValidUTF8(key) ? std::string() : kxjson::RepairedUTF8(key);
@@ -737,14 +757,21 @@ wxJSONValue& wxJSONValue::Member(std::string_view key)
         if (const kxjson::Member* found = kxjson::FindMember(m_block, name))
             return const_cast<kxjson::Member*>(found)->value;
     }
-    Detach();
+    return AddMember(Storage::MakeKey(name, nullptr));
+}
+
+wxJSONValue& wxJSONValue::AddMember(const kxjson::Key& key)
+{
+    if (m_inArena || (m_block && m_block->inArena))
+        Detach();
     m_block = Reserve(m_block, (m_block ? m_block->size : 0) + 1, true);
     kxjson::Member* m = new (m_block->Members() + m_block->size) kxjson::Member;
-    m->key = Storage::MakeKey(name, nullptr);
+    m->key = key;
+    m_block->names |= Storage::NameBit(key);
     ++m_block->size;
     if (m_block->slots && std::size_t(m_block->size) * 2 <= std::size_t(m_block->slotMask) + 1)
         Storage::IndexInsert(*m_block, m_block->size - 1);
-    else
+    else if (m_block->size > kxjson::Block::kIndexFrom)
         Storage::NewIndex(*m_block, nullptr);
     return m->value;
 }
@@ -766,8 +793,10 @@ wxJSONValue* wxJSONValue::Find(std::string_view key) noexcept
 
 const wxJSONValue& wxJSONValue::ItemAt(std::string_view key) const noexcept
 {
-    const wxJSONValue* found = Find(key);
-    return found ? *found : Invalid();
+    if (m_type != wxJSONTYPE_OBJECT)
+        return Invalid();
+    const kxjson::Member* found = kxjson::FindMember(m_block, key);
+    return found ? found->value : Invalid();
 }
 
 const wxJSONValue& wxJSONValue::ItemAt(const wxString& key) const
@@ -910,4 +939,38 @@ bool wxJSONValue::IsSameAs(const wxJSONValue& other) const noexcept
     }
     }
     return false;
+}
+
+bool wxJSONValue::IsSameShape(const wxJSONValue& other) const noexcept
+{
+    const bool container = m_type == wxJSONTYPE_ARRAY || m_type == wxJSONTYPE_OBJECT;
+    const bool otherContainer = other.m_type == wxJSONTYPE_ARRAY || other.m_type == wxJSONTYPE_OBJECT;
+    if (!container || !otherContainer)
+        return container == otherContainer;
+    if (m_type != other.m_type)
+        return false;
+    const std::uint32_t size = m_block ? m_block->size : 0;
+    if ((other.m_block ? other.m_block->size : 0) != size)
+        return false;
+    if (size == 0)
+        return true;
+    if (m_type == wxJSONTYPE_ARRAY) {
+        for (std::uint32_t i = 0; i < size; ++i) {
+            if (!m_block->Elements()[i].IsSameShape(other.m_block->Elements()[i]))
+                return false;
+        }
+        return true;
+    }
+    // Names are unique within an object, so with equal sizes a match for each of these names
+    // means the same names. Trees of the same writer keep one order: the member in the same
+    // place is tried before a search.
+    const kxjson::Member* mine = m_block->Members();
+    const kxjson::Member* theirs = other.m_block->Members();
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const kxjson::Member* match =
+            theirs[i].key.Same(mine[i].key) ? &theirs[i] : kxjson::FindMember(other.m_block, mine[i].key.View());
+        if (!match || !mine[i].value.IsSameShape(match->value))
+            return false;
+    }
+    return true;
 }

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -72,6 +73,7 @@ using wxJSONArray = std::span<const wxJSONValue>;
 namespace kxjson {
 class Arena;
 struct Block;
+struct Key;
 struct Storage;
 } // namespace kxjson
 
@@ -102,10 +104,28 @@ public:
     wxJSONValue(std::string&& utf8);
 
     wxJSONValue(const wxJSONValue& other);
-    wxJSONValue(wxJSONValue&& other);
+    // Inline: trees are built by moving values into place, member after member.
+    wxJSONValue(wxJSONValue&& other) : m_type(other.m_type), m_int(other.m_int)
+    {
+        if (other.m_inArena) {
+            m_type = wxJSONTYPE_INVALID;
+            m_int = 0;
+            MoveOutOfArena(other);
+            return;
+        }
+        other.m_type = wxJSONTYPE_INVALID;
+        other.m_int = 0;
+    }
     wxJSONValue& operator=(const wxJSONValue& other);
-    wxJSONValue& operator=(wxJSONValue&& other);
-    ~wxJSONValue();
+    wxJSONValue& operator=(wxJSONValue&& other)
+    {
+        if (this != &other) {
+            wxJSONValue taken(std::move(other)); // other may live inside this tree
+            SwapRaw(taken);                      // taken frees the old content where it belongs
+        }
+        return *this;
+    }
+    ~wxJSONValue() { Destroy(); }
 
     void Clear() noexcept; // back to invalid
     void Swap(wxJSONValue& other);
@@ -224,6 +244,10 @@ public:
     // 1 and 1.0); objects are equal with the same members whatever their order.
     bool IsSameAs(const wxJSONValue& other) const noexcept;
     bool operator==(const wxJSONValue& other) const noexcept { return IsSameAs(other); }
+    // Equality of form alone: the same member names in every object, whatever their order, as
+    // many elements in every array, containers where the other has them; any two values that
+    // are not arrays or objects match, whatever their types.
+    bool IsSameShape(const wxJSONValue& other) const noexcept;
 
     static const wxJSONValue& Invalid() noexcept;
 
@@ -234,12 +258,29 @@ private:
     const wxJSONValue& ElementAt(std::size_t index) const noexcept;
     bool RemoveAt(std::size_t index);
     wxJSONValue& Member(std::string_view key);
+    // A new member by a key not in the object (in the heap, as MakeKey makes it).
+    wxJSONValue& AddMember(const kxjson::Key& key);
     static wxJSONValue& Scratch();
-    void Destroy() noexcept;
+    void Destroy() noexcept
+    {
+        if (m_type >= wxJSONTYPE_STRING)
+            ReleaseContent();
+        m_type = wxJSONTYPE_INVALID;
+        m_inArena = false;
+        m_int = 0;
+    }
+    void ReleaseContent() noexcept;
     void CopyFrom(const wxJSONValue& other);
+    // A node of a read tree moved: other's content copied out of the arena, other left invalid.
+    void MoveOutOfArena(wxJSONValue& other);
     // Takes other's content as it is (also content inside an arena); other is left invalid.
     void TakeRaw(wxJSONValue& other) noexcept;
-    void SwapRaw(wxJSONValue& other) noexcept;
+    void SwapRaw(wxJSONValue& other) noexcept
+    {
+        std::swap(m_type, other.m_type);
+        std::swap(m_inArena, other.m_inArena);
+        std::swap(m_int, other.m_int);
+    }
     // Gives a read tree's node or root content of its own, so that it may grow.
     void Detach();
     void MakeObject();

@@ -182,6 +182,9 @@ TEST_F(SqliteDb, ResultSetGettersFallBackToDefaults)
     EXPECT_EQ(set.FindColumn("name"), 0);
     EXPECT_EQ(set.FindColumn("Name"), -1000);
     EXPECT_EQ(set.FindColumn(""), -1000);
+    EXPECT_EQ(set.FindColumn("nam"), -1000);
+    EXPECT_EQ(set.FindColumn("names"), -1000);
+    EXPECT_EQ(set.FindColumn("data"), 2);
     EXPECT_EQ(set.GetString("Name", "dflt"), "dflt");
     EXPECT_EQ(set.GetString("name", "dflt"), "c");
     EXPECT_EQ(set.GetString(1), "") << "NULL reads as empty";
@@ -190,6 +193,11 @@ TEST_F(SqliteDb, ResultSetGettersFallBackToDefaults)
     EXPECT_EQ(set.GetString(-1, "dflt"), "dflt");
     EXPECT_EQ(set.GetInt("n", 17), 17);
     EXPECT_EQ(set.GetInt("nope", 18), 18);
+    wxSQLiteResultSet named = db.Query(wxString::FromUTF8("SELECT name AS [gr\u00f6\u00dfe], n AS [n\u00e9] FROM items"));
+    ASSERT_TRUE(named.Next());
+    EXPECT_EQ(named.FindColumn(wxString::FromUTF8("gr\u00f6\u00dfe")), 0) << "a name beyond ASCII";
+    EXPECT_EQ(named.FindColumn(wxString::FromUTF8("n\u00e9")), 1);
+    EXPECT_EQ(named.FindColumn("n"), -1000);
     int len = 5;
     EXPECT_EQ(set.GetBlob("nope", len), nullptr);
     EXPECT_EQ(len, 0);

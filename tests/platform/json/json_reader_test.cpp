@@ -98,6 +98,9 @@ TEST(JsonReader, NumbersKeepTheirKindAndRange)
         {"-2E3", wxJSONTYPE_DOUBLE, "-2000.0"},
         {"1e-400", wxJSONTYPE_DOUBLE, "0.0"},
         {"0.1", wxJSONTYPE_DOUBLE, "0.1"},
+        {"123456789012345678", wxJSONTYPE_INT, "123456789012345678"}, // 18 digits
+        {"-1234567890123456789", wxJSONTYPE_INT, "-1234567890123456789"},
+        {"+12345678901234567890", wxJSONTYPE_UINT, "+12345678901234567890"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,6 +109,23 @@ TEST(JsonReader, NumbersKeepTheirKindAndRange)
         EXPECT_EQ(reader.Parse(c.text, &v), 0);
         EXPECT_EQ(v.GetType(), c.type);
         EXPECT_EQ(Compact(v), c.compact);
+        // The same inside containers, where a delimiter ends it rather than the text.
+        for (const char* form : {"[%s]", "[%s,1]", "{\"k\":%s}", "[%s ]", "[%s\n]"}) {
+            const std::string text = wxString::Format(form, c.text).utf8_string();
+            SCOPED_TRACE(text);
+            wxJSONValue inside;
+            EXPECT_EQ(reader.Parse(text, &inside), 0);
+            const wxJSONValue& number = inside.IsArray() ? inside[0] : inside["k"];
+            EXPECT_EQ(number.GetType(), c.type);
+            EXPECT_EQ(Compact(number), c.compact);
+        }
+    }
+    // Leading zeros: a warning, the number read as decimal, also where a delimiter ends it.
+    for (const char* text : {"007", "[007]", "[-012,1]", "{\"k\":+00 }"}) {
+        wxJSONReader reader;
+        wxJSONValue v;
+        EXPECT_EQ(reader.Parse(text, &v), 0) << text;
+        EXPECT_EQ(reader.GetWarningCount(), 1) << text;
     }
     wxJSONReader reader;
     wxJSONValue v;

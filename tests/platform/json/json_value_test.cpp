@@ -249,6 +249,68 @@ TEST(JsonValue, EqualityIsDeepTypeStrictAndIgnoresMemberOrder)
     EXPECT_NE(l, r); // arrays are ordered
 }
 
+TEST(JsonValue, ShapeEqualityComparesNamesAndLengthsNotValues)
+{
+    // Twenty members make an object that keeps an index; one name is longer than fits a key.
+    std::string wide = "{";
+    for (int i = 0; i < 20; ++i)
+        wide += "\"member" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    wide += "\"a name of more than fifteen bytes\":[1,{\"t\":2}]}";
+    auto read = [](const std::string& text) {
+        wxJSONValue v;
+        EXPECT_EQ(wxJSONReader().Parse(text, &v), 0) << text;
+        return v;
+    };
+    auto edit = [&](const std::string& from, const std::string& to) {
+        std::string text = wide;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string left, right;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same text", wide, wide, true},
+        {"other values of other types", edit("\"member3\":3", "\"member3\":\"three\""), wide, true},
+        {"members in another order", edit("\"member0\":0,\"member1\":1", "\"member1\":1,\"member0\":0"), wide, true},
+        {"a member missing", edit("\"member7\":7,", ""), wide, false},
+        {"a member renamed", edit("\"member7\"", "\"member7x\""), wide, false},
+        {"a long name renamed", edit("fifteen bytes", "fifteen bytez"), wide, false},
+        {"an array one longer", edit("[1,", "[1,1,"), wide, false},
+        {"an object where a number is", edit("\"member9\":9", "\"member9\":{}"), wide, false},
+        {"an array where an object is", edit("{\"t\":2}", "[2]"), wide, false},
+        {"a key missing one level down", edit("{\"t\":2}", "{}"), wide, false},
+        {"empty containers", "{\"a\":[],\"b\":{}}", "{\"b\":{},\"a\":[]}", true},
+        {"an empty array and an empty object", "[]", "{}", false},
+        {"scalars", "1", "\"text\"", true},
+    };
+    for (const Case& c : cases) {
+        const wxJSONValue left = read(c.left), right = read(c.right);
+        EXPECT_EQ(left.IsSameShape(right), c.same) << c.what;
+        EXPECT_EQ(right.IsSameShape(left), c.same) << c.what;
+    }
+
+    // Trees built in code and copies of read ones compare like read ones.
+    wxJSONValue built(wxJSONTYPE_OBJECT);
+    for (int i = 19; i >= 0; --i)
+        built["member" + std::to_string(i)] = "x";
+    built["a name of more than fifteen bytes"].Append(nullptr);
+    built["a name of more than fifteen bytes"][1]["t"] = 0;
+    const wxJSONValue readTree = read(wide);
+    const wxJSONValue copy(readTree);
+    EXPECT_TRUE(built.IsSameShape(readTree));
+    EXPECT_TRUE(built.IsSameShape(copy));
+    built["member20"] = 20;
+    EXPECT_FALSE(built.IsSameShape(copy));
+    EXPECT_TRUE(built.Remove("member20"));
+    EXPECT_TRUE(built.IsSameShape(copy));
+    EXPECT_FALSE(wxJSONValue(wxJSONTYPE_OBJECT).IsSameShape(wxJSONValue(1)));
+    EXPECT_TRUE(wxJSONValue().IsSameShape(wxJSONValue(nullptr)));
+}
+
 TEST(JsonValue, NodesOfAReadTreeOutliveItAndChangeLikeOthers)
 {
     std::string text = "{\"list\":[1,\"two\",{\"three\":3}],\"name\":\"a name of more than fifteen bytes\",\"obj\":{";
