@@ -645,7 +645,7 @@ void CKXMainFrame::BuildToolbarsAtIdle(wxIdleEvent& event)
     // wakes the idle loop when done.
     if (kxLazyLibrariesPreloading("web"))
         return;
-    // Some 15 ms a time: all of them at once would keep a project opened at start-up from its
+    // A few at a time: all of them at once would keep a project opened at start-up from its
     // first paint, and the window from answering, for a tenth of a second and more.
     BuildToolbarsLeftForIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleToolbarMs));
     if (m_toolbarsLeftForIdle)

@@ -180,7 +180,9 @@ private:
     // Builds those left until the time given; the flag says whether some are left still.
     void BuildToolbarsLeftForIdle(std::chrono::steady_clock::time_point until);
     void OnProjectCanvasPainted(wxPaintEvent& event);
-    static constexpr int kIdleToolbarMs = 15;
+    // Checked before each pane, so a step may run on by the longest pane (some 10 ms, the
+    // drawing tools' spin boxes and the font boxes): a short budget keeps each within a frame.
+    static constexpr int kIdleToolbarMs = 4;
     void OnOpenProject(wxCommandEvent& event);
     void OnSaveAll(wxCommandEvent& event);
     void OnUpdateSaveAll(wxUpdateUIEvent& event);

@@ -604,7 +604,8 @@ void CKXMainFrame::BuildToolbarPanesWhere(const std::function<bool(const wxToolB
             } else {
                 m_auiManager.LoadPaneInfo(stored, pane);
             }
-            toolbar = new wxToolBarEx(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+            // Hidden from the start where the pass shows it only later, as the layout would.
+            toolbar = new wxToolBarEx(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, layout || shown(*info));
             toolbar->SetArtProvider(new CKXAuiToolBarArt);
         }
         toolbar->SetToolBarName(info->GetName());
