@@ -645,7 +645,7 @@ void CKXMainFrame::BuildToolbarsAtIdle(wxIdleEvent& event)
     // wakes the idle loop when done.
     if (kxLazyLibrariesPreloading("web"))
         return;
-    // Some 15 ms a time: all of them at once would keep a project opened at start-up from its
+    // A few at a time: all of them at once would keep a project opened at start-up from its
     // first paint, and the window from answering, for a tenth of a second and more.
     BuildToolbarsLeftForIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleToolbarMs));
     if (m_toolbarsLeftForIdle)
@@ -656,17 +656,27 @@ void CKXMainFrame::BuildToolbarsAtIdle(wxIdleEvent& event)
 
 void CKXMainFrame::BuildToolbarsLeftForIdle(std::chrono::steady_clock::time_point until)
 {
-    // Hidden and without a layout pass, which would lay the project windows out again too.
-    bool left = false;
-    BuildToolbarPanesWhere(
-        [this, until, &left](const wxToolBarExInfo& info) {
-            if (m_auiManager.GetPane(info.GetName()).IsOk())
-                return false;
-            left = std::chrono::steady_clock::now() >= until;
-            return !left;
-        },
-        [](const wxToolBarExInfo&) { return false; }, false);
-    m_toolbarsLeftForIdle = left;
+    // Hidden and without a layout pass, which would lay the project windows out again too; a
+    // pane whose tools take longer than the time given is finished in the next step.
+    for (;;) {
+        if (!m_paneInProgress.info) {
+            wxToolBarExInfo* next = nullptr;
+            for (int i = 0; i < m_toolbarManager->GetCount() && !next; ++i)
+                if (!m_auiManager.GetPane(m_toolbarManager->GetInfo(i)->GetName()).IsOk())
+                    next = m_toolbarManager->GetInfo(i);
+            if (!next || std::chrono::steady_clock::now() >= until) {
+                m_toolbarsLeftForIdle = next != nullptr;
+                return;
+            }
+            m_paneInProgress.info = next;
+            m_paneInProgress.toolbar = BeginToolbarPane(*next, m_paneInProgress.pane, false, false);
+        }
+        if (!AddToolbarPaneTools(*m_paneInProgress.info, &until)) {
+            m_toolbarsLeftForIdle = true;
+            return;
+        }
+        FinishToolbarPaneInProgress();
+    }
 }
 
 void CKXMainFrame::FollowActiveChild()

@@ -35,6 +35,7 @@ class wxPaintEvent;
 class wxSizeEvent;
 class wxDocument;
 class wxMenu;
+class wxToolBarEx;
 class wxToolBarExInfo;
 class wxToolBarExManager;
 
@@ -180,7 +181,9 @@ private:
     // Builds those left until the time given; the flag says whether some are left still.
     void BuildToolbarsLeftForIdle(std::chrono::steady_clock::time_point until);
     void OnProjectCanvasPainted(wxPaintEvent& event);
-    static constexpr int kIdleToolbarMs = 15;
+    // Checked after each tool: a step runs on by the longest tool (a few ms, the spin and font
+    // boxes) and a pane's finishing.
+    static constexpr int kIdleToolbarMs = 6;
     void OnOpenProject(wxCommandEvent& event);
     void OnSaveAll(wxCommandEvent& event);
     void OnUpdateSaveAll(wxUpdateUIEvent& event);
@@ -228,9 +231,18 @@ private:
     void OnWelcomeSize(wxSizeEvent& event);
     void OnWelcomeEraseBackground(wxEraseEvent& event);
     void RunAfterFirstPaint();
-    // Without the layout pass, the new panes stay hidden until the next one.
+    // Without the layout pass, the new panes stay hidden until the next one. A pane the idle
+    // time left half built is finished first.
     void BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
                                 const std::function<bool(const wxToolBarExInfo&)>& shown, bool layout = true);
+    // One pane's build: its toolbar made (or emptied, when the pane is there) with the
+    // description attached, its tools added (until the time given, when given: false while
+    // some are left), and the pane handed to the manager.
+    wxToolBarEx* BeginToolbarPane(wxToolBarExInfo& info, wxAuiPaneInfo& pane, bool shown, bool layout);
+    static bool AddToolbarPaneTools(wxToolBarExInfo& info, const std::chrono::steady_clock::time_point* until);
+    void FinishToolbarPane(wxToolBarExInfo& info, wxToolBarEx* toolbar, wxAuiPaneInfo pane, bool shown,
+                           bool layout);
+    void FinishToolbarPaneInProgress();
     wxRect WelcomeItemRect(int index) const;
     void OnRecentFile(wxCommandEvent& event);
     void OnRemoveRecentFile(wxCommandEvent& event);
@@ -258,6 +270,15 @@ private:
     // Set once the start-up's task has run and a project window it opened has painted: the
     // toolbars no mode asked for yet are then built at idle time, a few at a time.
     bool m_toolbarsLeftForIdle = false;
+    // The pane idle time is building, its tools added a few at a time: hidden, and not yet
+    // the manager's.
+    struct ToolbarPaneInProgress
+    {
+        wxToolBarExInfo* info = nullptr;
+        wxToolBarEx* toolbar = nullptr;
+        wxAuiPaneInfo pane;
+    };
+    ToolbarPaneInProgress m_paneInProgress;
     // The title given at construction; a project window in front adds its project to it.
     const wxString m_productTitle = GetTitle();
     std::function<wxDateTime()> m_clock;

@@ -575,81 +575,114 @@ void CKXMainFrame::BuildMissingToolbarPanes(int mode)
 void CKXMainFrame::BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
                                           const std::function<bool(const wxToolBarExInfo&)>& shown, bool layout)
 {
+    FinishToolbarPaneInProgress();
     bool built = false;
     for (int i = 0; i < m_toolbarManager->GetCount(); ++i) {
         wxToolBarExInfo* info = m_toolbarManager->GetInfo(i);
         if (!which(*info))
             continue;
         built = true;
-        long style = wxAUI_TB_OVERFLOW;
-        style |= wxBORDER_NONE;
-        if (info->IsUsingLabels())
-            style |= wxAUI_TB_TEXT;
-
-        wxAuiPaneInfo pane = m_auiManager.GetPane(info->GetName());
-        auto* toolbar = pane.IsOk() ? wxDynamicCast(pane.window, wxToolBarEx) : nullptr;
-        if (toolbar) {
-            m_auiManager.DetachPane(toolbar);
-            toolbar->ClearToolsAndControls();
-            toolbar->SetWindowStyleFlag(style);
-        } else {
-            pane = wxAuiPaneInfo();
-            const wxString stored = ToolbarSettings()->GetString(PaneInfoKey(info->GetName()), wxString());
-            if (stored.empty()) {
-                const int key = KXUI::FindToolbar(info->GetName());
-                if (key <= 3)
-                    pane.Row(0);
-                else
-                    pane.Row(1).Position(key <= 7 ? 0 : 100);
-            } else {
-                m_auiManager.LoadPaneInfo(stored, pane);
-            }
-            toolbar = new wxToolBarEx(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
-            toolbar->SetArtProvider(new CKXAuiToolBarArt);
-        }
-        toolbar->SetToolBarName(info->GetName());
-        toolbar->SetToolBitmapSize(wxSize(16, 16));
-
-        info->Attach(toolbar);
-        while (info->NextTool(false))
-            info->RealizeTool();
-
-        wxAuiToolBarItemArray append;
-        wxAuiToolBarItem separator;
-        separator.SetKind(wxITEM_SEPARATOR);
-        append.Add(separator);
-        wxAuiToolBarItem customize;
-        customize.SetKind(wxITEM_NORMAL);
-        customize.SetId(kxID_CUSTOMIZE_TOOLBAR);
-        customize.SetLabel(_("Customize..."));
-        append.Add(customize);
-        toolbar->SetCustomOverflowItems(wxAuiToolBarItemArray(), append);
-        toolbar->Realize();
-
-        pane.window = nullptr;
-        pane.frame = nullptr;
-        pane.BestSize(wxDefaultSize)
-            .FloatingSize(wxDefaultSize)
-            .Name(info->GetName())
-            .ToolbarPane()
-            .CaptionVisible(false)
-            .Floatable()
-            .Movable()
-            .Caption(info->GetCaption())
-            .TopDockable()
-            .BottomDockable()
-            .LeftDockable(false)
-            .RightDockable(false)
-            .Show(shown(*info));
-        if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM)
-            pane.Top();
-        // What the layout pass would do to a hidden pane's window, before it ever shows.
-        if (!layout && !pane.IsShown())
-            toolbar->Hide();
-        m_auiManager.AddPane(toolbar, pane);
+        const bool show = shown(*info);
+        wxAuiPaneInfo pane;
+        wxToolBarEx* toolbar = BeginToolbarPane(*info, pane, show, layout);
+        AddToolbarPaneTools(*info, nullptr);
+        FinishToolbarPane(*info, toolbar, pane, show, layout);
     }
     if (built && layout)
         m_auiManager.UpdateLayout();
+}
+
+wxToolBarEx* CKXMainFrame::BeginToolbarPane(wxToolBarExInfo& info, wxAuiPaneInfo& pane, bool shown, bool layout)
+{
+    long style = wxAUI_TB_OVERFLOW;
+    style |= wxBORDER_NONE;
+    if (info.IsUsingLabels())
+        style |= wxAUI_TB_TEXT;
+
+    pane = m_auiManager.GetPane(info.GetName());
+    auto* toolbar = pane.IsOk() ? wxDynamicCast(pane.window, wxToolBarEx) : nullptr;
+    if (toolbar) {
+        m_auiManager.DetachPane(toolbar);
+        toolbar->ClearToolsAndControls();
+        toolbar->SetWindowStyleFlag(style);
+    } else {
+        pane = wxAuiPaneInfo();
+        const wxString stored = ToolbarSettings()->GetString(PaneInfoKey(info.GetName()), wxString());
+        if (stored.empty()) {
+            const int key = KXUI::FindToolbar(info.GetName());
+            if (key <= 3)
+                pane.Row(0);
+            else
+                pane.Row(1).Position(key <= 7 ? 0 : 100);
+        } else {
+            m_auiManager.LoadPaneInfo(stored, pane);
+        }
+        // Hidden from the start where the pass shows it only later, as the layout would.
+        toolbar = new wxToolBarEx(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, layout || shown);
+        toolbar->SetArtProvider(new CKXAuiToolBarArt);
+    }
+    toolbar->SetToolBarName(info.GetName());
+    toolbar->SetToolBitmapSize(wxSize(16, 16));
+    info.Attach(toolbar);
+    return toolbar;
+}
+
+bool CKXMainFrame::AddToolbarPaneTools(wxToolBarExInfo& info, const std::chrono::steady_clock::time_point* until)
+{
+    // Checked after each tool, so that every call adds one at least.
+    while (info.NextTool(false)) {
+        info.RealizeTool();
+        if (until && std::chrono::steady_clock::now() >= *until)
+            return false;
+    }
+    return true;
+}
+
+void CKXMainFrame::FinishToolbarPane(wxToolBarExInfo& info, wxToolBarEx* toolbar, wxAuiPaneInfo pane, bool shown,
+                                     bool layout)
+{
+    wxAuiToolBarItemArray append;
+    wxAuiToolBarItem separator;
+    separator.SetKind(wxITEM_SEPARATOR);
+    append.Add(separator);
+    wxAuiToolBarItem customize;
+    customize.SetKind(wxITEM_NORMAL);
+    customize.SetId(kxID_CUSTOMIZE_TOOLBAR);
+    customize.SetLabel(_("Customize..."));
+    append.Add(customize);
+    toolbar->SetCustomOverflowItems(wxAuiToolBarItemArray(), append);
+    toolbar->Realize();
+
+    pane.window = nullptr;
+    pane.frame = nullptr;
+    pane.BestSize(wxDefaultSize)
+        .FloatingSize(wxDefaultSize)
+        .Name(info.GetName())
+        .ToolbarPane()
+        .CaptionVisible(false)
+        .Floatable()
+        .Movable()
+        .Caption(info.GetCaption())
+        .TopDockable()
+        .BottomDockable()
+        .LeftDockable(false)
+        .RightDockable(false)
+        .Show(shown);
+    if (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM)
+        pane.Top();
+    // What the layout pass would do to a hidden pane's window, before it ever shows.
+    if (!layout && !pane.IsShown())
+        toolbar->Hide();
+    m_auiManager.AddPane(toolbar, pane);
+}
+
+void CKXMainFrame::FinishToolbarPaneInProgress()
+{
+    ToolbarPaneInProgress pane = std::exchange(m_paneInProgress, {});
+    if (!pane.info)
+        return;
+    AddToolbarPaneTools(*pane.info, nullptr);
+    FinishToolbarPane(*pane.info, pane.toolbar, pane.pane, false, false);
 }
 
 void CKXMainFrame::UpdateToolbarsForMode()

@@ -350,10 +350,13 @@ wxBEGIN_EVENT_TABLE(wxToolBarEx, wxAuiToolBar)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-wxToolBarEx::wxToolBarEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
-    : wxAuiToolBar(parent, id, position, size, style)
-    , m_customizeId(wxWindow::NewControlId())
+wxToolBarEx::wxToolBarEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                         bool shown)
+    : m_customizeId(wxWindow::NewControlId())
 {
+    if (!shown)
+        Hide();
+    Create(parent, id, position, size, style);
     Bind(wxEVT_MENU, &wxToolBarEx::OnCustomize, this, m_customizeId);
 }
 

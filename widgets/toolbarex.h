@@ -176,7 +176,10 @@ private:
 class wxToolBarEx : public wxAuiToolBar
 {
 public:
-    wxToolBarEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
+    // Made hidden unless shown: a toolbar hidden only after it was made has been laid out and
+    // painted at once on its first size, some milliseconds for nothing.
+    wxToolBarEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                bool shown = true);
     ~wxToolBarEx() override;
 
     wxVisualAttributes GetDefaultAttributes() const override

@@ -207,13 +207,15 @@ int main(int argc, char** argv)
     using kxbench::Median;
     std::printf("opening %d slides from the command line, %zu runs, load average %s (before) %s (after)\n", slides,
                 shown.size(), load.c_str(), kxbench::LoadAverage().c_str());
-    std::printf("%-24s %10s %10s %8s\n", "", "Pellora", "bare frame", "ratio");
+    std::printf("%-24s %10s %10s %8s   %-13s %s\n", "", "Pellora", "bare frame", "ratio", "Pellora runs",
+                "ratio runs");
+    using kxbench::Spread;
     const auto row = [](const char* name, const std::vector<double>* figure, const char* unit) {
-        std::printf("%-24s %9.3f%s %9.3f%s %7.2fx\n", name, Median(figure[0]), unit, Median(figure[1]), unit,
-                    Median(figure[2]));
+        std::printf("%-24s %9.3f%s %9.3f%s %7.2fx   %-13s %s\n", name, Median(figure[0]), unit, Median(figure[1]),
+                    unit, Median(figure[2]), Spread(figure[0], 3).c_str(), Spread(figure[2]).c_str());
     };
     row("window mapped", mapped, "s");
-    std::printf("%-24s %9.3fs\n", "first slide shown", Median(shown));
+    std::printf("%-24s %9.3fs%23s%s\n", "first slide shown", Median(shown), "", Spread(shown, 3).c_str());
     row("interactive", interactive, "s");
     row("CPU by then", cpu, "s");
     row("longest wait in next 3 s", longest, "s");

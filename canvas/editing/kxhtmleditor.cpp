@@ -337,6 +337,15 @@ void kxOpenWebEngineDriverAhead()
         initialize(display, nullptr, nullptr);
 }
 
+void kxPrepareWebEngine()
+{
+    WebKitWebContext* context = webkit_web_context_get_default();
+    // The engine has no call that only starts the network process; a question for it does,
+    // and its answer is not needed.
+    webkit_cookie_manager_get_accept_policy(webkit_web_context_get_cookie_manager(context), nullptr, nullptr,
+                                            nullptr);
+}
+
 wxHTMLEditor::wxHTMLEditor(int firstMenuId, int idCount, wxWindow* parent, wxWindowID id, const wxPoint& pos,
                            const wxSize& size, long style)
     : wxPanel(parent, id, pos, size, style)

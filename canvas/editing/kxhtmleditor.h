@@ -42,6 +42,11 @@ wxDECLARE_EVENT(wxEVT_WEB_DOMCONTENTLOADED, wxCommandEvent);
 // would load on the GUI thread; the display is never closed, so that they stay loaded.
 void kxOpenWebEngineDriverAhead();
 
+// Makes the engine's shared context and starts its network process, on the GUI thread, a
+// step ahead of the first view: the view then starts only its page's process, and neither
+// step holds the window for more than a frame or so.
+void kxPrepareWebEngine();
+
 // A node of the page an editor has open, for listening to its DOM events. It belongs to that
 // page: once the editor opens another page, or is gone, it takes no more listeners.
 class wxDOMNode

@@ -130,11 +130,6 @@ CKXInlineHTMLEditor::CKXInlineHTMLEditor(wxWindow* parent, wxWindowID id, const 
     : wxHTMLEditor(19371, 5, parent, id, pos, size, style)
     , m_spelling(this)
 {
-    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    long frameStyle = wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE | wxCLIP_CHILDREN;
-    if (top)
-        frameStyle |= wxFRAME_FLOAT_ON_PARENT;
-    m_toolFrame = new CKXTextEditToolFrame(top, wxID_ANY, wxString(), wxDefaultPosition, wxSize(270, 50), frameStyle);
     if (CKXConfigsTableMan* settings = InlineSettings())
         m_showQuickToolbar = settings->GetBool(kQuickToolbarKey, true);
     Bind(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::PositionToolbar, this);
@@ -158,6 +153,18 @@ CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
         m_toolFrame->Close(false);
     if (CKXConfigsTableMan* settings = InlineSettings())
         settings->SetBool(kQuickToolbarKey, m_showQuickToolbar);
+}
+
+void CKXInlineHTMLEditor::MakeToolFrame()
+{
+    if (m_toolFrameMade)
+        return;
+    m_toolFrameMade = true;
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    long frameStyle = wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE | wxCLIP_CHILDREN;
+    if (top)
+        frameStyle |= wxFRAME_FLOAT_ON_PARENT;
+    m_toolFrame = new CKXTextEditToolFrame(top, wxID_ANY, wxString(), wxDefaultPosition, wxSize(270, 50), frameStyle);
 }
 
 void CKXInlineHTMLEditor::SetSceneItem(CKXControlSceneItem* item)
@@ -199,6 +206,7 @@ void CKXInlineHTMLEditor::OnDOMContentLoaded()
 
 void CKXInlineHTMLEditor::BeginEdit()
 {
+    MakeToolFrame();
     WaitUntilLoaded(30000);
     MakeEditable(true, "html");
     // The engine may still let the next key past the page, after one it handed back when the

@@ -88,6 +88,10 @@ public:
     bool UpdateEditUI(wxUpdateUIEvent& event) const;
 
     CKXTextEditToolFrame* GetToolFrame() const { return m_toolFrame; }
+    // The floating format toolbar, a window of its own with the format controls: made once,
+    // apart from the editor so that neither holds the window long, and at the latest by the
+    // first edit.
+    void MakeToolFrame();
     bool IsQuickToolbarOn() const { return m_showQuickToolbar; }
 
 protected:
@@ -115,6 +119,8 @@ private:
     CKXControlSceneItem* m_owner = nullptr;
     // Owned by the main frame as its child, which may go first.
     wxWeakRef<CKXTextEditToolFrame> m_toolFrame;
+    // Once made, a frame gone with the main frame is not made again.
+    bool m_toolFrameMade = false;
     KXSpellingCommands m_spelling;
     wxRect m_textBox;
     wxRect m_preferredText;

@@ -201,16 +201,29 @@ void CKXSlideCanvas::OnIdlePrepareTextEditor(wxIdleEvent& event)
         return;
     }
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
-    // A step of its own, apart from the other work left for idle time (which then runs in the
-    // same pass): making the view starts the engine's process.
+    // Steps of their own, apart from the other work left for idle time (which then runs in the
+    // same pass).
     if (!m_textEditor)
         m_editorTimer.StartOnce(1);
 }
 
 void CKXSlideCanvas::OnEditorTimer(wxTimerEvent&)
 {
-    if (!m_textEditor)
+    // One step a tick, the window answering between them: the engine's context and network
+    // process, the view with its page's process, then the floating toolbar. An edit begun
+    // before the view was made has made the editor itself.
+    const int step = m_editorStep++;
+    if (step == 0 && !m_textEditor) {
+        kxPrepareWebEngine();
+    } else if (step == 1 && !m_textEditor) {
         MakeTextEditor()->LoadHTML("about:blank", wxString());
+    } else if (step == 2 && m_textEditor) {
+        m_textEditor->MakeToolFrame();
+        return;
+    } else {
+        return;
+    }
+    m_editorTimer.StartOnce(1);
 }
 
 CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const

@@ -119,4 +119,6 @@ private:
     std::thread m_engineLoader;
     std::atomic<bool> m_engineLoaded{false};
     wxTimer m_editorTimer{this};
+    // The next step of making the editor ahead (OnEditorTimer).
+    int m_editorStep = 0;
 };

@@ -298,6 +298,57 @@ TEST_F(MainFrame, TheOtherToolbarsAreBuiltAtIdleTimeAfterTheStartupTask)
     EXPECT_TRUE(Toolbar("Slide Toolbar")->IsShown());
 }
 
+// Idle time builds a pane a few tools a step; a mode asked for meanwhile finishes that pane
+// before its own pass: every toolbar ends up built once, whole, and none is left loose.
+TEST_F(MainFrame, AModeAskedForWhileIdleTimeBuildsAPaneLeavesEveryToolbarWhole)
+{
+    Open(false)->Show();
+    // The frame's toolbars no pane holds: the one idle time is building.
+    const auto loose = [&] {
+        int count = 0;
+        for (wxWindow* child : m_frame->GetChildren())
+            if (auto* bar = wxDynamicCast(child, wxToolBarEx); bar && !m_frame->GetAuiManager().GetPane(bar).IsOk())
+                ++count;
+        return count;
+    };
+    // Right after the start-up's task, before the event loop's own idle time: one idle step at a
+    // time until a pane is left half built, then the mode.
+    bool halfBuilt = false;
+    bool switched = false;
+    m_frame->CallAfterFirstPaint([&] {
+        m_frame->CallAfter([&] {
+            for (int i = 0; i < 200 && !halfBuilt && m_frame->AreToolbarsLeftForIdle(); ++i) {
+                wxIdleEvent idle;
+                m_frame->ProcessWindowEvent(idle);
+                halfBuilt = loose() == 1;
+            }
+            if (halfBuilt)
+                SwitchTo(KXTOOLBARMODE_TEXT);
+            switched = true;
+        });
+    });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return switched; }));
+    if (!halfBuilt)
+        GTEST_SKIP() << "every pane was built within one step";
+    EXPECT_TRUE(ShownToolbars().count("Format Toolbar"));
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !m_frame->AreToolbarsLeftForIdle();
+    }));
+    EXPECT_EQ(loose(), 0);
+    std::set<wxString> names;
+    const wxAuiPaneInfoArray& panes = m_frame->GetAuiManager().GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        EXPECT_TRUE(names.insert(panes.Item(i).name).second) << panes.Item(i).name << " twice";
+    for (int key = 0; key < KXUI::kToolbarCount; ++key) {
+        const wxString name = KXUI::GetToolbarName(key);
+        ASSERT_NE(Toolbar(name), nullptr) << name;
+        const size_t tools = Toolbar(name)->GetToolCount();
+        m_frame->BuildToolbarPanes(name, m_frame->GetToolbarMode());
+        EXPECT_EQ(Toolbar(name)->GetToolCount(), tools) << name << " was left short of tools";
+    }
+}
+
 TEST_F(MainFrame, RequestsBeforeTheNextIdleCollapseIntoTheLast)
 {
     Open();
