@@ -322,6 +322,7 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         context->DrawBitmap(m_workBitmap, 0, 0, fitted.x, fitted.y);
     }
     m_cache.Put(slide->GetId(), thumbnail);
+    m_stale.erase(slide->GetId());
     if (starting || deferred.Deferred())
         m_withoutText.push_back(slide->GetId());
 }
@@ -365,8 +366,8 @@ void CKXSlideThumbnailCtrl::OnThumbnailTimer(wxTimerEvent&)
 bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
 {
     if (!m_withoutText.empty() && !kxGetHTMLRenderClient().IsStarting() && !kxTextPicturesPending()) {
-        for (const int id : m_withoutText)
-            m_cache.Remove(id);
+        // Kept on show until made again: the list never goes blank where a picture was.
+        m_stale.insert(m_withoutText.begin(), m_withoutText.end());
         m_withoutText.clear();
         m_thumbnailsPending = true;
     }
@@ -386,7 +387,8 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
         if (!slide || !slide->GetProject())
             continue;
         const CKXGraphicsBitmap thumbnail = GetCachedThumbnail(slide);
-        if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y) {
+        if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y ||
+            m_stale.count(slide->GetId())) {
             // Its decoded background brings it back (OnImageDecoded).
             if (!BackgroundDecoded(slide))
                 continue;

@@ -163,6 +163,8 @@ private:
     // Slides whose thumbnail lacks its text; the timer runs until the renderer serves and the
     // pictures left to its worker are in.
     std::vector<int> m_withoutText;
+    // Slides whose thumbnail is shown until it is made again with its text.
+    std::set<int> m_stale;
     CKXGraphicsBitmap m_icons[kIconCount];
     CKXGraphicsFont m_labelFont;
     wxFont m_labelFontSource;

@@ -266,15 +266,22 @@ TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServ
 
     text.starting = false;
     const size_t asked = text.renders.size();
+    const auto shown = [&] {
+        const std::vector<const void*> now = Thumbnails();
+        return int(std::count_if(now.begin(), now.end(), [](const void* data) { return data != nullptr; }));
+    };
     int again = 0;
+    bool blank = false;
     ASSERT_TRUE(kxtest::WaitUntil(
         [&] {
             if (m_list->RenderNextThumbnail())
                 ++again;
+            blank = blank || shown() != rendered;
             return !m_list->IsThumbnailTimerRunning();
         },
         std::chrono::seconds(30)))
         << "the text picture never came back";
+    EXPECT_FALSE(blank) << "a thumbnail went blank until it was made again";
     EXPECT_EQ(centre(), blue);
     // Every one once the renderer served, the slide with text once more when its picture came.
     EXPECT_EQ(again, rendered + 1);
