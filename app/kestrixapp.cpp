@@ -352,6 +352,7 @@ void CKestrixApp::CleanBeforeExit()
     KXSingleton<KXControlFactory>::DestroyInstance();
     KXSingleton<KXFormatStringMan>::DestroyInstance();
     KXSingleton<KXGlobalVars>::DestroyInstance();
+    kxStopTextPictureWorker();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
     kxClearDrawCreators();

@@ -14,6 +14,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
 #include "model/resources/kxresourcedata.h"
 #include "model/resources/kxresourcestable.h"
@@ -300,7 +301,10 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         return;
     if (m_workBitmap.IsNull() || m_workBitmap.GetWidth() != slideSize.x || m_workBitmap.GetHeight() != slideSize.y)
         m_workBitmap = CKXGraphicsBitmap(slideSize.x, slideSize.y);
-    const bool withoutText = kxGetHTMLRenderClient().IsStarting();
+    const bool starting = kxGetHTMLRenderClient().IsStarting();
+    // A text picture not made yet would hold the GUI thread for a round trip to the renderer
+    // program per object: it is made on a worker, and this thumbnail again once all are in.
+    const KXDeferredTextPictures deferred;
     {
         std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(m_workBitmap));
         if (!context || !context->IsOk())
@@ -318,7 +322,8 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         context->DrawBitmap(m_workBitmap, 0, 0, fitted.x, fitted.y);
     }
     m_cache.Put(slide->GetId(), thumbnail);
-    if (withoutText)
+    m_stale.erase(slide->GetId());
+    if (starting || deferred.Deferred())
         m_withoutText.push_back(slide->GetId());
 }
 
@@ -360,9 +365,9 @@ void CKXSlideThumbnailCtrl::OnThumbnailTimer(wxTimerEvent&)
 
 bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
 {
-    if (!m_withoutText.empty() && !kxGetHTMLRenderClient().IsStarting()) {
-        for (const int id : m_withoutText)
-            m_cache.Remove(id);
+    if (!m_withoutText.empty() && !kxGetHTMLRenderClient().IsStarting() && !kxTextPicturesPending()) {
+        // Kept on show until made again: the list never goes blank where a picture was.
+        m_stale.insert(m_withoutText.begin(), m_withoutText.end());
         m_withoutText.clear();
         m_thumbnailsPending = true;
     }
@@ -382,7 +387,8 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
         if (!slide || !slide->GetProject())
             continue;
         const CKXGraphicsBitmap thumbnail = GetCachedThumbnail(slide);
-        if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y) {
+        if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y ||
+            m_stale.count(slide->GetId())) {
             // Its decoded background brings it back (OnImageDecoded).
             if (!BackgroundDecoded(slide))
                 continue;

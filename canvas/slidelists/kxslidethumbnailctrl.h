@@ -160,8 +160,11 @@ private:
     // Image items asked for once: a decoding that failed or whose picture left the cache
     // again is not waited for twice.
     std::set<int> m_decodeAsked;
-    // Slides whose thumbnail lacks its text; the timer runs until the renderer serves.
+    // Slides whose thumbnail lacks its text; the timer runs until the renderer serves and the
+    // pictures left to its worker are in.
     std::vector<int> m_withoutText;
+    // Slides whose thumbnail is shown until it is made again with its text.
+    std::set<int> m_stale;
     CKXGraphicsBitmap m_icons[kIconCount];
     CKXGraphicsFont m_labelFont;
     wxFont m_labelFontSource;

@@ -1,6 +1,8 @@
 #include "graphics/render/kxhtmlrenderclient.h"
 
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 
 #include "graphics/render/kxhtmlrenderer.h"
 
@@ -35,6 +37,7 @@ public:
 
 std::atomic<KXHTMLRenderClient*> g_standIn{nullptr};
 std::atomic<unsigned> g_generation{0};
+std::shared_mutex g_swapLock;
 
 } // namespace
 
@@ -47,6 +50,7 @@ KXHTMLRenderClient& kxGetHTMLRenderClient()
 
 KXHTMLRenderClient* kxSetHTMLRenderClient(KXHTMLRenderClient* client)
 {
+    const std::unique_lock lock(g_swapLock);
     g_generation.fetch_add(1, std::memory_order_acq_rel);
     return g_standIn.exchange(client, std::memory_order_acq_rel);
 }
@@ -54,4 +58,13 @@ KXHTMLRenderClient* kxSetHTMLRenderClient(KXHTMLRenderClient* client)
 unsigned kxHTMLRenderClientGeneration()
 {
     return g_generation.load(std::memory_order_acquire);
+}
+
+CKXGraphicsBitmap kxRenderHTMLInGeneration(unsigned generation, const wxString& html, int& width, int& height,
+                                           double scale, bool fitToContent, int widthLimit, bool fullPage)
+{
+    const std::shared_lock lock(g_swapLock);
+    if (kxHTMLRenderClientGeneration() != generation)
+        return CKXGraphicsBitmap();
+    return kxGetHTMLRenderClient().Render(html, width, height, scale, fitToContent, widthLimit, fullPage);
 }

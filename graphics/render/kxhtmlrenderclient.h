@@ -34,3 +34,8 @@ KXHTMLRenderClient& kxGetHTMLRenderClient();
 KXHTMLRenderClient* kxSetHTMLRenderClient(KXHTMLRenderClient* client);
 // Counts the clients put in and taken out: what one client rendered is no other's.
 unsigned kxHTMLRenderClientGeneration();
+// Renders through the installed client if it is still the one of generation, else returns a
+// null bitmap. For work asked for on one thread and done on another: the client is not taken
+// out (kxSetHTMLRenderClient waits) while it renders here.
+CKXGraphicsBitmap kxRenderHTMLInGeneration(unsigned generation, const wxString& html, int& width, int& height,
+                                           double scale, bool fitToContent, int widthLimit, bool fullPage);

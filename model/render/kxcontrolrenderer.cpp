@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <list>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -147,6 +152,8 @@ namespace {
 class KXTextPictureCache
 {
 public:
+    ~KXTextPictureCache() { StopWorker(); }
+
     CKXGraphicsBitmap Render(const wxString& page, int width, int height, double scale, int limit)
     {
         KXHTMLRenderClient& client = kxGetHTMLRenderClient();
@@ -157,8 +164,12 @@ public:
             m_entries.clear();
             m_index.clear();
             m_bytes = 0;
+            m_asked.clear();
+            m_askedKeys.clear();
+            m_failed.clear();
             m_generation = generation;
         }
+        TakeArrived();
         const wxString key = wxString::Format("%d %d %d %.4f\n", width, height, limit, scale) + page;
         if (const auto found = m_index.find(key); found != m_index.end()) {
             m_entries.splice(m_entries.begin(), m_entries, found->second);
@@ -166,24 +177,62 @@ public:
         }
         // A picture made while the renderer program starts lacks its text: drawn, not kept.
         const bool starting = client.IsStarting();
+        // One the worker could not make is asked for here again, as it was before there was one.
+        if (m_deferring > 0 && !starting && !m_failed.count(key)) {
+            Ask(key, page, width, height, scale, limit);
+            return CKXGraphicsBitmap();
+        }
         CKXGraphicsBitmap picture = client.Render(page, width, height, scale, true, limit, true);
         if (picture.IsNull() || starting)
             return picture;
-        m_entries.push_front({key, picture});
-        m_index.emplace(key, m_entries.begin());
-        m_bytes += Bytes(picture);
-        while (m_bytes > kBudget && m_entries.size() > 1) {
-            m_bytes -= Bytes(m_entries.back().picture);
-            m_index.erase(m_entries.back().key);
-            m_entries.pop_back();
-        }
+        m_failed.erase(key);
+        Keep(key, picture);
         return picture;
     }
+
+    // GUI thread.
+    bool Pending()
+    {
+        TakeArrived();
+        return !m_asked.empty();
+    }
+
+    void StopWorker()
+    {
+        {
+            const std::lock_guard lock(m_jobLock);
+            m_jobs.clear();
+        }
+        if (m_worker.joinable())
+            m_worker.join();
+        m_asked.clear();
+        m_askedKeys.clear();
+        const std::lock_guard lock(m_jobLock);
+        m_arrived.clear();
+    }
+
+    int m_deferring = 0;
+    unsigned m_deferred = 0;
 
 private:
     struct Entry
     {
         wxString key;
+        CKXGraphicsBitmap picture;
+    };
+    // What the worker gets is its own: strings deep-copied, the picture handed back whole.
+    struct Job
+    {
+        std::uint64_t id;
+        unsigned generation;
+        wxString page;
+        int width, height, limit;
+        double scale;
+    };
+    struct Arrived
+    {
+        std::uint64_t id;
+        unsigned generation;
         CKXGraphicsBitmap picture;
     };
     static constexpr size_t kBudget = 64u << 20;
@@ -193,10 +242,95 @@ private:
         return size_t(picture.GetWidth()) * size_t(picture.GetHeight()) * 4;
     }
 
+    void Keep(const wxString& key, const CKXGraphicsBitmap& picture)
+    {
+        m_entries.push_front({key, picture});
+        m_index.emplace(key, m_entries.begin());
+        m_bytes += Bytes(picture);
+        while (m_bytes > kBudget && m_entries.size() > 1) {
+            m_bytes -= Bytes(m_entries.back().picture);
+            m_index.erase(m_entries.back().key);
+            m_entries.pop_back();
+        }
+    }
+
+    void Ask(const wxString& key, const wxString& page, int width, int height, double scale, int limit)
+    {
+        ++m_deferred;
+        if (!m_askedKeys.insert(key).second)
+            return;
+        const std::uint64_t id = ++m_lastId;
+        m_asked.emplace(id, key);
+        const std::lock_guard lock(m_jobLock);
+        m_jobs.push_back({id, m_generation, page.Clone(), width, height, limit, scale});
+        if (m_working)
+            return;
+        if (m_worker.joinable())
+            m_worker.join(); // it has finished: m_working went false under this lock
+        m_working = true;
+        m_worker = std::thread([this] { Work(); });
+    }
+
+    void Work()
+    {
+        for (;;) {
+            Job job{};
+            {
+                const std::lock_guard lock(m_jobLock);
+                if (m_jobs.empty()) {
+                    m_working = false;
+                    return;
+                }
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            int width = job.width, height = job.height;
+            CKXGraphicsBitmap picture = kxRenderHTMLInGeneration(job.generation, job.page, width, height, job.scale,
+                                                                 true, job.limit, true);
+            const std::lock_guard lock(m_jobLock);
+            m_arrived.push_back({job.id, job.generation, std::move(picture)});
+        }
+    }
+
+    void TakeArrived()
+    {
+        std::vector<Arrived> arrived;
+        {
+            const std::lock_guard lock(m_jobLock);
+            arrived.swap(m_arrived);
+        }
+        for (Arrived& done : arrived) {
+            const auto asked = m_asked.find(done.id);
+            if (asked == m_asked.end())
+                continue;
+            const wxString key = asked->second;
+            m_asked.erase(asked);
+            m_askedKeys.erase(key);
+            if (done.generation != m_generation || m_index.count(key))
+                continue;
+            if (done.picture.IsNull())
+                m_failed.insert(key);
+            else
+                Keep(key, done.picture);
+        }
+    }
+
     unsigned m_generation = 0;
     std::list<Entry> m_entries; // most recently used first
     std::unordered_map<wxString, std::list<Entry>::iterator, wxStringHash, wxStringEqual> m_index;
     size_t m_bytes = 0;
+
+    // GUI thread: what the worker was asked and not yet answered, by job.
+    std::uint64_t m_lastId = 0;
+    std::unordered_map<std::uint64_t, wxString> m_asked;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_askedKeys;
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_failed;
+
+    std::mutex m_jobLock; // guards what follows
+    std::deque<Job> m_jobs;
+    std::vector<Arrived> m_arrived;
+    bool m_working = false;
+    std::thread m_worker;
 };
 
 KXTextPictureCache& TextPictures()
@@ -206,6 +340,32 @@ KXTextPictureCache& TextPictures()
 }
 
 } // namespace
+
+KXDeferredTextPictures::KXDeferredTextPictures() : m_before(TextPictures().m_deferred)
+{
+    wxASSERT(wxIsMainThread());
+    ++TextPictures().m_deferring;
+}
+
+KXDeferredTextPictures::~KXDeferredTextPictures()
+{
+    --TextPictures().m_deferring;
+}
+
+bool KXDeferredTextPictures::Deferred() const
+{
+    return TextPictures().m_deferred != m_before;
+}
+
+bool kxTextPicturesPending()
+{
+    return TextPictures().Pending();
+}
+
+void kxStopTextPictureWorker()
+{
+    TextPictures().StopWorker();
+}
 
 bool CKXControlRenderer::DrawTextBitmap(CKXGraphicsContext& context, const wxRect& content)
 {

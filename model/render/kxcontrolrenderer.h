@@ -183,6 +183,29 @@ private:
     void BuildRectBrush(const CKXFillStyle& fill, const wxRect& r);
 };
 
+// While one lives on the GUI thread, text pictures the GUI thread's cache lacks are asked for
+// on a worker instead of waited for: what is drawn meanwhile lacks that text, and Deferred()
+// says so. For drawings that are cheap to make again (thumbnails), not for what the user edits.
+class KXDeferredTextPictures
+{
+public:
+    KXDeferredTextPictures();
+    ~KXDeferredTextPictures();
+    KXDeferredTextPictures(const KXDeferredTextPictures&) = delete;
+    KXDeferredTextPictures& operator=(const KXDeferredTextPictures&) = delete;
+    // True when a picture drawn in this scope was left to the worker.
+    bool Deferred() const;
+
+private:
+    unsigned m_before;
+};
+// GUI thread: puts the pictures the worker made into the cache; true while some it was asked
+// for are still to come.
+bool kxTextPicturesPending();
+// Drops what the worker was not yet asked and waits for what it does; before the renderer
+// program goes.
+void kxStopTextPictureWorker();
+
 // A bitmap with its own copy of the pixels: handles share their data without a thread-safe
 // count, so what one thread keeps is copied before another gets it.
 CKXGraphicsBitmap kxCopyBitmap(const CKXGraphicsBitmap& bitmap);

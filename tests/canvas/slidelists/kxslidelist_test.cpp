@@ -238,7 +238,9 @@ TEST_F(SlideList, BackgroundPicturesAreDecodedOnTheWorkerAndTheirThumbnailsFillA
 }
 
 // Thumbnails rendered while the text renderer is still starting lack their text: the timer
-// keeps going until it serves, then renders them again with their text.
+// keeps going until it serves, then renders them again. A text picture the renderer has not
+// made yet is asked for off the GUI thread, whose tick would otherwise wait a round trip for
+// each; the thumbnail is made once more when it is in, and then shows the text.
 TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServes)
 {
     kxtest::FakeHTMLClient text;
@@ -263,12 +265,43 @@ TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServ
     EXPECT_FALSE(m_list->RenderNextThumbnail()) << "rendered again before the renderer serves";
 
     text.starting = false;
+    const size_t asked = text.renders.size();
+    const auto shown = [&] {
+        const std::vector<const void*> now = Thumbnails();
+        return int(std::count_if(now.begin(), now.end(), [](const void* data) { return data != nullptr; }));
+    };
     int again = 0;
-    while (m_list->RenderNextThumbnail())
-        ++again;
-    EXPECT_EQ(again, rendered);
+    bool blank = false;
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            if (m_list->RenderNextThumbnail())
+                ++again;
+            blank = blank || shown() != rendered;
+            return !m_list->IsThumbnailTimerRunning();
+        },
+        std::chrono::seconds(30)))
+        << "the text picture never came back";
+    EXPECT_FALSE(blank) << "a thumbnail went blank until it was made again";
     EXPECT_EQ(centre(), blue);
-    EXPECT_FALSE(m_list->IsThumbnailTimerRunning());
+    // Every one once the renderer served, the slide with text once more when its picture came.
+    EXPECT_EQ(again, rendered + 1);
+    ASSERT_EQ(text.renders.size(), asked + 1) << "the picture is asked for once and then kept";
+    EXPECT_FALSE(text.renders.back().guiThread);
+
+    // An edited text is drawn without it at first, then with it.
+    text.textColour = wxColour(255, 0, 0, 255);
+    m_project.GetSlide(0)->FindControlByKind(kxCONTROL_NOTE)->SetHtmlText("<p>Next</p>");
+    m_list->GetCache().Remove(m_project.GetSlide(0)->GetId());
+    m_list->RequestThumbnails();
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            m_list->RenderNextThumbnail();
+            return !m_list->IsThumbnailTimerRunning();
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(centre(), wxColour(255, 0, 0));
+    for (size_t i = asked; i < text.renders.size(); ++i)
+        EXPECT_FALSE(text.renders[i].guiThread) << "the GUI thread waited for a text picture";
 }
 
 // A video's first picture is made on the resources worker: the thumbnail drawn before it was

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/string.h>
+#include <wx/thread.h>
 
 #include "graphics/render/kxhtmlrenderclient.h"
 
@@ -24,6 +25,7 @@ public:
         bool fit;
         int widthLimit;
         bool fullPage;
+        bool guiThread = false;
     };
 
     FakeHTMLClient() : m_old(kxSetHTMLRenderClient(this)) {}
@@ -35,7 +37,7 @@ public:
                              bool fitToContent, int widthLimit, bool fullPage) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        renders.push_back({html, width, height, scale, fitToContent, widthLimit, fullPage});
+        renders.push_back({html, width, height, scale, fitToContent, widthLimit, fullPage, wxIsMainThread()});
         if (starting)
             return CKXGraphicsBitmap();
         if (failRenders > 0) {
@@ -51,7 +53,7 @@ public:
                  bool fullPage) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        measures.push_back({html, width, height, 1.0, false, widthLimit, fullPage});
+        measures.push_back({html, width, height, 1.0, false, widthLimit, fullPage, wxIsMainThread()});
         if (starting)
             return false;
         if (failMeasures > 0) {
