@@ -22,21 +22,28 @@ bool IsXmlCharacter(char32_t c)
     return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xFFFE && c != 0xFFFF && IsCharacter(c);
 }
 
-// Calls f with each character of s until it returns false; false then.
+// Calls f with each character of s from index from up to to, until it returns false; false
+// then.
 template <class F>
-bool EachCharacter(const wxString& s, F f)
+bool EachCharacter(const wxString& s, size_t from, size_t to, F f)
 {
 #if wxUSE_UNICODE_WCHAR
     // The string's own wide characters, without an iterator decoding each.
-    for (const wchar_t *c = s.wx_str(), *end = c + s.length(); c != end; ++c)
+    for (const wchar_t *c = s.wx_str() + from, *end = s.wx_str() + to; c != end; ++c)
         if (!f(char32_t(*c)))
             return false;
 #else
-    for (const wxUniChar c : s)
-        if (!f(char32_t(c.GetValue())))
+    for (auto c = s.begin() + from, end = s.begin() + to; c != end; ++c)
+        if (!f(char32_t((*c).GetValue())))
             return false;
 #endif
     return true;
+}
+
+template <class F>
+bool EachCharacter(const wxString& s, F f)
+{
+    return EachCharacter(s, 0, s.length(), f);
 }
 
 template <class Keep>
@@ -93,29 +100,11 @@ char* PutEscaped(char* out, std::string_view text, bool attribute)
     return Put(out, text.substr(plain));
 }
 
-// Calls f with each character of s from index from up to to.
-template <class F>
-void EachCharacter(const wxString& s, size_t from, size_t to, F f)
-{
-#if wxUSE_UNICODE_WCHAR
-    for (const wchar_t *c = s.wx_str() + from, *end = s.wx_str() + to; c != end; ++c)
-        f(char32_t(*c));
-#else
-    for (auto c = s.begin() + from, end = s.begin() + to; c != end; ++c)
-        f(char32_t((*c).GetValue()));
-#endif
-}
-
 void AppendEscaped(std::string& out, std::string_view text, bool attribute)
 {
-    size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (const char* escape = Escape(text[i], attribute)) {
-            out.append(text.data() + plain, i - plain);
-            out += escape;
-            plain = i + 1;
-        }
-    out.append(text.data() + plain, text.size() - plain);
+    const size_t at = out.size();
+    out.resize(at + EscapedSize(text, attribute));
+    PutEscaped(out.data() + at, text, attribute);
 }
 
 // One character of the toolkit's strings as the tree stores and writes it: what keep
@@ -158,7 +147,10 @@ void AppendWide(std::string& out, const wxString& s, size_t from, size_t to, boo
     for (; c != end; ++c)
         AppendCharacter(out, char32_t(*c), escape, attribute, keep);
 #else
-    EachCharacter(s, from, to, [&](char32_t c) { AppendCharacter(out, c, escape, attribute, keep); });
+    EachCharacter(s, from, to, [&](char32_t c) {
+        AppendCharacter(out, c, escape, attribute, keep);
+        return true;
+    });
 #endif
 }
 
