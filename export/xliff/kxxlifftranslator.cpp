@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -348,26 +353,132 @@ public:
 using BlockNode = InBlock<wxXmlNode>;
 using BlockAttribute = InBlock<wxXmlAttribute>;
 
-// Builds the tree the toolkit's loader builds from the same bytes (a text node per run of
+// The loader's two halves run on two threads: the parser's handlers on one sort out what
+// becomes a node and decode its strings into records, and the caller's thread makes the nodes
+// from them. The parser alone takes about as long as making the nodes, so each waits little
+// for the other.
+//
+// A record is a run of words: its kind, its line, then by kind: an element's attribute count,
+// name, and a name and a value per attribute; one string for text, CDATA and a comment; the
+// target and the data of a processing instruction; nothing for an element's end. A string is
+// its length in characters, then the characters. No record spans two chunks.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "a record's words hold its characters");
+
+enum class RecordKind : wchar_t { Element, End, Text, Cdata, Comment, Instruction };
+
+struct RecordChunk
+{
+    static constexpr size_t kWords = size_t(64) << 10;
+
+    std::unique_ptr<wchar_t[]> words = std::make_unique_for_overwrite<wchar_t[]>(kWords);
+    size_t capacity = kWords, used = 0;
+};
+
+// Chunks go from the parser's thread to the tree's and back once read; a few go round, so their
+// pages are fresh only once. Either side may stop the other: the tree's side by Cancel (the
+// parser then ends at its next chunk), the parser's by Close.
+class RecordPipe
+{
+public:
+    // Without a thread for the parser, every chunk it fills waits here until it has finished.
+    explicit RecordPipe(bool bounded) : m_limit(bounded ? 4 : SIZE_MAX) {}
+
+    // Parser's side. A chunk to fill: one given back, a new one while fewer than the limit
+    // exist, or null once the tree's side has given up.
+    std::unique_ptr<RecordChunk> Empty()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_cancelled || !m_free.empty() || m_made < m_limit; });
+        if (m_cancelled)
+            return nullptr;
+        if (m_free.empty()) {
+            ++m_made;
+            lock.unlock();
+            return std::make_unique<RecordChunk>();
+        }
+        std::unique_ptr<RecordChunk> chunk = std::move(m_free.back());
+        m_free.pop_back();
+        chunk->used = 0;
+        return chunk;
+    }
+    void Send(std::unique_ptr<RecordChunk> chunk)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_full.push_back(std::move(chunk));
+        }
+        m_changed.notify_one();
+    }
+    void Close(bool parsed, bool unknownEncoding)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_parsed = parsed;
+            m_unknownEncoding = unknownEncoding;
+        }
+        m_changed.notify_one();
+    }
+
+    // Tree's side. The next chunk in the parser's order; null once there are no more.
+    std::unique_ptr<RecordChunk> Next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_full.empty(); });
+        if (m_full.empty())
+            return nullptr;
+        std::unique_ptr<RecordChunk> chunk = std::move(m_full.front());
+        m_full.pop_front();
+        return chunk;
+    }
+    void GiveBack(std::unique_ptr<RecordChunk> chunk)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_free.push_back(std::move(chunk));
+        }
+        m_changed.notify_one();
+    }
+    void Cancel()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_changed.notify_one();
+    }
+    // Once Next gave null: whether the bytes were well-formed, and whether the parser did not
+    // know their encoding.
+    bool Parsed() const { return m_parsed; }
+    bool UnknownEncoding() const { return m_unknownEncoding; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed; // each side waits only for the other
+    std::deque<std::unique_ptr<RecordChunk>> m_full, m_free;
+    size_t m_made = 0;
+    const size_t m_limit;
+    bool m_closed = false, m_cancelled = false, m_parsed = false, m_unknownEncoding = false;
+};
+
+// The parser's side: what the toolkit's loader makes a node of (a text node per run of
 // character data, a CDATA node per section, comments and processing instructions inside the
-// root as nodes, each with its line) without its cost: it converted every name, attribute
-// and chunk of text on its own and grew a text node once per chunk the parser reported.
-// Strings are decoded into reused buffers so that each lands in the tree with the one copy
-// the node makes: allocating and freeing a temporary for each took as long as the parse.
+// root, each with its line), as records.
 //
 // Only the indent between elements where no reader takes text is left out (directly in
 // xliff, file, header, body and trans-unit, and in groups outside a rich text): a third of
 // an export's nodes. Blanks anywhere in a rich text's group, a source, a target or an
 // element the readers do not know stay, since there they may be part of the text.
-class XliffTreeBuilder
+class XliffRecordWriter
 {
 public:
-    ~XliffTreeBuilder() { delete m_root; }
+    explicit XliffRecordWriter(RecordPipe& pipe) : m_pipe(pipe) {}
 
-    // False when the bytes are not well-formed; unknown tells an encoding the parser does
-    // not know itself.
+    // False when the bytes are not well-formed or the tree's side gave up; unknown tells an
+    // encoding the parser does not know itself.
     bool Parse(std::string_view bytes, bool& unknown)
     {
+        unknown = false;
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                                              &XML_ParserFree);
         if (!parser)
@@ -379,58 +490,95 @@ public:
                                             bytes[0] != '\xFF');
         m_lineFeedsOnly = bytes.find('\r') == std::string_view::npos;
         XML_SetUserData(m_parser, this);
-        XML_SetElementHandler(m_parser, &XliffTreeBuilder::OnStart, &XliffTreeBuilder::OnEnd);
-        XML_SetCharacterDataHandler(m_parser, &XliffTreeBuilder::OnText);
-        XML_SetCdataSectionHandler(m_parser, &XliffTreeBuilder::OnCdataStart, &XliffTreeBuilder::OnCdataEnd);
-        XML_SetCommentHandler(m_parser, &XliffTreeBuilder::OnComment);
-        XML_SetProcessingInstructionHandler(m_parser, &XliffTreeBuilder::OnInstruction);
+        XML_SetElementHandler(m_parser, &XliffRecordWriter::OnStart, &XliffRecordWriter::OnEnd);
+        XML_SetCharacterDataHandler(m_parser, &XliffRecordWriter::OnText);
+        XML_SetCdataSectionHandler(m_parser, &XliffRecordWriter::OnCdataStart, &XliffRecordWriter::OnCdataEnd);
+        XML_SetCommentHandler(m_parser, &XliffRecordWriter::OnComment);
+        XML_SetProcessingInstructionHandler(m_parser, &XliffRecordWriter::OnInstruction);
         const bool parsed = ParseInPieces(m_parser, bytes) == XML_STATUS_OK;
         unknown = !parsed && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING;
-        return parsed && m_root;
+        if (m_chunk && m_chunk->used && !m_stopped)
+            m_pipe.Send(std::move(m_chunk));
+        return parsed && !m_stopped && m_sawRoot;
     }
 
-    wxXmlNode* ReleaseRoot() { return std::exchange(m_root, nullptr); }
-
 private:
-    static XliffTreeBuilder& Of(void* data) { return *static_cast<XliffTreeBuilder*>(data); }
+    static XliffRecordWriter& Of(void* data) { return *static_cast<XliffRecordWriter*>(data); }
 
-    // The parser hands over well-formed UTF-8 only, whatever the file's encoding.
-    const wxString& Decode(const char* bytes, size_t length, wxString& out)
+    // Room for a record of at most words words at the end of the chunk, or null when the tree's
+    // side gave up.
+    wchar_t* Room(size_t words)
     {
-        m_wide.resize(length);
+        if (m_stopped)
+            return nullptr;
+        if (!m_chunk || m_chunk->used + words > m_chunk->capacity) {
+            if (m_chunk && m_chunk->used)
+                m_pipe.Send(std::move(m_chunk));
+            if (!m_chunk)
+                m_chunk = m_pipe.Empty();
+            if (!m_chunk) {
+                m_stopped = true;
+                XML_StopParser(m_parser, XML_FALSE);
+                return nullptr;
+            }
+            if (words > m_chunk->capacity) { // one record larger than a chunk: a long text
+                m_chunk->words = std::make_unique_for_overwrite<wchar_t[]>(words);
+                m_chunk->capacity = words;
+            }
+        }
+        return m_chunk->words.get() + m_chunk->used;
+    }
+    void Commit(const wchar_t* end) { m_chunk->used = size_t(end - m_chunk->words.get()); }
+
+    // The parser hands over well-formed UTF-8 only, whatever the file's encoding; a string of
+    // length bytes takes at most length + 1 words.
+    static wchar_t* PutString(wchar_t* out, const char* bytes, size_t length)
+    {
+        wchar_t* const size = out++;
         unsigned char high = 0;
         for (size_t i = 0; i < length; ++i)
             high |= static_cast<unsigned char>(bytes[i]);
         if (high < 0x80) { // names and most texts: both loops vectorise
             for (size_t i = 0; i < length; ++i)
-                m_wide[i] = wchar_t(bytes[i]);
-            out.assign(m_wide.data(), length);
-            return out;
+                out[i] = wchar_t(bytes[i]);
+            *size = wchar_t(length);
+            return out + length;
         }
-        size_t n = 0;
+        wchar_t* const first = out;
         for (size_t i = 0; i < length;) {
             const auto c = static_cast<unsigned char>(bytes[i]);
             const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
             if (c < 0x80) {
-                m_wide[n++] = wchar_t(c);
+                *out++ = wchar_t(c);
                 i += 1;
             } else if (c < 0xE0) {
-                m_wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
+                *out++ = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
                 i += 2;
             } else if (c < 0xF0) {
-                m_wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
+                *out++ = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
                 i += 3;
             } else {
-                m_wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
+                *out++ = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
                 i += 4;
             }
         }
-        out.assign(m_wide.data(), n);
+        *size = wchar_t(out - first);
         return out;
     }
-    const wxString& Name(const char* bytes) { return Decode(bytes, std::strlen(bytes), m_name); }
-    const wxString& Value(const char* bytes, size_t length) { return Decode(bytes, length, m_value); }
-    const wxString& Value(const char* bytes) { return Value(bytes, std::strlen(bytes)); }
+
+    // A record of a kind holding one or two strings.
+    void PutStrings(RecordKind kind, int line, std::string_view first, std::string_view second = {}, bool two = false)
+    {
+        wchar_t* out = Room(4 + first.size() + second.size());
+        if (!out)
+            return;
+        *out++ = wchar_t(kind);
+        *out++ = wchar_t(line);
+        out = PutString(out, first.data(), first.size());
+        if (two)
+            out = PutString(out, second.data(), second.size());
+        Commit(out);
+    }
 
     // As the parser counts: CR LF, CR and LF each end a line. Counted from the event's byte
     // offset, since the parser's own count walks its scanner over the bytes once more.
@@ -450,12 +598,6 @@ private:
         return m_lines + 1;
     }
 
-    void Append(wxXmlNode* node)
-    {
-        m_parent->InsertChildAfter(node, m_lastChild);
-        m_lastChild = node;
-    }
-
     static bool IsBlank(std::string_view text)
     {
         return std::all_of(text.begin(), text.end(),
@@ -466,14 +608,10 @@ private:
     // takes text.
     void FlushText()
     {
-        if (m_textKind == wxXML_CDATA_SECTION_NODE ||
-            (m_textKind == wxXML_TEXT_NODE && (m_blanksKept.back() || !IsBlank(m_text)))) {
-            static const wxString text = wxS("text"), cdata = wxS("cdata");
-            const bool isText = m_textKind == wxXML_TEXT_NODE;
-            Append(new (m_blocks) BlockNode(m_textKind, isText ? text : cdata, Value(m_text.data(), m_text.size()),
-                                            m_textLine));
-        }
-        m_textKind = wxXML_ELEMENT_NODE;
+        if (m_textKind == RecordKind::Cdata ||
+            (m_textKind == RecordKind::Text && (m_blanksKept.back() || !IsBlank(m_text))))
+            PutStrings(m_textKind, m_textLine, m_text);
+        m_textKind = RecordKind::End;
         m_text.clear();
     }
 
@@ -496,99 +634,205 @@ private:
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        static const wxString none;
-        auto* node = new (b.m_blocks) BlockNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
-        wxXmlAttribute* last = nullptr;
-        for (const XML_Char** a = attributes; *a; a += 2) {
-            b.Name(a[0]);
-            auto* attribute = new (b.m_blocks) BlockAttribute(b.m_name, b.Value(a[1]));
-            if (last)
-                last->SetNext(attribute);
-            else
-                node->SetAttributes(attribute);
-            last = attribute;
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        const size_t nameLength = std::strlen(name);
+        size_t words = 4 + nameLength, count = 0;
+        for (const XML_Char** a = attributes; *a; a += 2, ++count) {
+            w.m_lengths.push_back(std::strlen(a[0]));
+            w.m_lengths.push_back(std::strlen(a[1]));
+            words += 2 + w.m_lengths[w.m_lengths.size() - 2] + w.m_lengths.back();
         }
-        if (!b.m_root)
-            b.m_root = node;
-        else
-            b.Append(node);
-        b.m_parent = node;
-        b.m_lastChild = nullptr;
-        const auto [kept, inside] = BlankRole(name, attributes, b.m_inside.back());
-        b.m_blanksKept.push_back(kept);
-        b.m_inside.push_back(inside);
+        const int line = w.Line();
+        if (wchar_t* out = w.Room(words)) {
+            *out++ = wchar_t(RecordKind::Element);
+            *out++ = wchar_t(line);
+            *out++ = wchar_t(count);
+            out = PutString(out, name, nameLength);
+            for (size_t i = 0; i < count; ++i) {
+                out = PutString(out, attributes[2 * i], w.m_lengths[2 * i]);
+                out = PutString(out, attributes[2 * i + 1], w.m_lengths[2 * i + 1]);
+            }
+            w.Commit(out);
+        }
+        w.m_lengths.clear();
+        w.m_sawRoot = true;
+        const auto [kept, inside] = BlankRole(name, attributes, w.m_inside.back());
+        w.m_blanksKept.push_back(kept);
+        w.m_inside.push_back(inside);
     }
 
     static void OnEnd(void* data, const XML_Char*)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        b.m_lastChild = b.m_parent;
-        b.m_parent = b.m_parent->GetParent();
-        b.m_blanksKept.pop_back();
-        b.m_inside.pop_back();
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        if (wchar_t* out = w.Room(2)) {
+            out[0] = wchar_t(RecordKind::End);
+            out[1] = 0;
+            w.Commit(out + 2);
+        }
+        w.m_blanksKept.pop_back();
+        w.m_inside.pop_back();
     }
 
     static void OnText(void* data, const XML_Char* text, int length)
     {
-        XliffTreeBuilder& b = Of(data);
-        if (b.m_textKind == wxXML_ELEMENT_NODE) {
-            b.m_textKind = wxXML_TEXT_NODE;
-            b.m_textLine = b.Line();
+        XliffRecordWriter& w = Of(data);
+        if (w.m_textKind == RecordKind::End) {
+            w.m_textKind = RecordKind::Text;
+            w.m_textLine = w.Line();
         }
-        b.m_text.append(text, size_t(length));
+        w.m_text.append(text, size_t(length));
     }
 
     static void OnCdataStart(void* data)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        b.m_textKind = wxXML_CDATA_SECTION_NODE;
-        b.m_textLine = b.Line();
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        w.m_textKind = RecordKind::Cdata;
+        w.m_textLine = w.Line();
     }
 
     static void OnCdataEnd(void* data) { Of(data).FlushText(); }
 
+    bool InsideRoot() const { return m_blanksKept.size() > 1; }
+
     static void OnComment(void* data, const XML_Char* text)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        if (b.m_parent)
-            b.Append(new (b.m_blocks) BlockNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        if (w.InsideRoot())
+            w.PutStrings(RecordKind::Comment, w.Line(), text);
     }
 
     static void OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        if (b.m_parent) {
-            b.Name(target);
-            b.Append(new (b.m_blocks) BlockNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
-        }
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        if (w.InsideRoot())
+            w.PutStrings(RecordKind::Instruction, w.Line(), target, text, true);
     }
 
-    NodeBlocks m_blocks;
+    RecordPipe& m_pipe;
+    std::unique_ptr<RecordChunk> m_chunk;
+    bool m_stopped = false; // the tree's side gave up
+    bool m_sawRoot = false;
     XML_Parser m_parser = nullptr;
     std::string_view m_bytes;
     bool m_countLines = true;
     bool m_lineFeedsOnly = true; // no CR anywhere
     size_t m_counted = 0; // bytes whose line ends are in m_lines
     int m_lines = 0;
-    wxXmlNode* m_root = nullptr;
-    wxXmlNode* m_parent = nullptr;
-    wxXmlNode* m_lastChild = nullptr;
-    // The kind of node the gathered character data makes; an element's kind while none is.
-    wxXmlNodeType m_textKind = wxXML_ELEMENT_NODE;
+    // The kind of node the gathered character data makes; End while none is.
+    RecordKind m_textKind = RecordKind::End;
     int m_textLine = 0;
     // Per open element, outermost first, below them a start outside every element.
     std::vector<bool> m_blanksKept{true}, m_inside{false};
     std::string m_text;
-    std::wstring m_wide;
-    wxString m_name, m_value;
+    std::vector<size_t> m_lengths; // of an element's attribute names and values
 };
 
+// The caller's side: the tree the toolkit's loader builds from the same bytes, made from the
+// records, without its cost: it converted every name, attribute and chunk of text on its own
+// and grew a text node once per chunk the parser reported. Each string lands in the tree with
+// the one allocation the node makes for it.
+class XliffTreeBuilder
+{
+public:
+    ~XliffTreeBuilder() { delete m_root; }
+
+    // False when the parser's side found the bytes not well-formed; unknown tells an encoding
+    // the parser does not know itself.
+    bool Build(RecordPipe& pipe, bool& unknown)
+    {
+        while (std::unique_ptr<RecordChunk> chunk = pipe.Next()) {
+            Read(chunk->words.get(), chunk->words.get() + chunk->used);
+            pipe.GiveBack(std::move(chunk));
+        }
+        unknown = pipe.UnknownEncoding();
+        return pipe.Parsed() && m_root;
+    }
+
+    wxXmlNode* ReleaseRoot() { return std::exchange(m_root, nullptr); }
+
+private:
+    const wchar_t* String(const wchar_t* at, wxString& out)
+    {
+        const auto length = size_t(*at++);
+        out.assign(at, length);
+        return at + length;
+    }
+
+    void Append(wxXmlNode* node)
+    {
+        if (!m_parent) {
+            delete node;
+            return;
+        }
+        m_parent->InsertChildAfter(node, m_lastChild);
+        m_lastChild = node;
+    }
+
+    void Read(const wchar_t* at, const wchar_t* end)
+    {
+        static const wxString none, text = wxS("text"), cdata = wxS("cdata"), comment = wxS("comment");
+        while (at < end) {
+            const auto kind = RecordKind(at[0]);
+            const int line = int(at[1]);
+            at += 2;
+            switch (kind) {
+            case RecordKind::Element: {
+                const auto count = size_t(*at++);
+                at = String(at, m_name);
+                auto* node = new (m_blocks) BlockNode(wxXML_ELEMENT_NODE, m_name, none, line);
+                wxXmlAttribute* last = nullptr;
+                for (size_t i = 0; i < count; ++i) {
+                    at = String(String(at, m_name), m_value);
+                    auto* attribute = new (m_blocks) BlockAttribute(m_name, m_value);
+                    if (last)
+                        last->SetNext(attribute);
+                    else
+                        node->SetAttributes(attribute);
+                    last = attribute;
+                }
+                if (!m_root)
+                    m_root = node;
+                else
+                    Append(node);
+                m_parent = node;
+                m_lastChild = nullptr;
+                break;
+            }
+            case RecordKind::End:
+                m_lastChild = m_parent;
+                m_parent = m_parent->GetParent();
+                break;
+            case RecordKind::Text:
+                at = String(at, m_value);
+                Append(new (m_blocks) BlockNode(wxXML_TEXT_NODE, text, m_value, line));
+                break;
+            case RecordKind::Cdata:
+                at = String(at, m_value);
+                Append(new (m_blocks) BlockNode(wxXML_CDATA_SECTION_NODE, cdata, m_value, line));
+                break;
+            case RecordKind::Comment:
+                at = String(at, m_value);
+                Append(new (m_blocks) BlockNode(wxXML_COMMENT_NODE, comment, m_value, line));
+                break;
+            case RecordKind::Instruction:
+                at = String(String(at, m_name), m_value);
+                Append(new (m_blocks) BlockNode(wxXML_PI_NODE, m_name, m_value, line));
+                break;
+            }
+        }
+    }
+
+    NodeBlocks m_blocks;
+    wxXmlNode* m_root = nullptr;
+    wxXmlNode* m_parent = nullptr;
+    wxXmlNode* m_lastChild = nullptr;
+    wxString m_name, m_value; // reused: a node copies what it keeps
+};
 
 } // namespace
 
@@ -608,9 +852,44 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
     const std::string_view bytes(buffer.get(), size);
     if (DeclaresDocumentType(bytes))
         return false;
+
     XliffTreeBuilder builder;
-    bool unknownEncoding = false;
-    if (builder.Parse(bytes, unknownEncoding)) {
+    bool parsed = false, unknownEncoding = false;
+    const auto parse = [bytes](RecordPipe& pipe) {
+        bool unknown = false, done = false;
+        try {
+            done = XliffRecordWriter(pipe).Parse(bytes, unknown);
+        } catch (...) { // memory for a record or a buffer: the tree's side must still hear the end
+            done = false;
+        }
+        pipe.Close(done, unknown);
+    };
+    RecordPipe pipe(true);
+    std::thread parser;
+    try {
+        parser = std::thread(parse, std::ref(pipe));
+    } catch (const std::system_error&) {
+    }
+    if (parser.joinable()) {
+        // Stops and waits for the parser's thread on every way out, a node that could not be
+        // made too.
+        struct Join
+        {
+            std::thread& thread;
+            RecordPipe& pipe;
+            ~Join()
+            {
+                pipe.Cancel();
+                thread.join();
+            }
+        } join{parser, pipe};
+        parsed = builder.Build(pipe, unknownEncoding);
+    } else { // no thread to be had: the records wait whole for the tree
+        RecordPipe whole(false);
+        parse(whole);
+        parsed = builder.Build(whole, unknownEncoding);
+    }
+    if (parsed) {
         doc.SetRoot(builder.ReleaseRoot());
         return true;
     }
