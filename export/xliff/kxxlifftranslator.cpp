@@ -21,6 +21,7 @@
 #include <expat.h>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -834,6 +835,48 @@ private:
     wxString m_name, m_value; // reused: a node copies what it keeps
 };
 
+// Lets go of an imported file's tree on a thread of its own: half a million nodes and their
+// strings took a tenth of an import to free, and the project's new texts do not wait on it.
+// One tree at a time; the last is waited for at exit, so that no leak check sees it, except
+// in a forked process, which has no such thread.
+class TreeDisposal
+{
+public:
+    static void Free(std::unique_ptr<wxXmlNode> tree)
+    {
+        static TreeDisposal disposal;
+        disposal.Take(std::move(tree));
+    }
+
+private:
+    TreeDisposal() = default;
+    ~TreeDisposal()
+    {
+        if (!m_thread.joinable())
+            return;
+        if (getpid() == m_owner)
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+
+    void Take(std::unique_ptr<wxXmlNode> tree)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+        try {
+            m_thread = std::thread([tree = std::move(tree)]() mutable { tree.reset(); });
+            m_owner = getpid();
+        } catch (const std::system_error&) { // the tree goes with the thread's function, here
+        }
+    }
+
+    std::mutex m_mutex;
+    std::thread m_thread;
+    pid_t m_owner = 0;
+};
+
 } // namespace
 
 bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
@@ -1319,7 +1362,9 @@ bool CKXProjectTranslator::ImportFile(const wxString& path)
         m_error = _("Could not open file to read or invalid XLIFF file");
         return false;
     }
-    return ReadXliff(doc);
+    const bool read = ReadXliff(doc);
+    TreeDisposal::Free(std::unique_ptr<wxXmlNode>(doc.DetachRoot()));
+    return read;
 }
 
 bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
