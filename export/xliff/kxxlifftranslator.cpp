@@ -162,46 +162,82 @@ wxString EventId(const wxString& objectId, int index)
     return objectId + wxS("-evt-") + Decimal(index);
 }
 
-// Hands the bytes to the parser a piece at a time: given all at once, it copies them whole
-// into a buffer of its own, a second copy of the file in fresh memory.
-XML_Status ParseInPieces(XML_Parser parser, std::string_view bytes)
+// A file's bytes as they come in: the caller's thread reads them in pieces while the parser's
+// takes what is there, so that the parse does not wait for the whole read.
+class ArrivingBytes
+{
+public:
+    explicit ArrivingBytes(size_t size) : m_buffer(std::make_unique_for_overwrite<char[]>(size)), m_size(size) {}
+
+    // Caller's side. Not filled first: each of the buffer's pages is touched once, by the read.
+    bool ReadFrom(std::istream& in)
+    {
+        constexpr size_t kPiece = 256 * 1024;
+        for (size_t at = 0; at < m_size;) {
+            const size_t length = std::min(kPiece, m_size - at);
+            if (!in.read(m_buffer.get() + at, std::streamsize(length))) {
+                Abandon();
+                return false;
+            }
+            at += length;
+            m_arrived.store(at, std::memory_order_release);
+            m_arrived.notify_one();
+        }
+        return true;
+    }
+    // What has not been read by now never comes.
+    void Abandon()
+    {
+        if (m_arrived.load(std::memory_order_relaxed) != m_size) {
+            m_arrived.store(kFailed, std::memory_order_release);
+            m_arrived.notify_one();
+        }
+    }
+
+    // Parser's side: waits until at least count bytes, or all there are, have come; how many
+    // there are, or false when the rest never comes.
+    bool Await(size_t count, size_t& arrived) const
+    {
+        count = std::min(count, m_size);
+        for (;;) {
+            arrived = m_arrived.load(std::memory_order_acquire);
+            if (arrived == kFailed)
+                return false;
+            if (arrived >= count)
+                return true;
+            m_arrived.wait(arrived, std::memory_order_acquire);
+        }
+    }
+
+    // All of them, once read whole.
+    std::string_view Bytes() const { return {m_buffer.get(), m_size}; }
+    size_t Size() const { return m_size; }
+
+private:
+    static constexpr size_t kFailed = SIZE_MAX;
+    const std::unique_ptr<char[]> m_buffer;
+    const size_t m_size;
+    std::atomic<size_t> m_arrived{0};
+};
+
+// Hands the bytes to the parser a piece at a time as they come: given all at once, it copies
+// them whole into a buffer of its own, a second copy of the file in fresh memory. Fails when
+// the rest of the file never comes.
+XML_Status ParseInPieces(XML_Parser parser, const ArrivingBytes& file)
 {
     constexpr size_t kPiece = 64 * 1024;
-    for (size_t at = 0;; at += kPiece) {
-        const size_t length = std::min(kPiece, bytes.size() - at);
-        const bool last = at + length == bytes.size();
-        const XML_Status status = XML_Parse(parser, bytes.data() + at, int(length), last ? XML_TRUE : XML_FALSE);
+    const char* const bytes = file.Bytes().data();
+    for (size_t at = 0;;) {
+        size_t arrived = 0;
+        if (!file.Await(at + 1, arrived))
+            return XML_STATUS_ERROR;
+        const size_t length = std::min(kPiece, arrived - at);
+        const bool last = at + length == file.Size();
+        const XML_Status status = XML_Parse(parser, bytes + at, int(length), last ? XML_TRUE : XML_FALSE);
         if (status != XML_STATUS_OK || last)
             return status;
+        at += length;
     }
-}
-
-// Whether the bytes declare a document type. A declaration can only stand before the root
-// element, so the scan stops at the first element either way.
-bool DeclaresDocumentType(std::string_view bytes)
-{
-    struct Scan
-    {
-        XML_Parser parser = nullptr;
-        bool doctype = false;
-    } scan;
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
-                                                                                         &XML_ParserFree);
-    if (!parser)
-        return true;
-    scan.parser = parser.get();
-    XML_SetUserData(parser.get(), &scan);
-    XML_SetStartDoctypeDeclHandler(parser.get(),
-                                   [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-                                       auto* s = static_cast<Scan*>(data);
-                                       s->doctype = true;
-                                       XML_StopParser(s->parser, XML_FALSE);
-                                   });
-    XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char**) {
-        XML_StopParser(static_cast<Scan*>(data)->parser, XML_FALSE);
-    });
-    ParseInPieces(parser.get(), bytes);
-    return scan.doctype;
 }
 
 wxString Escaped(const wxString& text, bool attribute)
@@ -475,28 +511,29 @@ class XliffRecordWriter
 public:
     explicit XliffRecordWriter(RecordPipe& pipe) : m_pipe(pipe) {}
 
-    // False when the bytes are not well-formed or the tree's side gave up; unknown tells an
-    // encoding the parser does not know itself.
-    bool Parse(std::string_view bytes, bool& unknown)
+    // False when the bytes are not well-formed, declare a document type, never came whole or
+    // the tree's side gave up; unknown tells an encoding the parser does not know itself.
+    bool Parse(const ArrivingBytes& file, bool& unknown)
     {
         unknown = false;
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                                              &XML_ParserFree);
-        if (!parser)
+        size_t arrived = 0;
+        if (!parser || !file.Await(2, arrived))
             return false;
         m_parser = parser.get();
-        m_bytes = bytes;
+        m_bytes = file.Bytes();
         // In UTF-16 a byte of 10 or 13 need not be a line end; the parser counts those.
-        m_countLines = bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0' && bytes[0] != '\xFE' &&
-                                            bytes[0] != '\xFF');
-        m_lineFeedsOnly = bytes.find('\r') == std::string_view::npos;
+        m_countLines = m_bytes.size() < 2 || (m_bytes[0] != '\0' && m_bytes[1] != '\0' && m_bytes[0] != '\xFE' &&
+                                              m_bytes[0] != '\xFF');
         XML_SetUserData(m_parser, this);
+        XML_SetStartDoctypeDeclHandler(m_parser, &XliffRecordWriter::OnDoctype);
         XML_SetElementHandler(m_parser, &XliffRecordWriter::OnStart, &XliffRecordWriter::OnEnd);
         XML_SetCharacterDataHandler(m_parser, &XliffRecordWriter::OnText);
         XML_SetCdataSectionHandler(m_parser, &XliffRecordWriter::OnCdataStart, &XliffRecordWriter::OnCdataEnd);
         XML_SetCommentHandler(m_parser, &XliffRecordWriter::OnComment);
         XML_SetProcessingInstructionHandler(m_parser, &XliffRecordWriter::OnInstruction);
-        const bool parsed = ParseInPieces(m_parser, bytes) == XML_STATUS_OK;
+        const bool parsed = ParseInPieces(m_parser, file) == XML_STATUS_OK;
         unknown = !parsed && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING;
         if (m_chunk && m_chunk->used && !m_stopped)
             m_pipe.Send(std::move(m_chunk));
@@ -590,8 +627,9 @@ private:
         const auto offset = XML_GetCurrentByteIndex(m_parser);
         const size_t to = offset < 0 ? m_counted : std::min(size_t(offset), m_bytes.size());
         const char* b = m_bytes.data();
-        if (m_lineFeedsOnly) // most files: a count the compiler does many bytes at a time
-            m_lines += int(std::count(b + std::min(m_counted, to), b + to, '\n'));
+        const size_t from = std::min(m_counted, to);
+        if (!std::memchr(b + from, '\r', to - from)) // most files: counts done many bytes at a time
+            m_lines += int(std::count(b + from, b + to, '\n'));
         else
             for (size_t i = m_counted; i < to; ++i)
                 m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
@@ -631,6 +669,15 @@ private:
         const bool known = unit || element == "group" || element == "xliff" || element == "file" ||
                            element == "header" || element == "body";
         return {html || (inside ? !unit : !known), inside || html || !known};
+    }
+
+    // Refused: no entity may reach outside the file or multiply inside it. A declaration can
+    // only stand before the root element, so no node is made before it.
+    static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        XliffRecordWriter& w = Of(data);
+        w.m_stopped = true;
+        XML_StopParser(w.m_parser, XML_FALSE);
     }
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -716,12 +763,11 @@ private:
 
     RecordPipe& m_pipe;
     std::unique_ptr<RecordChunk> m_chunk;
-    bool m_stopped = false; // the tree's side gave up
+    bool m_stopped = false; // the tree's side gave up, or the file declares a document type
     bool m_sawRoot = false;
     XML_Parser m_parser = nullptr;
     std::string_view m_bytes;
     bool m_countLines = true;
-    bool m_lineFeedsOnly = true; // no CR anywhere
     size_t m_counted = 0; // bytes whose line ends are in m_lines
     int m_lines = 0;
     // The kind of node the gathered character data makes; End while none is.
@@ -888,17 +934,13 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
     if (error || size > kxXliffMaxFileSize)
         return false;
     std::ifstream in(file, std::ios::binary);
-    // Not filled first: each of the file's pages is touched once, by the read.
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    if (!in || !in.read(buffer.get(), std::streamsize(size)))
+    if (!in)
         return false;
-    const std::string_view bytes(buffer.get(), size);
-    if (DeclaresDocumentType(bytes))
-        return false;
+    ArrivingBytes bytes(size);
 
     XliffTreeBuilder builder;
-    bool parsed = false, unknownEncoding = false;
-    const auto parse = [bytes](RecordPipe& pipe) {
+    bool parsed = false, unknownEncoding = false, read = false;
+    const auto parse = [&bytes](RecordPipe& pipe) {
         bool unknown = false, done = false;
         try {
             done = XliffRecordWriter(pipe).Parse(bytes, unknown);
@@ -920,15 +962,19 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
         {
             std::thread& thread;
             RecordPipe& pipe;
+            ArrivingBytes& bytes;
             ~Join()
             {
+                bytes.Abandon();
                 pipe.Cancel();
                 thread.join();
             }
-        } join{parser, pipe};
+        } join{parser, pipe, bytes};
+        read = bytes.ReadFrom(in);
         parsed = builder.Build(pipe, unknownEncoding);
     } else { // no thread to be had: the records wait whole for the tree
         RecordPipe whole(false);
+        read = bytes.ReadFrom(in);
         parse(whole);
         parsed = builder.Build(whole, unknownEncoding);
     }
@@ -936,10 +982,10 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
         doc.SetRoot(builder.ReleaseRoot());
         return true;
     }
-    if (!unknownEncoding)
+    if (!unknownEncoding || !read)
         return false;
     // An encoding only the toolkit's loader knows how to read.
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxMemoryInputStream stream(bytes.Bytes().data(), bytes.Size());
     wxLogNull quiet; // the caller reports the failure in its own words
     // The blank between two inline elements of a target is part of the translation.
     return doc.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
