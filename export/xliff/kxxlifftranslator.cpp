@@ -391,15 +391,14 @@ using BlockNode = InBlock<wxXmlNode>;
 using BlockAttribute = InBlock<wxXmlAttribute>;
 
 // The loader's two halves run on two threads: the parser's handlers on one sort out what
-// becomes a node and decode its strings into records, and the caller's thread makes the nodes
+// becomes a node and copy its strings into records, and the caller's thread makes the nodes
 // from them. The parser alone takes about as long as making the nodes, so each waits little
 // for the other.
 //
 // A record is a run of words: its kind, its line, then by kind: an element's attribute count,
 // name, and a name and a value per attribute; one string for text, CDATA and a comment; the
 // target and the data of a processing instruction; nothing for an element's end. A string is
-// its length in characters, then the characters. No record spans two chunks.
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "a record's words hold its characters");
+// its length in UTF-8 bytes, then the bytes, four to a word. No record spans two chunks.
 
 enum class RecordKind : wchar_t { Element, End, Text, Cdata, Comment, Instruction };
 
@@ -568,46 +567,19 @@ private:
     }
     void Commit(const wchar_t* end) { m_chunk->used = size_t(end - m_chunk->words.get()); }
 
-    // The parser hands over well-formed UTF-8 only, whatever the file's encoding; a string of
-    // length bytes takes at most length + 1 words.
+    // Words a string of length bytes takes.
+    static size_t StringWords(size_t length) { return 1 + (length + 3) / 4; }
     static wchar_t* PutString(wchar_t* out, const char* bytes, size_t length)
     {
-        wchar_t* const size = out++;
-        unsigned char high = 0;
-        for (size_t i = 0; i < length; ++i)
-            high |= static_cast<unsigned char>(bytes[i]);
-        if (high < 0x80) { // names and most texts: both loops vectorise
-            for (size_t i = 0; i < length; ++i)
-                out[i] = wchar_t(bytes[i]);
-            *size = wchar_t(length);
-            return out + length;
-        }
-        wchar_t* const first = out;
-        for (size_t i = 0; i < length;) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
-            if (c < 0x80) {
-                *out++ = wchar_t(c);
-                i += 1;
-            } else if (c < 0xE0) {
-                *out++ = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
-                i += 2;
-            } else if (c < 0xF0) {
-                *out++ = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
-                i += 3;
-            } else {
-                *out++ = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
-                i += 4;
-            }
-        }
-        *size = wchar_t(out - first);
-        return out;
+        *out++ = wchar_t(length);
+        std::memcpy(out, bytes, length);
+        return out + (length + 3) / 4;
     }
 
     // A record of a kind holding one or two strings.
     void PutStrings(RecordKind kind, int line, std::string_view first, std::string_view second = {}, bool two = false)
     {
-        wchar_t* out = Room(4 + first.size() + second.size());
+        wchar_t* out = Room(2 + StringWords(first.size()) + StringWords(second.size()));
         if (!out)
             return;
         *out++ = wchar_t(kind);
@@ -685,11 +657,11 @@ private:
         XliffRecordWriter& w = Of(data);
         w.FlushText();
         const size_t nameLength = std::strlen(name);
-        size_t words = 4 + nameLength, count = 0;
+        size_t words = 3 + StringWords(nameLength), count = 0;
         for (const XML_Char** a = attributes; *a; a += 2, ++count) {
             w.m_lengths.push_back(std::strlen(a[0]));
             w.m_lengths.push_back(std::strlen(a[1]));
-            words += 2 + w.m_lengths[w.m_lengths.size() - 2] + w.m_lengths.back();
+            words += StringWords(w.m_lengths[w.m_lengths.size() - 2]) + StringWords(w.m_lengths.back());
         }
         const int line = w.Line();
         if (wchar_t* out = w.Room(words)) {
@@ -803,11 +775,40 @@ public:
     wxXmlNode* ReleaseRoot() { return std::exchange(m_root, nullptr); }
 
 private:
+    // The parser hands over well-formed UTF-8 only, whatever the file's encoding.
     const wchar_t* String(const wchar_t* at, wxString& out)
     {
         const auto length = size_t(*at++);
-        out.assign(at, length);
-        return at + length;
+        const char* bytes = reinterpret_cast<const char*>(at);
+        m_wide.resize(std::max(m_wide.size(), length));
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        size_t n = 0;
+        if (high < 0x80) { // names and most texts: both loops vectorise
+            for (; n < length; ++n)
+                m_wide[n] = wchar_t(bytes[n]);
+        } else {
+            for (size_t i = 0; i < length;) {
+                const auto c = static_cast<unsigned char>(bytes[i]);
+                const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
+                if (c < 0x80) {
+                    m_wide[n++] = wchar_t(c);
+                    i += 1;
+                } else if (c < 0xE0) {
+                    m_wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
+                    i += 2;
+                } else if (c < 0xF0) {
+                    m_wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
+                    i += 3;
+                } else {
+                    m_wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
+                    i += 4;
+                }
+            }
+        }
+        out.assign(m_wide.data(), n);
+        return at + (length + 3) / 4;
     }
 
     void Append(wxXmlNode* node)
@@ -878,6 +879,7 @@ private:
     wxXmlNode* m_root = nullptr;
     wxXmlNode* m_parent = nullptr;
     wxXmlNode* m_lastChild = nullptr;
+    std::wstring m_wide;
     wxString m_name, m_value; // reused: a node copies what it keeps
 };
 
