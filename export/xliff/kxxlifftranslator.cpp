@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <expat.h>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -156,46 +162,82 @@ wxString EventId(const wxString& objectId, int index)
     return objectId + wxS("-evt-") + Decimal(index);
 }
 
-// Hands the bytes to the parser a piece at a time: given all at once, it copies them whole
-// into a buffer of its own, a second copy of the file in fresh memory.
-XML_Status ParseInPieces(XML_Parser parser, std::string_view bytes)
+// A file's bytes as they come in: the caller's thread reads them in pieces while the parser's
+// takes what is there, so that the parse does not wait for the whole read.
+class ArrivingBytes
+{
+public:
+    explicit ArrivingBytes(size_t size) : m_buffer(std::make_unique_for_overwrite<char[]>(size)), m_size(size) {}
+
+    // Caller's side. Not filled first: each of the buffer's pages is touched once, by the read.
+    bool ReadFrom(std::istream& in)
+    {
+        constexpr size_t kPiece = 256 * 1024;
+        for (size_t at = 0; at < m_size;) {
+            const size_t length = std::min(kPiece, m_size - at);
+            if (!in.read(m_buffer.get() + at, std::streamsize(length))) {
+                Abandon();
+                return false;
+            }
+            at += length;
+            m_arrived.store(at, std::memory_order_release);
+            m_arrived.notify_one();
+        }
+        return true;
+    }
+    // What has not been read by now never comes.
+    void Abandon()
+    {
+        if (m_arrived.load(std::memory_order_relaxed) != m_size) {
+            m_arrived.store(kFailed, std::memory_order_release);
+            m_arrived.notify_one();
+        }
+    }
+
+    // Parser's side: waits until at least count bytes, or all there are, have come; how many
+    // there are, or false when the rest never comes.
+    bool Await(size_t count, size_t& arrived) const
+    {
+        count = std::min(count, m_size);
+        for (;;) {
+            arrived = m_arrived.load(std::memory_order_acquire);
+            if (arrived == kFailed)
+                return false;
+            if (arrived >= count)
+                return true;
+            m_arrived.wait(arrived, std::memory_order_acquire);
+        }
+    }
+
+    // All of them, once read whole.
+    std::string_view Bytes() const { return {m_buffer.get(), m_size}; }
+    size_t Size() const { return m_size; }
+
+private:
+    static constexpr size_t kFailed = SIZE_MAX;
+    const std::unique_ptr<char[]> m_buffer;
+    const size_t m_size;
+    std::atomic<size_t> m_arrived{0};
+};
+
+// Hands the bytes to the parser a piece at a time as they come: given all at once, it copies
+// them whole into a buffer of its own, a second copy of the file in fresh memory. Fails when
+// the rest of the file never comes.
+XML_Status ParseInPieces(XML_Parser parser, const ArrivingBytes& file)
 {
     constexpr size_t kPiece = 64 * 1024;
-    for (size_t at = 0;; at += kPiece) {
-        const size_t length = std::min(kPiece, bytes.size() - at);
-        const bool last = at + length == bytes.size();
-        const XML_Status status = XML_Parse(parser, bytes.data() + at, int(length), last ? XML_TRUE : XML_FALSE);
+    const char* const bytes = file.Bytes().data();
+    for (size_t at = 0;;) {
+        size_t arrived = 0;
+        if (!file.Await(at + 1, arrived))
+            return XML_STATUS_ERROR;
+        const size_t length = std::min(kPiece, arrived - at);
+        const bool last = at + length == file.Size();
+        const XML_Status status = XML_Parse(parser, bytes + at, int(length), last ? XML_TRUE : XML_FALSE);
         if (status != XML_STATUS_OK || last)
             return status;
+        at += length;
     }
-}
-
-// Whether the bytes declare a document type. A declaration can only stand before the root
-// element, so the scan stops at the first element either way.
-bool DeclaresDocumentType(std::string_view bytes)
-{
-    struct Scan
-    {
-        XML_Parser parser = nullptr;
-        bool doctype = false;
-    } scan;
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
-                                                                                         &XML_ParserFree);
-    if (!parser)
-        return true;
-    scan.parser = parser.get();
-    XML_SetUserData(parser.get(), &scan);
-    XML_SetStartDoctypeDeclHandler(parser.get(),
-                                   [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-                                       auto* s = static_cast<Scan*>(data);
-                                       s->doctype = true;
-                                       XML_StopParser(s->parser, XML_FALSE);
-                                   });
-    XML_SetStartElementHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char**) {
-        XML_StopParser(static_cast<Scan*>(data)->parser, XML_FALSE);
-    });
-    ParseInPieces(parser.get(), bytes);
-    return scan.doctype;
 }
 
 wxString Escaped(const wxString& text, bool attribute)
@@ -348,89 +390,205 @@ public:
 using BlockNode = InBlock<wxXmlNode>;
 using BlockAttribute = InBlock<wxXmlAttribute>;
 
-// Builds the tree the toolkit's loader builds from the same bytes (a text node per run of
+// The loader's two halves run on two threads: the parser's handlers on one sort out what
+// becomes a node and copy its strings into records, and the caller's thread makes the nodes
+// from them. The parser alone takes about as long as making the nodes, so each waits little
+// for the other.
+//
+// A record is a run of words: its kind, its line, then by kind: an element's attribute count,
+// name, and a name and a value per attribute; one string for text, CDATA and a comment; the
+// target and the data of a processing instruction; nothing for an element's end. A string is
+// its length in UTF-8 bytes, then the bytes, four to a word. No record spans two chunks.
+
+enum class RecordKind : wchar_t { Element, End, Text, Cdata, Comment, Instruction };
+
+struct RecordChunk
+{
+    static constexpr size_t kWords = size_t(64) << 10;
+
+    std::unique_ptr<wchar_t[]> words = std::make_unique_for_overwrite<wchar_t[]>(kWords);
+    size_t capacity = kWords, used = 0;
+};
+
+// Chunks go from the parser's thread to the tree's and back once read; a few go round, so their
+// pages are fresh only once. Either side may stop the other: the tree's side by Cancel (the
+// parser then ends at its next chunk), the parser's by Close.
+class RecordPipe
+{
+public:
+    // Without a thread for the parser, every chunk it fills waits here until it has finished.
+    explicit RecordPipe(bool bounded) : m_limit(bounded ? 4 : SIZE_MAX) {}
+
+    // Parser's side. A chunk to fill: one given back, a new one while fewer than the limit
+    // exist, or null once the tree's side has given up.
+    std::unique_ptr<RecordChunk> Empty()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_cancelled || !m_free.empty() || m_made < m_limit; });
+        if (m_cancelled)
+            return nullptr;
+        if (m_free.empty()) {
+            ++m_made;
+            lock.unlock();
+            return std::make_unique<RecordChunk>();
+        }
+        std::unique_ptr<RecordChunk> chunk = std::move(m_free.back());
+        m_free.pop_back();
+        chunk->used = 0;
+        return chunk;
+    }
+    void Send(std::unique_ptr<RecordChunk> chunk)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_full.push_back(std::move(chunk));
+        }
+        m_changed.notify_one();
+    }
+    void Close(bool parsed, bool unknownEncoding)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_parsed = parsed;
+            m_unknownEncoding = unknownEncoding;
+        }
+        m_changed.notify_one();
+    }
+
+    // Tree's side. The next chunk in the parser's order; null once there are no more.
+    std::unique_ptr<RecordChunk> Next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_full.empty(); });
+        if (m_full.empty())
+            return nullptr;
+        std::unique_ptr<RecordChunk> chunk = std::move(m_full.front());
+        m_full.pop_front();
+        return chunk;
+    }
+    void GiveBack(std::unique_ptr<RecordChunk> chunk)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_free.push_back(std::move(chunk));
+        }
+        m_changed.notify_one();
+    }
+    void Cancel()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_changed.notify_one();
+    }
+    // Once Next gave null: whether the bytes were well-formed, and whether the parser did not
+    // know their encoding.
+    bool Parsed() const { return m_parsed; }
+    bool UnknownEncoding() const { return m_unknownEncoding; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed; // each side waits only for the other
+    std::deque<std::unique_ptr<RecordChunk>> m_full, m_free;
+    size_t m_made = 0;
+    const size_t m_limit;
+    bool m_closed = false, m_cancelled = false, m_parsed = false, m_unknownEncoding = false;
+};
+
+// The parser's side: what the toolkit's loader makes a node of (a text node per run of
 // character data, a CDATA node per section, comments and processing instructions inside the
-// root as nodes, each with its line) without its cost: it converted every name, attribute
-// and chunk of text on its own and grew a text node once per chunk the parser reported.
-// Strings are decoded into reused buffers so that each lands in the tree with the one copy
-// the node makes: allocating and freeing a temporary for each took as long as the parse.
+// root, each with its line), as records.
 //
 // Only the indent between elements where no reader takes text is left out (directly in
 // xliff, file, header, body and trans-unit, and in groups outside a rich text): a third of
 // an export's nodes. Blanks anywhere in a rich text's group, a source, a target or an
 // element the readers do not know stay, since there they may be part of the text.
-class XliffTreeBuilder
+class XliffRecordWriter
 {
 public:
-    ~XliffTreeBuilder() { delete m_root; }
+    explicit XliffRecordWriter(RecordPipe& pipe) : m_pipe(pipe) {}
 
-    // False when the bytes are not well-formed; unknown tells an encoding the parser does
-    // not know itself.
-    bool Parse(std::string_view bytes, bool& unknown)
+    // False when the bytes are not well-formed, declare a document type, never came whole or
+    // the tree's side gave up; unknown tells an encoding the parser does not know itself.
+    bool Parse(const ArrivingBytes& file, bool& unknown)
     {
+        unknown = false;
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                                              &XML_ParserFree);
-        if (!parser)
+        size_t arrived = 0;
+        if (!parser || !file.Await(2, arrived))
             return false;
         m_parser = parser.get();
-        m_bytes = bytes;
+        m_bytes = file.Bytes();
         // In UTF-16 a byte of 10 or 13 need not be a line end; the parser counts those.
-        m_countLines = bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0' && bytes[0] != '\xFE' &&
-                                            bytes[0] != '\xFF');
-        m_lineFeedsOnly = bytes.find('\r') == std::string_view::npos;
+        m_countLines = m_bytes.size() < 2 || (m_bytes[0] != '\0' && m_bytes[1] != '\0' && m_bytes[0] != '\xFE' &&
+                                              m_bytes[0] != '\xFF');
         XML_SetUserData(m_parser, this);
-        XML_SetElementHandler(m_parser, &XliffTreeBuilder::OnStart, &XliffTreeBuilder::OnEnd);
-        XML_SetCharacterDataHandler(m_parser, &XliffTreeBuilder::OnText);
-        XML_SetCdataSectionHandler(m_parser, &XliffTreeBuilder::OnCdataStart, &XliffTreeBuilder::OnCdataEnd);
-        XML_SetCommentHandler(m_parser, &XliffTreeBuilder::OnComment);
-        XML_SetProcessingInstructionHandler(m_parser, &XliffTreeBuilder::OnInstruction);
-        const bool parsed = ParseInPieces(m_parser, bytes) == XML_STATUS_OK;
+        XML_SetStartDoctypeDeclHandler(m_parser, &XliffRecordWriter::OnDoctype);
+        XML_SetElementHandler(m_parser, &XliffRecordWriter::OnStart, &XliffRecordWriter::OnEnd);
+        XML_SetCharacterDataHandler(m_parser, &XliffRecordWriter::OnText);
+        XML_SetCdataSectionHandler(m_parser, &XliffRecordWriter::OnCdataStart, &XliffRecordWriter::OnCdataEnd);
+        XML_SetCommentHandler(m_parser, &XliffRecordWriter::OnComment);
+        XML_SetProcessingInstructionHandler(m_parser, &XliffRecordWriter::OnInstruction);
+        const bool parsed = ParseInPieces(m_parser, file) == XML_STATUS_OK;
         unknown = !parsed && XML_GetErrorCode(m_parser) == XML_ERROR_UNKNOWN_ENCODING;
-        return parsed && m_root;
+        if (m_chunk && m_chunk->used && !m_stopped)
+            m_pipe.Send(std::move(m_chunk));
+        return parsed && !m_stopped && m_sawRoot;
     }
-
-    wxXmlNode* ReleaseRoot() { return std::exchange(m_root, nullptr); }
 
 private:
-    static XliffTreeBuilder& Of(void* data) { return *static_cast<XliffTreeBuilder*>(data); }
+    static XliffRecordWriter& Of(void* data) { return *static_cast<XliffRecordWriter*>(data); }
 
-    // The parser hands over well-formed UTF-8 only, whatever the file's encoding.
-    const wxString& Decode(const char* bytes, size_t length, wxString& out)
+    // Room for a record of at most words words at the end of the chunk, or null when the tree's
+    // side gave up.
+    wchar_t* Room(size_t words)
     {
-        m_wide.resize(length);
-        unsigned char high = 0;
-        for (size_t i = 0; i < length; ++i)
-            high |= static_cast<unsigned char>(bytes[i]);
-        if (high < 0x80) { // names and most texts: both loops vectorise
-            for (size_t i = 0; i < length; ++i)
-                m_wide[i] = wchar_t(bytes[i]);
-            out.assign(m_wide.data(), length);
-            return out;
-        }
-        size_t n = 0;
-        for (size_t i = 0; i < length;) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
-            if (c < 0x80) {
-                m_wide[n++] = wchar_t(c);
-                i += 1;
-            } else if (c < 0xE0) {
-                m_wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
-                i += 2;
-            } else if (c < 0xF0) {
-                m_wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
-                i += 3;
-            } else {
-                m_wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
-                i += 4;
+        if (m_stopped)
+            return nullptr;
+        if (!m_chunk || m_chunk->used + words > m_chunk->capacity) {
+            if (m_chunk && m_chunk->used)
+                m_pipe.Send(std::move(m_chunk));
+            if (!m_chunk)
+                m_chunk = m_pipe.Empty();
+            if (!m_chunk) {
+                m_stopped = true;
+                XML_StopParser(m_parser, XML_FALSE);
+                return nullptr;
+            }
+            if (words > m_chunk->capacity) { // one record larger than a chunk: a long text
+                m_chunk->words = std::make_unique_for_overwrite<wchar_t[]>(words);
+                m_chunk->capacity = words;
             }
         }
-        out.assign(m_wide.data(), n);
-        return out;
+        return m_chunk->words.get() + m_chunk->used;
     }
-    const wxString& Name(const char* bytes) { return Decode(bytes, std::strlen(bytes), m_name); }
-    const wxString& Value(const char* bytes, size_t length) { return Decode(bytes, length, m_value); }
-    const wxString& Value(const char* bytes) { return Value(bytes, std::strlen(bytes)); }
+    void Commit(const wchar_t* end) { m_chunk->used = size_t(end - m_chunk->words.get()); }
+
+    // Words a string of length bytes takes.
+    static size_t StringWords(size_t length) { return 1 + (length + 3) / 4; }
+    static wchar_t* PutString(wchar_t* out, const char* bytes, size_t length)
+    {
+        *out++ = wchar_t(length);
+        std::memcpy(out, bytes, length);
+        return out + (length + 3) / 4;
+    }
+
+    // A record of a kind holding one or two strings.
+    void PutStrings(RecordKind kind, int line, std::string_view first, std::string_view second = {}, bool two = false)
+    {
+        wchar_t* out = Room(2 + StringWords(first.size()) + StringWords(second.size()));
+        if (!out)
+            return;
+        *out++ = wchar_t(kind);
+        *out++ = wchar_t(line);
+        out = PutString(out, first.data(), first.size());
+        if (two)
+            out = PutString(out, second.data(), second.size());
+        Commit(out);
+    }
 
     // As the parser counts: CR LF, CR and LF each end a line. Counted from the event's byte
     // offset, since the parser's own count walks its scanner over the bytes once more.
@@ -441,19 +599,14 @@ private:
         const auto offset = XML_GetCurrentByteIndex(m_parser);
         const size_t to = offset < 0 ? m_counted : std::min(size_t(offset), m_bytes.size());
         const char* b = m_bytes.data();
-        if (m_lineFeedsOnly) // most files: a count the compiler does many bytes at a time
-            m_lines += int(std::count(b + std::min(m_counted, to), b + to, '\n'));
+        const size_t from = std::min(m_counted, to);
+        if (!std::memchr(b + from, '\r', to - from)) // most files: counts done many bytes at a time
+            m_lines += int(std::count(b + from, b + to, '\n'));
         else
             for (size_t i = m_counted; i < to; ++i)
                 m_lines += b[i] == '\n' || (b[i] == '\r' && (i + 1 >= m_bytes.size() || b[i + 1] != '\n'));
         m_counted = std::max(m_counted, to);
         return m_lines + 1;
-    }
-
-    void Append(wxXmlNode* node)
-    {
-        m_parent->InsertChildAfter(node, m_lastChild);
-        m_lastChild = node;
     }
 
     static bool IsBlank(std::string_view text)
@@ -466,14 +619,10 @@ private:
     // takes text.
     void FlushText()
     {
-        if (m_textKind == wxXML_CDATA_SECTION_NODE ||
-            (m_textKind == wxXML_TEXT_NODE && (m_blanksKept.back() || !IsBlank(m_text)))) {
-            static const wxString text = wxS("text"), cdata = wxS("cdata");
-            const bool isText = m_textKind == wxXML_TEXT_NODE;
-            Append(new (m_blocks) BlockNode(m_textKind, isText ? text : cdata, Value(m_text.data(), m_text.size()),
-                                            m_textLine));
-        }
-        m_textKind = wxXML_ELEMENT_NODE;
+        if (m_textKind == RecordKind::Cdata ||
+            (m_textKind == RecordKind::Text && (m_blanksKept.back() || !IsBlank(m_text))))
+            PutStrings(m_textKind, m_textLine, m_text);
+        m_textKind = RecordKind::End;
         m_text.clear();
     }
 
@@ -494,101 +643,287 @@ private:
         return {html || (inside ? !unit : !known), inside || html || !known};
     }
 
+    // Refused: no entity may reach outside the file or multiply inside it. A declaration can
+    // only stand before the root element, so no node is made before it.
+    static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        XliffRecordWriter& w = Of(data);
+        w.m_stopped = true;
+        XML_StopParser(w.m_parser, XML_FALSE);
+    }
+
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        static const wxString none;
-        auto* node = new (b.m_blocks) BlockNode(wxXML_ELEMENT_NODE, b.Name(name), none, b.Line());
-        wxXmlAttribute* last = nullptr;
-        for (const XML_Char** a = attributes; *a; a += 2) {
-            b.Name(a[0]);
-            auto* attribute = new (b.m_blocks) BlockAttribute(b.m_name, b.Value(a[1]));
-            if (last)
-                last->SetNext(attribute);
-            else
-                node->SetAttributes(attribute);
-            last = attribute;
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        const size_t nameLength = std::strlen(name);
+        size_t words = 3 + StringWords(nameLength), count = 0;
+        for (const XML_Char** a = attributes; *a; a += 2, ++count) {
+            w.m_lengths.push_back(std::strlen(a[0]));
+            w.m_lengths.push_back(std::strlen(a[1]));
+            words += StringWords(w.m_lengths[w.m_lengths.size() - 2]) + StringWords(w.m_lengths.back());
         }
-        if (!b.m_root)
-            b.m_root = node;
-        else
-            b.Append(node);
-        b.m_parent = node;
-        b.m_lastChild = nullptr;
-        const auto [kept, inside] = BlankRole(name, attributes, b.m_inside.back());
-        b.m_blanksKept.push_back(kept);
-        b.m_inside.push_back(inside);
+        const int line = w.Line();
+        if (wchar_t* out = w.Room(words)) {
+            *out++ = wchar_t(RecordKind::Element);
+            *out++ = wchar_t(line);
+            *out++ = wchar_t(count);
+            out = PutString(out, name, nameLength);
+            for (size_t i = 0; i < count; ++i) {
+                out = PutString(out, attributes[2 * i], w.m_lengths[2 * i]);
+                out = PutString(out, attributes[2 * i + 1], w.m_lengths[2 * i + 1]);
+            }
+            w.Commit(out);
+        }
+        w.m_lengths.clear();
+        w.m_sawRoot = true;
+        const auto [kept, inside] = BlankRole(name, attributes, w.m_inside.back());
+        w.m_blanksKept.push_back(kept);
+        w.m_inside.push_back(inside);
     }
 
     static void OnEnd(void* data, const XML_Char*)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        b.m_lastChild = b.m_parent;
-        b.m_parent = b.m_parent->GetParent();
-        b.m_blanksKept.pop_back();
-        b.m_inside.pop_back();
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        if (wchar_t* out = w.Room(2)) {
+            out[0] = wchar_t(RecordKind::End);
+            out[1] = 0;
+            w.Commit(out + 2);
+        }
+        w.m_blanksKept.pop_back();
+        w.m_inside.pop_back();
     }
 
     static void OnText(void* data, const XML_Char* text, int length)
     {
-        XliffTreeBuilder& b = Of(data);
-        if (b.m_textKind == wxXML_ELEMENT_NODE) {
-            b.m_textKind = wxXML_TEXT_NODE;
-            b.m_textLine = b.Line();
+        XliffRecordWriter& w = Of(data);
+        if (w.m_textKind == RecordKind::End) {
+            w.m_textKind = RecordKind::Text;
+            w.m_textLine = w.Line();
         }
-        b.m_text.append(text, size_t(length));
+        w.m_text.append(text, size_t(length));
     }
 
     static void OnCdataStart(void* data)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        b.m_textKind = wxXML_CDATA_SECTION_NODE;
-        b.m_textLine = b.Line();
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        w.m_textKind = RecordKind::Cdata;
+        w.m_textLine = w.Line();
     }
 
     static void OnCdataEnd(void* data) { Of(data).FlushText(); }
 
+    bool InsideRoot() const { return m_blanksKept.size() > 1; }
+
     static void OnComment(void* data, const XML_Char* text)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        if (b.m_parent)
-            b.Append(new (b.m_blocks) BlockNode(wxXML_COMMENT_NODE, wxS("comment"), b.Value(text), b.Line()));
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        if (w.InsideRoot())
+            w.PutStrings(RecordKind::Comment, w.Line(), text);
     }
 
     static void OnInstruction(void* data, const XML_Char* target, const XML_Char* text)
     {
-        XliffTreeBuilder& b = Of(data);
-        b.FlushText();
-        if (b.m_parent) {
-            b.Name(target);
-            b.Append(new (b.m_blocks) BlockNode(wxXML_PI_NODE, b.m_name, b.Value(text), b.Line()));
-        }
+        XliffRecordWriter& w = Of(data);
+        w.FlushText();
+        if (w.InsideRoot())
+            w.PutStrings(RecordKind::Instruction, w.Line(), target, text, true);
     }
 
-    NodeBlocks m_blocks;
+    RecordPipe& m_pipe;
+    std::unique_ptr<RecordChunk> m_chunk;
+    bool m_stopped = false; // the tree's side gave up, or the file declares a document type
+    bool m_sawRoot = false;
     XML_Parser m_parser = nullptr;
     std::string_view m_bytes;
     bool m_countLines = true;
-    bool m_lineFeedsOnly = true; // no CR anywhere
     size_t m_counted = 0; // bytes whose line ends are in m_lines
     int m_lines = 0;
-    wxXmlNode* m_root = nullptr;
-    wxXmlNode* m_parent = nullptr;
-    wxXmlNode* m_lastChild = nullptr;
-    // The kind of node the gathered character data makes; an element's kind while none is.
-    wxXmlNodeType m_textKind = wxXML_ELEMENT_NODE;
+    // The kind of node the gathered character data makes; End while none is.
+    RecordKind m_textKind = RecordKind::End;
     int m_textLine = 0;
     // Per open element, outermost first, below them a start outside every element.
     std::vector<bool> m_blanksKept{true}, m_inside{false};
     std::string m_text;
-    std::wstring m_wide;
-    wxString m_name, m_value;
+    std::vector<size_t> m_lengths; // of an element's attribute names and values
 };
 
+// The caller's side: the tree the toolkit's loader builds from the same bytes, made from the
+// records, without its cost: it converted every name, attribute and chunk of text on its own
+// and grew a text node once per chunk the parser reported. Each string lands in the tree with
+// the one allocation the node makes for it.
+class XliffTreeBuilder
+{
+public:
+    ~XliffTreeBuilder() { delete m_root; }
+
+    // False when the parser's side found the bytes not well-formed; unknown tells an encoding
+    // the parser does not know itself.
+    bool Build(RecordPipe& pipe, bool& unknown)
+    {
+        while (std::unique_ptr<RecordChunk> chunk = pipe.Next()) {
+            Read(chunk->words.get(), chunk->words.get() + chunk->used);
+            pipe.GiveBack(std::move(chunk));
+        }
+        unknown = pipe.UnknownEncoding();
+        return pipe.Parsed() && m_root;
+    }
+
+    wxXmlNode* ReleaseRoot() { return std::exchange(m_root, nullptr); }
+
+private:
+    // The parser hands over well-formed UTF-8 only, whatever the file's encoding.
+    const wchar_t* String(const wchar_t* at, wxString& out)
+    {
+        const auto length = size_t(*at++);
+        const char* bytes = reinterpret_cast<const char*>(at);
+        m_wide.resize(std::max(m_wide.size(), length));
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        size_t n = 0;
+        if (high < 0x80) { // names and most texts: both loops vectorise
+            for (; n < length; ++n)
+                m_wide[n] = wchar_t(bytes[n]);
+        } else {
+            for (size_t i = 0; i < length;) {
+                const auto c = static_cast<unsigned char>(bytes[i]);
+                const auto next = [&](size_t k) { return char32_t(static_cast<unsigned char>(bytes[i + k]) & 0x3F); };
+                if (c < 0x80) {
+                    m_wide[n++] = wchar_t(c);
+                    i += 1;
+                } else if (c < 0xE0) {
+                    m_wide[n++] = wchar_t((char32_t(c & 0x1F) << 6) | next(1));
+                    i += 2;
+                } else if (c < 0xF0) {
+                    m_wide[n++] = wchar_t((char32_t(c & 0x0F) << 12) | (next(1) << 6) | next(2));
+                    i += 3;
+                } else {
+                    m_wide[n++] = wchar_t((char32_t(c & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3));
+                    i += 4;
+                }
+            }
+        }
+        out.assign(m_wide.data(), n);
+        return at + (length + 3) / 4;
+    }
+
+    void Append(wxXmlNode* node)
+    {
+        if (!m_parent) {
+            delete node;
+            return;
+        }
+        m_parent->InsertChildAfter(node, m_lastChild);
+        m_lastChild = node;
+    }
+
+    void Read(const wchar_t* at, const wchar_t* end)
+    {
+        static const wxString none, text = wxS("text"), cdata = wxS("cdata"), comment = wxS("comment");
+        while (at < end) {
+            const auto kind = RecordKind(at[0]);
+            const int line = int(at[1]);
+            at += 2;
+            switch (kind) {
+            case RecordKind::Element: {
+                const auto count = size_t(*at++);
+                at = String(at, m_name);
+                auto* node = new (m_blocks) BlockNode(wxXML_ELEMENT_NODE, m_name, none, line);
+                wxXmlAttribute* last = nullptr;
+                for (size_t i = 0; i < count; ++i) {
+                    at = String(String(at, m_name), m_value);
+                    auto* attribute = new (m_blocks) BlockAttribute(m_name, m_value);
+                    if (last)
+                        last->SetNext(attribute);
+                    else
+                        node->SetAttributes(attribute);
+                    last = attribute;
+                }
+                if (!m_root)
+                    m_root = node;
+                else
+                    Append(node);
+                m_parent = node;
+                m_lastChild = nullptr;
+                break;
+            }
+            case RecordKind::End:
+                m_lastChild = m_parent;
+                m_parent = m_parent->GetParent();
+                break;
+            case RecordKind::Text:
+                at = String(at, m_value);
+                Append(new (m_blocks) BlockNode(wxXML_TEXT_NODE, text, m_value, line));
+                break;
+            case RecordKind::Cdata:
+                at = String(at, m_value);
+                Append(new (m_blocks) BlockNode(wxXML_CDATA_SECTION_NODE, cdata, m_value, line));
+                break;
+            case RecordKind::Comment:
+                at = String(at, m_value);
+                Append(new (m_blocks) BlockNode(wxXML_COMMENT_NODE, comment, m_value, line));
+                break;
+            case RecordKind::Instruction:
+                at = String(String(at, m_name), m_value);
+                Append(new (m_blocks) BlockNode(wxXML_PI_NODE, m_name, m_value, line));
+                break;
+            }
+        }
+    }
+
+    NodeBlocks m_blocks;
+    wxXmlNode* m_root = nullptr;
+    wxXmlNode* m_parent = nullptr;
+    wxXmlNode* m_lastChild = nullptr;
+    std::wstring m_wide;
+    wxString m_name, m_value; // reused: a node copies what it keeps
+};
+
+// Lets go of an imported file's tree on a thread of its own: half a million nodes and their
+// strings took a tenth of an import to free, and the project's new texts do not wait on it.
+// One tree at a time; the last is waited for at exit, so that no leak check sees it, except
+// in a forked process, which has no such thread.
+class TreeDisposal
+{
+public:
+    static void Free(std::unique_ptr<wxXmlNode> tree)
+    {
+        static TreeDisposal disposal;
+        disposal.Take(std::move(tree));
+    }
+
+private:
+    TreeDisposal() = default;
+    ~TreeDisposal()
+    {
+        if (!m_thread.joinable())
+            return;
+        if (getpid() == m_owner)
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+
+    void Take(std::unique_ptr<wxXmlNode> tree)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+        try {
+            m_thread = std::thread([tree = std::move(tree)]() mutable { tree.reset(); });
+            m_owner = getpid();
+        } catch (const std::system_error&) { // the tree goes with the thread's function, here
+        }
+    }
+
+    std::mutex m_mutex;
+    std::thread m_thread;
+    pid_t m_owner = 0;
+};
 
 } // namespace
 
@@ -601,23 +936,58 @@ bool kxLoadXliffDocument(const wxString& path, wxXmlDocument& doc)
     if (error || size > kxXliffMaxFileSize)
         return false;
     std::ifstream in(file, std::ios::binary);
-    // Not filled first: each of the file's pages is touched once, by the read.
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    if (!in || !in.read(buffer.get(), std::streamsize(size)))
+    if (!in)
         return false;
-    const std::string_view bytes(buffer.get(), size);
-    if (DeclaresDocumentType(bytes))
-        return false;
+    ArrivingBytes bytes(size);
+
     XliffTreeBuilder builder;
-    bool unknownEncoding = false;
-    if (builder.Parse(bytes, unknownEncoding)) {
+    bool parsed = false, unknownEncoding = false, read = false;
+    const auto parse = [&bytes](RecordPipe& pipe) {
+        bool unknown = false, done = false;
+        try {
+            done = XliffRecordWriter(pipe).Parse(bytes, unknown);
+        } catch (...) { // memory for a record or a buffer: the tree's side must still hear the end
+            done = false;
+        }
+        pipe.Close(done, unknown);
+    };
+    RecordPipe pipe(true);
+    std::thread parser;
+    try {
+        parser = std::thread(parse, std::ref(pipe));
+    } catch (const std::system_error&) {
+    }
+    if (parser.joinable()) {
+        // Stops and waits for the parser's thread on every way out, a node that could not be
+        // made too.
+        struct Join
+        {
+            std::thread& thread;
+            RecordPipe& pipe;
+            ArrivingBytes& bytes;
+            ~Join()
+            {
+                bytes.Abandon();
+                pipe.Cancel();
+                thread.join();
+            }
+        } join{parser, pipe, bytes};
+        read = bytes.ReadFrom(in);
+        parsed = builder.Build(pipe, unknownEncoding);
+    } else { // no thread to be had: the records wait whole for the tree
+        RecordPipe whole(false);
+        read = bytes.ReadFrom(in);
+        parse(whole);
+        parsed = builder.Build(whole, unknownEncoding);
+    }
+    if (parsed) {
         doc.SetRoot(builder.ReleaseRoot());
         return true;
     }
-    if (!unknownEncoding)
+    if (!unknownEncoding || !read)
         return false;
     // An encoding only the toolkit's loader knows how to read.
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxMemoryInputStream stream(bytes.Bytes().data(), bytes.Size());
     wxLogNull quiet; // the caller reports the failure in its own words
     // The blank between two inline elements of a target is part of the translation.
     return doc.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
@@ -1040,7 +1410,9 @@ bool CKXProjectTranslator::ImportFile(const wxString& path)
         m_error = _("Could not open file to read or invalid XLIFF file");
         return false;
     }
-    return ReadXliff(doc);
+    const bool read = ReadXliff(doc);
+    TreeDisposal::Free(std::unique_ptr<wxXmlNode>(doc.DetachRoot()));
+    return read;
 }
 
 bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)

@@ -8,7 +8,8 @@
 // none newer. A file is loaded whole into memory only when it is no larger than
 // kxXliffMaxFileSize, and one that declares a document type is refused, so no entity ever
 // reaches outside the file or multiplies inside it. GUI thread only: the inline markup
-// converters are shared.
+// converters are shared. The loader parses on a thread of its own and returns once it has
+// ended; an import's tree is freed on another after the import returns.
 #pragma once
 
 #include <cstdint>

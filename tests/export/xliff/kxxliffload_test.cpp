@@ -57,9 +57,34 @@ protected:
     int m_count = 0;
 };
 
+// Many elements and texts, with a text and an attribute value each longer than whole runs of
+// elements together, non-ASCII characters among them, and comments and instructions between.
+std::string LongFile()
+{
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n";
+    for (int i = 0; i < 4000; ++i) {
+        const std::string n = std::to_string(i);
+        file += "  <g id=\"" + n + "\" restype=\"x-caf\xC3\xA9-" + n + "\">\n    <s>t\xE2\x82\xAC" + n + " </s>";
+        if (i % 1000 == 999)
+            file += "<!-- c" + n + " --><?p " + n + "?>";
+        file += "\n  </g>\n";
+        if (i == 1500) {
+            file += "<long v=\"";
+            for (int k = 0; k < 20000; ++k)
+                file += "v\xC3\xA9 ";
+            file += "\">";
+            for (int k = 0; k < 30000; ++k)
+                file += "word\xF0\x9F\x98\x80 ";
+            file += "</long>\n";
+        }
+    }
+    return file + "</r>\n";
+}
+
 TEST_F(XliffLoad, GivesTheToolkitsTreeForTheSameBytes)
 {
     const std::string files[] = {
+        LongFile(),
         // Blanks between elements, texts cut by references and line ends, mixed content.
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<doc version=\"1.2\">\r\n  <part a=\"x &amp; y\">\n"
         "    <unit id=\"1\"><source>a &lt;b&gt; &#x1F600; caf\xC3\xA9\nline\r\ntwo</source>"
@@ -83,11 +108,11 @@ TEST_F(XliffLoad, GivesTheToolkitsTreeForTheSameBytes)
         wxXmlDocument theirs;
         {
             wxLogNull quiet;
-            ASSERT_TRUE(theirs.Load(path, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES)) << bytes;
+            ASSERT_TRUE(theirs.Load(path, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES)) << bytes.substr(0, 100);
         }
         wxXmlDocument ours;
-        ASSERT_TRUE(kxLoadXliffDocument(path, ours)) << bytes;
-        EXPECT_EQ(Describe(ours.GetRoot()), Describe(theirs.GetRoot())) << bytes;
+        ASSERT_TRUE(kxLoadXliffDocument(path, ours)) << bytes.substr(0, 100);
+        EXPECT_EQ(Describe(ours.GetRoot()), Describe(theirs.GetRoot())) << bytes.substr(0, 100);
     }
 }
 
@@ -204,17 +229,20 @@ TEST_F(XliffLoad, APartTakenOutOfALoadedTreeOutlivesIt)
 
 TEST_F(XliffLoad, RefusesWhatIsNotAWellFormedFileWithoutADocumentType)
 {
-    const char* files[] = {
+    std::vector<std::string> files = {
         "<xliff><file></xliff>",
         "<xliff>caf\xC3</xliff>",
         "",
         "<!DOCTYPE x [<!ENTITY e \"e\">]><x>&e;</x>",
         "<x/><y/>",
     };
-    for (const char* bytes : files) {
+    // Wrong only at its end, long after the first nodes were made.
+    files.push_back(LongFile());
+    files.back().replace(files.back().rfind("</r>"), 4, "</q>");
+    for (const std::string& bytes : files) {
         wxXmlDocument doc;
-        EXPECT_FALSE(kxLoadXliffDocument(Write(bytes), doc)) << bytes;
-        EXPECT_EQ(doc.GetRoot(), nullptr) << bytes;
+        EXPECT_FALSE(kxLoadXliffDocument(Write(bytes), doc)) << bytes.substr(0, 100);
+        EXPECT_EQ(doc.GetRoot(), nullptr) << bytes.substr(0, 100);
     }
     wxXmlDocument doc;
     EXPECT_FALSE(kxLoadXliffDocument(wxString::FromUTF8((m_dir / "missing.xlf").string()), doc));
