@@ -80,8 +80,7 @@ public:
     // Draws the slide and scales it down into the cache at once.
     void RenderThumbnail(CKXSlide* slide);
     // Drops the slide's thumbnail, and its drawing if it waits to be scaled down, so that it
-    // is made again; what removes one from the cache directly must not do so while the
-    // timer runs.
+    // is made again (a removal from the cache alone would let that drawing in).
     void ForgetThumbnail(int slideId);
     // The thumbnail size of a slide in the current image size, aspect kept.
     wxSize GetFittedSize() const;
