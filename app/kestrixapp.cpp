@@ -237,6 +237,9 @@ void CKestrixApp::FinishStartup()
                 RefreshWindowTree(top);
         });
     });
+    // Made before the web engine's libraries load on a thread of their own, which the first
+    // thumbnail's text would otherwise wait for.
+    kxStartTextPictureWorker();
     kxSetLibraryBusyHandler(
         [](const wxString& text) -> std::shared_ptr<void> { return std::make_shared<wxBusyInfo>(text); });
     kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile());

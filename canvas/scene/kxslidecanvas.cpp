@@ -23,6 +23,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrol.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourcedata.h"
@@ -65,6 +66,9 @@ constexpr double kZoomStep = 0.1;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4.0;
 
+// How often the canvas looks whether the text pictures it lacked are in: a frame.
+constexpr int kTextPicturesPollMs = 16;
+
 constexpr const char* kSnapKey = "ui.canvas.snap";
 constexpr const char* kColourKey = "ui.canvas.color";
 
@@ -97,6 +101,7 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
     Bind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     Bind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     Bind(wxEVT_CONTEXT_MENU, &CKXSlideCanvas::OnContextMenuKey, this);
+    Bind(wxEVT_TIMER, &CKXSlideCanvas::OnTextPicturesTimer, this, m_textPicturesTimer.GetId());
     if (settings)
         m_colour = settings->GetColour(kColourKey, m_colour);
 }
@@ -431,6 +436,26 @@ void CKXSlideCanvas::OnLeaveWindow(wxMouseEvent& event)
 {
     SetCursor(wxNullCursor);
     event.Skip();
+}
+
+void CKXSlideCanvas::OnDraw(wxDC& dc)
+{
+    // A slide shown, or drawn again once the renderer program serves, would otherwise wait for
+    // a round trip to that program per object with text, 8-15 ms each.
+    const KXDeferredTextPictures deferred;
+    CKXSceneViewWindow::OnDraw(dc);
+    if (deferred.Deferred() && !m_textPicturesTimer.IsRunning())
+        m_textPicturesTimer.Start(kTextPicturesPollMs);
+}
+
+void CKXSlideCanvas::OnTextPicturesTimer(wxTimerEvent&)
+{
+    // A picture the worker could not make is asked for by the next drawing itself, which then
+    // leaves nothing to wait for: this ends.
+    if (kxTextPicturesPending())
+        return;
+    m_textPicturesTimer.Stop();
+    Refresh(false);
 }
 
 void CKXSlideCanvas::DrawBackground(CKXGraphicsContext* gc)

@@ -57,6 +57,9 @@ public:
     void OnMiddleDown(wxMouseEvent& event) override;
     void OnMouseWheel(wxMouseEvent& event) override;
     void DrawBackground(CKXGraphicsContext* gc) override;
+    // Draws without the text pictures the renderer program has not made yet (the first of each
+    // object's) and again once they are in.
+    void OnDraw(wxDC& dc) override;
     virtual void OnLeaveWindow(wxMouseEvent& event);
 
     // Shows the slide (null: nothing); a scroll position of (-1, -1) keeps the current one.
@@ -103,6 +106,7 @@ private:
     void DecodeBackgroundAhead(CKXSlide* slide);
     void OnIdlePrepareTextEditor(wxIdleEvent& event);
     void OnEditorTimer(wxTimerEvent& event);
+    void OnTextPicturesTimer(wxTimerEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     void OnContextMenuKey(wxContextMenuEvent& event);
     static void SetStatusField(const wxString& text);
@@ -121,4 +125,6 @@ private:
     wxTimer m_editorTimer{this};
     // The next step of making the editor ahead (OnEditorTimer).
     int m_editorStep = 0;
+    // Runs while text pictures a drawing lacked are being made.
+    wxTimer m_textPicturesTimer{this};
 };

@@ -293,7 +293,7 @@ void CKXDocSlideThumbnailCtrl::Process()
     RemoveAdjacentDuplicates(m_reRender);
     if (!m_reRender.empty()) {
         for (CKXSlide* slide : m_reRender)
-            GetCache().Remove(slide->GetId());
+            ForgetThumbnail(slide->GetId());
         m_reRender.clear();
         RequestThumbnails();
     }
@@ -394,7 +394,7 @@ void CKXDocSlideThumbnailCtrl::OnResourcePictureReady(wxCommandEvent& event)
     for (int i = 0; i < GetCount(); ++i) {
         CKXSlide* slide = GetSlideAt(i);
         if (slide && slide->UsesResource(item)) {
-            GetCache().Remove(slide->GetId());
+            ForgetThumbnail(slide->GetId());
             any = true;
         }
     }

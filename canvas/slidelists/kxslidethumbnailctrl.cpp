@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -204,6 +205,7 @@ void CKXSlideThumbnailCtrl::SetSlideSize(CKXProject* project)
 
 void CKXSlideThumbnailCtrl::SetProject(CKXProject* project)
 {
+    m_drawnSlide = -1;
     Freeze();
     Clear();
     m_project = project;
@@ -220,6 +222,7 @@ void CKXSlideThumbnailCtrl::SetProject(CKXProject* project)
 
 void CKXSlideThumbnailCtrl::SetSlides(const std::vector<CKXSlide*>& slides)
 {
+    m_drawnSlide = -1;
     Freeze();
     Clear();
     m_project = nullptr;
@@ -292,6 +295,20 @@ CKXGraphicsBitmap CKXSlideThumbnailCtrl::GetCachedThumbnail(CKXSlide* slide)
 
 void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
 {
+    DrawThumbnail(slide);
+    FinishThumbnail();
+}
+
+void CKXSlideThumbnailCtrl::ForgetThumbnail(int slideId)
+{
+    m_cache.Remove(slideId);
+    if (m_drawnSlide == slideId)
+        m_drawnSlide = -1;
+}
+
+void CKXSlideThumbnailCtrl::DrawThumbnail(CKXSlide* slide)
+{
+    m_drawnSlide = -1;
     CKXProject* project = slide ? slide->GetProject() : nullptr;
     if (!project)
         return;
@@ -313,6 +330,27 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         renderer.SetFlags(kThumbnailFlags);
         renderer.Draw(*context);
     }
+    m_drawnSlide = slide->GetId();
+    m_drawnWithoutText = starting || deferred.Deferred();
+}
+
+void CKXSlideThumbnailCtrl::FinishThumbnail()
+{
+    const int id = std::exchange(m_drawnSlide, -1);
+    if (id < 0)
+        return;
+    int index = -1;
+    for (int i = 0; i < GetCount() && index < 0; ++i)
+        if (const CKXSlide* slide = GetSlideAt(i); slide && slide->GetId() == id)
+            index = i;
+    const CKXSlide* slide = index >= 0 ? GetSlideAt(index) : nullptr;
+    CKXProject* project = slide ? slide->GetProject() : nullptr;
+    if (!project || m_workBitmap.GetWidth() != std::max(1, project->GetWidth()) ||
+        m_workBitmap.GetHeight() != std::max(1, project->GetHeight()))
+        return;
+    const wxSize fitted = FitSize(GetThumbnailImageSize(), wxSize(m_workBitmap.GetWidth(), m_workBitmap.GetHeight()));
+    if (fitted.x < 1 || fitted.y < 1)
+        return;
     CKXGraphicsBitmap thumbnail(fitted.x, fitted.y);
     {
         std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(thumbnail));
@@ -321,10 +359,11 @@ void CKXSlideThumbnailCtrl::RenderThumbnail(CKXSlide* slide)
         context->SetInterpolationQuality(0);
         context->DrawBitmap(m_workBitmap, 0, 0, fitted.x, fitted.y);
     }
-    m_cache.Put(slide->GetId(), thumbnail);
-    m_stale.erase(slide->GetId());
-    if (starting || deferred.Deferred())
-        m_withoutText.push_back(slide->GetId());
+    m_cache.Put(id, thumbnail);
+    m_stale.erase(id);
+    if (m_drawnWithoutText)
+        m_withoutText.push_back(id);
+    RefreshItem(index);
 }
 
 void CKXSlideThumbnailCtrl::SetDecodeTable(CKXResourcesTableMan* table)
@@ -365,6 +404,10 @@ void CKXSlideThumbnailCtrl::OnThumbnailTimer(wxTimerEvent&)
 
 bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
 {
+    if (m_drawnSlide >= 0) {
+        FinishThumbnail();
+        return true;
+    }
     if (!m_withoutText.empty() && !kxGetHTMLRenderClient().IsStarting() && !kxTextPicturesPending()) {
         // Kept on show until made again: the list never goes blank where a picture was.
         m_stale.insert(m_withoutText.begin(), m_withoutText.end());
@@ -392,8 +435,10 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
             // Its decoded background brings it back (OnImageDecoded).
             if (!BackgroundDecoded(slide))
                 continue;
-            RenderThumbnail(slide);
-            RefreshItem(i);
+            // Drawing and scaling down took the window for more than a frame together.
+            DrawThumbnail(slide);
+            if (m_drawnSlide >= 0)
+                CallAfter([this] { FinishThumbnail(); });
             return true;
         }
     }

@@ -77,7 +77,11 @@ public:
     // The item under the client point and whether the point is left of its middle.
     bool HitTestInsertion(const wxPoint& pt, int& index, bool& before) const;
     CKXGraphicsBitmap GetCachedThumbnail(CKXSlide* slide);
+    // Draws the slide and scales it down into the cache at once.
     void RenderThumbnail(CKXSlide* slide);
+    // Drops the slide's thumbnail, and its drawing if it waits to be scaled down, so that it
+    // is made again (a removal from the cache alone would let that drawing in).
+    void ForgetThumbnail(int slideId);
     // The thumbnail size of a slide in the current image size, aspect kept.
     wxSize GetFittedSize() const;
     static wxSize FitSize(const wxSize& image, const wxSize& slide);
@@ -108,9 +112,10 @@ public:
         kIconCount
     };
 
-    // One timer tick: renders the first visible slide whose thumbnail is missing or of the
-    // wrong size and whose background is decoded, and returns true; stops the timer when none
-    // is left.
+    // One timer tick, true when it did work: scales down the drawing the last tick made into
+    // the cache, else draws the first visible slide whose thumbnail is missing, stale or of
+    // the wrong size and whose background is decoded (its scaling follows at once as a step
+    // of its own); stops the timer when none is left.
     bool RenderNextThumbnail();
     // Backgrounds from this table are decoded on its worker before their slides render; the
     // list must hear the table's kxEVT_RESOURCE_IMAGE (as one of its thumbnail listeners).
@@ -135,6 +140,10 @@ protected:
 
 private:
     void SetSlideSize(CKXProject* project);
+    // The two halves of a thumbnail, a frame each: the slide drawn at its size into the work
+    // bitmap, then scaled down into the cache (nothing when the slide went meanwhile).
+    void DrawThumbnail(CKXSlide* slide);
+    void FinishThumbnail();
     // False while the slide's background is being decoded for it.
     bool BackgroundDecoded(CKXSlide* slide);
     void OnImageDecoded(wxCommandEvent& event);
@@ -148,6 +157,10 @@ private:
     bool m_dropBefore = false;
     wxTimer m_timer;
     CKXGraphicsBitmap m_workBitmap;
+    // The slide drawn into the work bitmap and not yet scaled down (-1: none), and whether
+    // that drawing lacks text.
+    int m_drawnSlide = -1;
+    bool m_drawnWithoutText = false;
     CKXThumbnailCache m_cache{30};
     bool m_thumbnailsPending = true;
     bool m_showSlideDuration = true;

@@ -154,7 +154,8 @@ class KXTextPictureCache
 public:
     ~KXTextPictureCache() { StopWorker(); }
 
-    CKXGraphicsBitmap Render(const wxString& page, int width, int height, double scale, int limit)
+    // mayDefer: the caller draws nothing of this text yet, so it may be left to the worker.
+    CKXGraphicsBitmap Render(const wxString& page, int width, int height, double scale, int limit, bool mayDefer)
     {
         KXHTMLRenderClient& client = kxGetHTMLRenderClient();
         if (!wxIsMainThread())
@@ -166,26 +167,29 @@ public:
             m_bytes = 0;
             m_asked.clear();
             m_askedKeys.clear();
-            m_failed.clear();
+            m_askHere.clear();
             m_generation = generation;
         }
         TakeArrived();
         const wxString key = wxString::Format("%d %d %d %.4f\n", width, height, limit, scale) + page;
         if (const auto found = m_index.find(key); found != m_index.end()) {
             m_entries.splice(m_entries.begin(), m_entries, found->second);
+            m_askHere.erase(key);
             return found->second->picture;
         }
         // A picture made while the renderer program starts lacks its text: drawn, not kept.
         const bool starting = client.IsStarting();
-        // One the worker could not make is asked for here again, as it was before there was one.
-        if (m_deferring > 0 && !starting && !m_failed.count(key)) {
+        // One the worker could not make, or made and the cache dropped before it was drawn, is
+        // asked for here, as it was before there was a worker: a drawing made again for it
+        // cannot go on asking.
+        if (mayDefer && m_deferring > 0 && !starting && !m_askHere.count(key)) {
             Ask(key, page, width, height, scale, limit);
             return CKXGraphicsBitmap();
         }
         CKXGraphicsBitmap picture = client.Render(page, width, height, scale, true, limit, true);
         if (picture.IsNull() || starting)
             return picture;
-        m_failed.erase(key);
+        m_askHere.erase(key);
         Keep(key, picture);
         return picture;
     }
@@ -197,17 +201,28 @@ public:
         return !m_asked.empty();
     }
 
+    // GUI thread.
+    void StartWorker()
+    {
+        const std::lock_guard lock(m_jobLock);
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { Work(); });
+    }
+
     void StopWorker()
     {
         {
             const std::lock_guard lock(m_jobLock);
             m_jobs.clear();
+            m_stopping = true;
         }
+        m_wake.notify_one();
         if (m_worker.joinable())
             m_worker.join();
         m_asked.clear();
         m_askedKeys.clear();
         const std::lock_guard lock(m_jobLock);
+        m_stopping = false;
         m_arrived.clear();
     }
 
@@ -261,14 +276,14 @@ private:
             return;
         const std::uint64_t id = ++m_lastId;
         m_asked.emplace(id, key);
-        const std::lock_guard lock(m_jobLock);
-        m_jobs.push_back({id, m_generation, page.Clone(), width, height, limit, scale});
-        if (m_working)
-            return;
-        if (m_worker.joinable())
-            m_worker.join(); // it has finished: m_working went false under this lock
-        m_working = true;
-        m_worker = std::thread([this] { Work(); });
+        {
+            const std::lock_guard lock(m_jobLock);
+            m_jobs.push_back({id, m_generation, page.Clone(), width, height, limit, scale});
+            // Made here only when nobody made it ahead (kxStartTextPictureWorker).
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { Work(); });
+        }
+        m_wake.notify_one();
     }
 
     void Work()
@@ -276,11 +291,10 @@ private:
         for (;;) {
             Job job{};
             {
-                const std::lock_guard lock(m_jobLock);
-                if (m_jobs.empty()) {
-                    m_working = false;
+                std::unique_lock lock(m_jobLock);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping)
                     return;
-                }
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
@@ -308,9 +322,8 @@ private:
             m_askedKeys.erase(key);
             if (done.generation != m_generation || m_index.count(key))
                 continue;
-            if (done.picture.IsNull())
-                m_failed.insert(key);
-            else
+            m_askHere.insert(key);
+            if (!done.picture.IsNull())
                 Keep(key, done.picture);
         }
     }
@@ -324,13 +337,15 @@ private:
     std::uint64_t m_lastId = 0;
     std::unordered_map<std::uint64_t, wxString> m_asked;
     std::unordered_set<wxString, wxStringHash, wxStringEqual> m_askedKeys;
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_failed;
+    // Came back from the worker, and not drawn since: the next ask waits here.
+    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_askHere;
 
     std::mutex m_jobLock; // guards what follows
+    std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     std::vector<Arrived> m_arrived;
-    bool m_working = false;
-    std::thread m_worker;
+    bool m_stopping = false;
+    std::thread m_worker; // waits for jobs until stopped
 };
 
 KXTextPictureCache& TextPictures()
@@ -362,6 +377,11 @@ bool kxTextPicturesPending()
     return TextPictures().Pending();
 }
 
+void kxStartTextPictureWorker()
+{
+    TextPictures().StartWorker();
+}
+
 void kxStopTextPictureWorker()
 {
     TextPictures().StopWorker();
@@ -379,10 +399,13 @@ bool CKXControlRenderer::DrawTextBitmap(CKXGraphicsContext& context, const wxRec
         const wxString page = kxMakeHtmlDocument(MakeTextHtml(), m_control->GetStyle().GetText());
         int width = content.width, height = content.height, limit = 0;
         m_control->GetTextLayout(width, height, limit);
-        m_textBitmap = TextPictures().Render(page, width, height, scale, limit);
+        // Once its text has shown, an edit or a zoom waits for the new picture rather than
+        // leave the object without text meanwhile.
+        m_textBitmap = TextPictures().Render(page, width, height, scale, limit, !m_textShown);
     }
     if (m_textBitmap.IsNull())
         return false;
+    m_textShown = true;
     DrawAligned(context, m_textBitmap, content, x, y, w, h, m_control->GetStyle().GetText());
     return true;
 }

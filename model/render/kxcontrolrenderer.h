@@ -167,6 +167,8 @@ protected:
     CKXGraphicsBitmap m_textBitmap;
     wxSize m_textBitmapSize{-1, -1};
     double m_textBitmapScale = 1.0;
+    // A picture of the text was drawn (KXDeferredTextPictures leaves only the first to the worker).
+    bool m_textShown = false;
     wxRect m_contentRect{0, 0, 0, 0};
     wxRect m_textRect{0, 0, 0, 0};
     CKXGraphicsPen m_pen;
@@ -185,7 +187,8 @@ private:
 
 // While one lives on the GUI thread, text pictures the GUI thread's cache lacks are asked for
 // on a worker instead of waited for: what is drawn meanwhile lacks that text, and Deferred()
-// says so. For drawings that are cheap to make again (thumbnails), not for what the user edits.
+// says so. Only a renderer's first picture: an object whose text has shown (edited, zoomed)
+// waits for its new one. For drawings that are cheap to make again (thumbnails, the canvas).
 class KXDeferredTextPictures
 {
 public:
@@ -202,8 +205,11 @@ private:
 // GUI thread: puts the pictures the worker made into the cache; true while some it was asked
 // for are still to come.
 bool kxTextPicturesPending();
-// Drops what the worker was not yet asked and waits for what it does; before the renderer
-// program goes.
+// GUI thread: makes the worker now rather than with the first picture left to it: a thread
+// made while another thread loads the web engine's libraries took 60-90 ms to make.
+void kxStartTextPictureWorker();
+// Drops what the worker was not yet asked, waits for what it does and ends it; before the
+// renderer program goes. A later picture left to the worker makes it again.
 void kxStopTextPictureWorker();
 
 // A bitmap with its own copy of the pixels: handles share their data without a thread-safe

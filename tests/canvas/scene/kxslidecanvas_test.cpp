@@ -1,6 +1,6 @@
 // The slide canvas window on a real X server: zoom commands and the read-out, the double
-// click on the empty slide, the click that narrows the slide selection, and when the text
-// editor is made.
+// click on the empty slide, the click that narrows the slide selection, when the text
+// editor is made, and where its objects' text pictures are made.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,10 +14,16 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/resources/kxresourcetaskthread.h"
 #include "tests/canvas/canvastestutil.h"
+#include "tests/model/render/fakehtmlclient.h"
+#include "tests/support/xtesthelpers.h"
+// Last: Xlib's macros break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -39,8 +45,46 @@ protected:
         kxtest::YieldFor(200);
     }
     wxString ZoomText() const { return m_frame->GetStatusBar()->GetStatusText(1); }
+    // Pixels of exactly that colour where the slide's rectangle shows, as the X server has them
+    // (the toolkit's screen device gives what it read first).
+    int ShownPixels(const wxRect& slideRect, const wxColour& colour) const
+    {
+        const wxPoint from = Screen(slideRect.GetTopLeft()), to = Screen(slideRect.GetBottomRight());
+        XImage* image = XGetImage(m_display.get(), DefaultRootWindow(m_display.get()), from.x, from.y,
+                                  unsigned(to.x - from.x + 1), unsigned(to.y - from.y + 1), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const unsigned long wanted = (unsigned long)(colour.Red()) << 16 | colour.Green() << 8 | colour.Blue();
+        int count = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                count += (XGetPixel(image, x, y) & 0xFFFFFF) == wanted;
+        XDestroyImage(image);
+        return count;
+    }
+    CKXControl* AddNote(CKXSlide* slide, const wxRect& rect, const wxString& html)
+    {
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetHtmlText(html);
+        note->SetRect(rect);
+        CKXControl* raw = note.get();
+        EXPECT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+        return raw;
+    }
+    // The renders asked for a text, and how many of them on the GUI thread.
+    static std::pair<int, int> Asked(const kxtest::FakeHTMLClient& html, const wxString& text)
+    {
+        int all = 0, gui = 0;
+        for (const auto& call : html.renders)
+            if (call.html.Find(text) != wxNOT_FOUND) {
+                ++all;
+                gui += call.guiThread;
+            }
+        return {all, gui};
+    }
 
     std::vector<int> m_commands;
+    kxtest::XDisplayPtr m_display = kxtest::OpenTestDisplay();
 };
 
 TEST_F(Canvas, ZoomCommandsStepAndStopAtTheLimits)
@@ -180,6 +224,51 @@ TEST_F(Canvas, AClickNarrowsTheSlideSelectionWithoutAnUndoStep)
     EXPECT_TRUE(kxtest::YieldUntil([&] { return m_project.GetSelectedSlideCount() == 1; }));
     EXPECT_EQ(m_project.GetCurrentSlide(), m_slide);
     EXPECT_FALSE(m_doc.history.CanUndo());
+}
+
+// A text picture comes from the renderer program, a round trip each: an object's first is
+// made on a worker, the canvas drawn without it and again once it is in. An object whose text
+// has shown waits for its new picture (an edit, a zoom) rather than show no text meanwhile;
+// one the worker could not make is asked for by the next drawing, which then ends it.
+TEST_F(Canvas, AnObjectsFirstTextPictureIsMadeOffTheGuiThreadAndThenShown)
+{
+    ASSERT_TRUE(m_display);
+    kxtest::FakeHTMLClient html;
+    const wxColour blue(0, 0, 255), red(255, 0, 0), green(0, 255, 0);
+    const wxRect rect(40, 40, 200, 100);
+    CKXControl* note = AddNote(m_slide, rect, "<p>Hello</p>");
+    Open();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShownPixels(rect, blue) == 40 * 10; }));
+    EXPECT_EQ(Asked(html, "Hello"), std::make_pair(1, 0)) << "asked once, on the worker";
+
+    html.textColour = red;
+    note->SetHtmlText("<p>Edited</p>");
+    m_canvas->GetSlideGraph()->FindObjectItem(note)->Invalidate(kxCHANGE_TEXT);
+    m_canvas->Refresh(false);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShownPixels(rect, red) == 40 * 10; }));
+    EXPECT_EQ(ShownPixels(rect, blue), 0);
+    EXPECT_EQ(Asked(html, "Edited"), std::make_pair(1, 1)) << "an edit waits for its picture";
+
+    const size_t before = html.renders.size();
+    m_canvas->SetZoom(2.0, wxPoint(0, 0));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShownPixels(rect, red) == 80 * 20; }));
+    ASSERT_EQ(html.renders.size(), before + 1);
+    EXPECT_DOUBLE_EQ(html.renders.back().scale, 2.0);
+    EXPECT_TRUE(html.renders.back().guiThread) << "a zoom waits for its picture";
+    m_canvas->SetZoom(1.0, wxPoint(0, 0));
+
+    // Another slide whose one text picture the worker cannot make.
+    auto* other = new CKXSlide();
+    ASSERT_EQ(m_project.AddSlide(other), 0);
+    AddNote(other, rect, "<p>Other</p>");
+    html.textColour = green;
+    html.failRenders = 1;
+    m_canvas->SetSlide(other, wxPoint(0, 0));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShownPixels(rect, green) == 40 * 10; }));
+    EXPECT_EQ(Asked(html, "Other"), std::make_pair(2, 1)) << "the worker's failure, then the GUI thread's";
+    const size_t settled = html.renders.size();
+    kxtest::YieldFor(300);
+    EXPECT_EQ(html.renders.size(), settled) << "nothing asked again";
 }
 
 } // namespace

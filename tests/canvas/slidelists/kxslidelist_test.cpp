@@ -123,20 +123,21 @@ protected:
         }
     }
 
-    // Runs the thumbnail timer until it stops; the number of ticks that rendered a slide.
+    // Runs the thumbnail timer until it stops; the number of thumbnails it stored.
     int RenderAll()
     {
-        int rendered = 0;
-        for (int i = 0; i < 100 && m_list->IsThumbnailsPending(); ++i) {
+        int ticks = 0, stored = 0;
+        for (int i = 0; i < 200 && m_list->IsThumbnailsPending(); ++i) {
             const auto before = Thumbnails();
             if (m_list->RenderNextThumbnail()) {
-                ++rendered;
-                EXPECT_NE(Thumbnails(), before) << "a tick that renders stores a new thumbnail";
+                ++ticks;
+                stored += Thumbnails() != before;
             }
         }
+        EXPECT_EQ(ticks, 2 * stored) << "a tick draws a slide, the next stores its thumbnail";
         EXPECT_FALSE(m_list->IsThumbnailsPending());
         EXPECT_FALSE(m_list->IsThumbnailTimerRunning());
-        return rendered;
+        return stored;
     }
 
     // The pixel data of every slide's cached thumbnail (null when absent), in slide order.
@@ -222,6 +223,8 @@ TEST_F(SlideList, BackgroundPicturesAreDecodedOnTheWorkerAndTheirThumbnailsFillA
     const auto missing = [&](CKXSlide* slide) { return m_list->GetCache().Get(slide->GetId(), false).IsNull(); };
 
     m_list->RequestThumbnails();
+    // One slide drawn, then its thumbnail stored.
+    ASSERT_TRUE(m_list->RenderNextThumbnail());
     ASSERT_TRUE(m_list->RenderNextThumbnail());
     EXPECT_TRUE(missing(pictured[0])) << "the picture was decoded on the GUI thread";
     EXPECT_FALSE(missing(m_project.GetSlide(1))) << "a slide without picture waited";
@@ -255,10 +258,14 @@ TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServ
     const auto centre = [&] { return m_list->GetCache().Get(m_project.GetSlide(0)->GetId(), false).GetPixel(40, 30); };
     const wxColour blue(0, 0, 255);
 
+    const auto shown = [&] {
+        const std::vector<const void*> now = Thumbnails();
+        return int(std::count_if(now.begin(), now.end(), [](const void* data) { return data != nullptr; }));
+    };
     m_list->RequestThumbnails();
-    int rendered = 0;
-    while (m_list->RenderNextThumbnail())
-        ++rendered;
+    while (m_list->RenderNextThumbnail()) {
+    }
+    const int rendered = shown();
     ASSERT_GT(rendered, 1);
     EXPECT_NE(centre(), blue);
     EXPECT_TRUE(m_list->IsThumbnailTimerRunning()) << "nothing would render them again";
@@ -266,10 +273,6 @@ TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServ
 
     text.starting = false;
     const size_t asked = text.renders.size();
-    const auto shown = [&] {
-        const std::vector<const void*> now = Thumbnails();
-        return int(std::count_if(now.begin(), now.end(), [](const void* data) { return data != nullptr; }));
-    };
     int again = 0;
     bool blank = false;
     ASSERT_TRUE(kxtest::WaitUntil(
@@ -283,8 +286,9 @@ TEST_F(SlideList, ThumbnailsMadeWhileTheTextRendererStartsAreMadeAgainOnceItServ
         << "the text picture never came back";
     EXPECT_FALSE(blank) << "a thumbnail went blank until it was made again";
     EXPECT_EQ(centre(), blue);
-    // Every one once the renderer served, the slide with text once more when its picture came.
-    EXPECT_EQ(again, rendered + 1);
+    // Every one once the renderer served, the slide with text once more when its picture came;
+    // a tick each to draw and to store.
+    EXPECT_EQ(again, 2 * (rendered + 1));
     ASSERT_EQ(text.renders.size(), asked + 1) << "the picture is asked for once and then kept";
     EXPECT_FALSE(text.renders.back().guiThread);
 
@@ -321,9 +325,10 @@ TEST_F(SlideList, AVideosFirstPictureFillsItsSlidesThumbnailOnceTheWorkerHasMade
     ASSERT_GE(m_project.GetSlide(0)->AddTopLevelControl(video.get(), -1), 0);
     video.release();
     const auto centre = [&] { return m_list->GetCache().Get(m_project.GetSlide(0)->GetId(), false).GetPixel(40, 30); };
+    // None between a drawing and its storing.
     const auto red = [&] {
         const wxColour c = centre();
-        return c.Red() > 200 && c.Green() < 60 && c.Blue() < 60;
+        return c.IsOk() && c.Red() > 200 && c.Green() < 60 && c.Blue() < 60;
     };
 
     m_list->RequestThumbnails();
@@ -414,6 +419,29 @@ TEST_F(SlideList, TenEditsOfOneSlideInOneCommandEvictItsThumbnailOnce)
     EXPECT_EQ(RenderAll(), 1);
     EXPECT_EQ(m_list->GetCache().Get(slide->GetId(), false).GetPixel(40, 30), wxColour(0xF9, 0, 0))
         << "rendered from the last colour";
+}
+
+// A thumbnail is drawn in one tick and stored in the next: an edit in between drops that
+// drawing, and the thumbnail is made from the edited slide.
+TEST_F(SlideList, AnEditBetweenASlidesDrawingAndItsStoringMakesItAgain)
+{
+    m_list->RequestThumbnails();
+    RenderAll();
+    CKXSlide* slide = m_project.GetSlide(1);
+    const auto colour = [&](int blue) {
+        auto command = std::make_unique<KXCommand>(&m_doc, true, "Colour", nullptr);
+        auto action = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_BG_COLOUR, false);
+        action->AddSlideParam(slide, false);
+        action->AddLongParam(blue);
+        command->AddAction(std::move(action));
+        ASSERT_TRUE(m_doc.SubmitCommand(std::move(command)));
+    };
+    colour(0x0000A0);
+    ASSERT_TRUE(m_list->RenderNextThumbnail());
+    EXPECT_EQ(Thumbnails()[1], nullptr) << "drawn, not stored yet";
+    colour(0x0000F9);
+    EXPECT_EQ(RenderAll(), 1);
+    EXPECT_EQ(m_list->GetCache().Get(slide->GetId(), false).GetPixel(40, 30), wxColour(0xF9, 0, 0));
 }
 
 TEST_F(SlideList, ClicksWriteTheSelectionToTheProjectWithoutAnUndoEntry)

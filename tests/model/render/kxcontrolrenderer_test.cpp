@@ -232,6 +232,74 @@ TEST(ControlRenderer, FailedOrImpossibleTextIsNotKept)
         << html.renders[2].html;
 }
 
+// Under KXDeferredTextPictures a renderer's first text picture is left to the worker and
+// drawn once it is in; later ones (an edit) are waited for. The worker serves again after it
+// was stopped, and one it could not make is asked for by the next drawing itself.
+TEST(ControlRenderer, AFirstTextPictureLeftToTheWorkerIsDrawnOnceIn)
+{
+    kxtest::FakeHTMLClient html;
+    kxStartTextPictureWorker();
+    auto control = Plain(wxRect(10, 10, 200, 100));
+    control->SetHtmlText("First");
+    CKXControlRenderer renderer(control.get(), nullptr);
+    bool deferred = false;
+    const auto draw = [&] {
+        const KXDeferredTextPictures scope;
+        CKXGraphicsBitmap b = kxtest::DrawInto(500, 300, [&](CKXGraphicsContext& gc) { renderer.Draw(gc); });
+        deferred = scope.Deferred();
+        return b;
+    };
+    const auto arrived = [] { return kxtest::WaitUntil([] { return !kxTextPicturesPending(); }, std::chrono::seconds(30)); };
+
+    CKXGraphicsBitmap b = draw();
+    EXPECT_TRUE(deferred);
+    EXPECT_FALSE(kxtest::IsColour(b, 15, 15, kBlue));
+    ASSERT_TRUE(arrived());
+    b = draw();
+    EXPECT_FALSE(deferred);
+    EXPECT_TRUE(kxtest::IsColour(b, 15, 15, kBlue));
+    ASSERT_EQ(html.renders.size(), 1u);
+    EXPECT_FALSE(html.renders[0].guiThread);
+
+    control->SetHtmlText("Edited");
+    renderer.Invalidate(kxCHANGE_TEXT);
+    b = draw();
+    EXPECT_FALSE(deferred) << "a text that has shown is not left out for its edit";
+    EXPECT_TRUE(kxtest::IsColour(b, 15, 15, kBlue));
+    ASSERT_EQ(html.renders.size(), 2u);
+    EXPECT_TRUE(html.renders[1].guiThread);
+
+    kxStopTextPictureWorker();
+    struct Case
+    {
+        const char* text;
+        int failures;
+        size_t renders; // for this text, until it shows
+    };
+    for (const Case& test : {Case{"After stop", 0, 1}, Case{"Failing", 1, 2}}) {
+        SCOPED_TRACE(test.text);
+        const size_t before = html.renders.size();
+        html.failRenders = test.failures;
+        auto other = Plain(wxRect(10, 10, 200, 100));
+        other->SetHtmlText(test.text);
+        CKXControlRenderer fresh(other.get(), nullptr);
+        const auto drawFresh = [&] {
+            const KXDeferredTextPictures scope;
+            CKXGraphicsBitmap out = kxtest::DrawInto(500, 300, [&](CKXGraphicsContext& gc) { fresh.Draw(gc); });
+            deferred = scope.Deferred();
+            return out;
+        };
+        drawFresh();
+        EXPECT_TRUE(deferred);
+        ASSERT_TRUE(arrived());
+        b = drawFresh();
+        EXPECT_FALSE(deferred);
+        EXPECT_TRUE(kxtest::IsColour(b, 15, 15, kBlue));
+        EXPECT_EQ(html.renders.size() - before, test.renders);
+        EXPECT_FALSE(html.renders[before].guiThread);
+    }
+}
+
 TEST(ControlRenderer, ThePreferredTextRectangleIsMeasuredOnceAndFailuresAreNotKept)
 {
     kxtest::FakeHTMLClient html;
