@@ -178,6 +178,9 @@ bool CKestrixApp::OnInit()
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
                      "parts."),
                    kxPRODUCT_NAME);
+    // Read while the toolkit makes the main window, which shows them. After the languages: the
+    // list looks at the toolbar table, which is translated when first used.
+    KXUI::Get()->PrefetchBitmaps(CKXMainFrame::StartupIconPaths());
     // Without the channel no capture can run; the user hears so instead of finding out later.
     if (!channelStarted)
         wxMessageBox(wxString::Format(_("An error occurred while initializing the Interprocess Communication "
