@@ -134,6 +134,9 @@ bool CKestrixApp::OnInit()
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     SetVendorName(kVendorName);
     SetAppName(kxPRODUCT_NAME);
+    // The fonts load beside the instance check, the settings and the languages; the first
+    // window needs them. Started once the environment above is set.
+    CKXGraphicsContext::BeginStartupKXGraphics();
 
     // The lock file sits in the user's data folder rather than loose in the home folder.
     m_checker = std::make_unique<wxSingleInstanceChecker>();
@@ -144,8 +147,6 @@ bool CKestrixApp::OnInit()
         CleanBeforeExit();
         return false;
     }
-    // The fonts load beside the settings and languages; the first window needs them.
-    CKXGraphicsContext::BeginStartupKXGraphics();
 
     KXConfigJSON::Get()->InitConfigurations();
     KXConfig* config = KXConfig::Get();
@@ -177,6 +178,9 @@ bool CKestrixApp::OnInit()
         wxLogError(_("There was error while loading one of the language catalogues. %s will use English in some "
                      "parts."),
                    kxPRODUCT_NAME);
+    // Read while the toolkit makes the main window, which shows them. After the languages: the
+    // list looks at the toolbar table, which is translated when first used.
+    KXUI::Get()->PrefetchBitmaps(CKXMainFrame::StartupIconPaths());
     // Without the channel no capture can run; the user hears so instead of finding out later.
     if (!channelStarted)
         wxMessageBox(wxString::Format(_("An error occurred while initializing the Interprocess Communication "

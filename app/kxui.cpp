@@ -204,6 +204,9 @@ const KXToolbarDef* kxGetToolbarTable()
 
 KXUI::~KXUI()
 {
+    // The worker reads through the toolkit's image handlers, which go after the singleton.
+    if (m_prefetching.valid())
+        m_prefetching.wait();
     m_keyProfile.reset();
     m_graphicsBitmaps.clear();
     m_bitmaps.clear();
@@ -226,11 +229,17 @@ wxString KXUI::GetIconPath(const wxString& name, int state, int size)
 
 wxBitmap KXUI::GetBitmap(const wxString& name, int state, int size)
 {
+    return GetBitmapFile(GetIconPath(name, state, size));
+}
+
+wxBitmap KXUI::GetBitmapFile(const wxString& path)
+{
     wxCriticalSectionLocker lock(m_critsect);
-    const wxString path = GetIconPath(name, state, size);
     wxBitmap& cached = m_bitmaps[path];
     if (!cached.IsOk()) {
-        const wxImage image = LoadIcon(path);
+        wxImage image = TakePrefetched(path);
+        if (!image.IsOk())
+            image = LoadIcon(path);
         cached = image.IsOk() ? wxBitmap(image) : wxBitmap();
     }
     return cached;
@@ -242,6 +251,42 @@ wxBitmap KXUI::GetCommandBitmap(int commandId, int state, int size)
     if (name.empty())
         return wxNullBitmap;
     return GetBitmap(name, state, size);
+}
+
+wxString KXUI::GetCommandIconPath(int commandId, int state, int size)
+{
+    const wxString name = CommandIconName(commandId);
+    return name.empty() ? wxString() : GetIconPath(name, state, size);
+}
+
+void KXUI::PrefetchBitmaps(std::vector<wxString> paths)
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    if (m_prefetching.valid())
+        m_prefetched.merge(m_prefetching.get());
+    m_prefetching = std::async(std::launch::async, [paths = std::move(paths)] {
+        std::map<wxString, wxImage> images;
+        for (const wxString& path : paths) {
+            if (path.empty() || images.count(path))
+                continue;
+            wxImage image = LoadIcon(path);
+            if (image.IsOk())
+                images.emplace(path, std::move(image));
+        }
+        return images;
+    });
+}
+
+wxImage KXUI::TakePrefetched(const wxString& path)
+{
+    if (m_prefetching.valid())
+        m_prefetched.merge(m_prefetching.get());
+    const auto found = m_prefetched.find(path);
+    if (found == m_prefetched.end())
+        return wxImage();
+    wxImage image = std::move(found->second);
+    m_prefetched.erase(found);
+    return image;
 }
 
 CKXGraphicsBitmap KXUI::GetGraphicsBitmap(const wxString& name, int state, int size)

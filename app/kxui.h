@@ -2,19 +2,23 @@
 // and size (cached), command icons, the table of the main frame's toolbars, the keyboard
 // shortcut profile, three menus several windows build alike, and sixteen custom colours.
 //
-// Reached through KXSingleton<KXUI>::Get. The three bitmap operations hold the singleton's
-// critical section for their whole run. GetGraphicsBitmap may be called from any thread (its
-// icons are loaded without wxBitmap, so worker threads can draw them); everything else is
-// for the GUI thread.
+// Reached through KXSingleton<KXUI>::Get. The bitmap operations hold the singleton's critical
+// section for their whole run; the worker of PrefetchBitmaps touches nothing of the singleton
+// but the result it hands back. GetGraphicsBitmap may be called from any thread (its icons are
+// loaded without wxBitmap, so worker threads can draw them); everything else is for the GUI
+// thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include "common/kxsingleton.h"
@@ -75,8 +79,17 @@ public:
     static wxString GetIconPath(const wxString& name, int state, int size);
     // Invalid when the file cannot be loaded; the next request tries the file again.
     wxBitmap GetBitmap(const wxString& name, int state, int size);
+    // The same for the file at GetIconPath's path.
+    wxBitmap GetBitmapFile(const wxString& path);
     // wxNullBitmap for an id without an icon name.
     wxBitmap GetCommandBitmap(int commandId, int state, int size);
+    // GetIconPath of the command's icon; empty for an id without an icon name.
+    static wxString GetCommandIconPath(int commandId, int state, int size);
+    // Decodes the icon files at paths (GetIconPath) on a worker, so that GetBitmap finds
+    // them decoded: the start has it read the first window's icons while the toolkit makes
+    // that window. GetBitmap waits for the worker if it is still reading; a file that could
+    // not be read there is read again on request. Call it once the image handlers are in.
+    void PrefetchBitmaps(std::vector<wxString> paths);
     CKXGraphicsBitmap GetGraphicsBitmap(const wxString& name, int state, int size);
 
     // "Invalid", "Invalid", 0 and 0 for a key without a row.
@@ -112,9 +125,13 @@ private:
     ~KXUI() override;
 
     void BuildKeyProfile();
+    // The decoded picture of path from the prefetch, once; an invalid image when it has none.
+    wxImage TakePrefetched(const wxString& path);
 
     std::unique_ptr<wxKeyProfile> m_keyProfile;
     bool m_keyProfileBuilt = false;
     std::map<wxString, wxBitmap> m_bitmaps;
     std::map<wxString, CKXGraphicsBitmap> m_graphicsBitmaps;
+    std::future<std::map<wxString, wxImage>> m_prefetching;
+    std::map<wxString, wxImage> m_prefetched;
 };

@@ -84,6 +84,8 @@ enum : int
     kToolbarToggleLastId = 19354,
 };
 
+constexpr int kFrameIconSizes[] = {KXICON_16, KXICON_24, KXICON_32, KXICON_48};
+
 constexpr int kMessagePollMs = 1000;
 constexpr int kMainLayoutSaveDelayMs = 500;
 constexpr int kUpdateDecisionMs = 10000;
@@ -189,7 +191,7 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     m_auiManager.SetManagedWindow(this);
 
     wxIconBundle icons;
-    for (const int size : {KXICON_16, KXICON_24, KXICON_32, KXICON_48}) {
+    for (const int size : kFrameIconSizes) {
         const wxBitmap bitmap = ui->GetBitmap("mwmain", KXICON_NORMAL, size);
         if (bitmap.IsOk()) {
             wxIcon icon;
@@ -274,6 +276,18 @@ CKXMainFrame::~CKXMainFrame()
     SaveLayout();
     m_toolbarManager->Clear();
     m_auiManager.UnInit();
+}
+
+std::vector<wxString> CKXMainFrame::StartupIconPaths()
+{
+    std::vector<wxString> paths;
+    for (const int size : kFrameIconSizes)
+        paths.push_back(KXUI::GetIconPath("mwmain", KXICON_NORMAL, size));
+    paths.push_back(KXUI::GetCommandIconPath(kOpenProjectId, KXICON_NORMAL, KXICON_16));
+    AddStartupToolbarIconPaths(paths);
+    for (const char* name : WelcomeIconNames())
+        paths.push_back(KXUI::GetIconPath(name, KXICON_NORMAL, 0));
+    return paths;
 }
 
 void CKXMainFrame::InstallDrawingHooks()

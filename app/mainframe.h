@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
@@ -64,6 +65,9 @@ public:
     // this call should the page not be painted by then (a window too small to show it).
     void CallAfterFirstPaint(std::function<void()> task);
     static constexpr int kFirstPaintWaitMs = 3000;
+    // The icon files the window shows first (its own icons, the menu's, the toolbars of no
+    // mode with their default tools, the welcome page's), for KXUI::PrefetchBitmaps.
+    static std::vector<wxString> StartupIconPaths();
     // Null when no file exists at path; otherwise what the document manager opens, silently.
     wxDocument* OpenProjectFile(const wxString& path);
     // Both do nothing without a status bar.
@@ -172,6 +176,7 @@ private:
     void SaveToolbars();
     // The pane of a toolbar shows in mode when the user has it shown and its mask holds mode.
     static bool BelongsToMode(const wxToolBarExInfo& info, int mode);
+    static void AddStartupToolbarIconPaths(std::vector<wxString>& paths);
 
     void OnClose(wxCloseEvent& event);
     void OnCheckUpdates(wxCommandEvent& event);
@@ -223,6 +228,8 @@ private:
     void SaveLayout();
 
     void InitWelcomePage();
+    // In the order of the welcome items' icon numbers.
+    static std::span<const char* const> WelcomeIconNames();
     void OnWelcomePaint(wxPaintEvent& event);
     void OnWelcomeMotion(wxMouseEvent& event);
     void OnWelcomeLeave(wxMouseEvent& event);

@@ -1,7 +1,9 @@
 // The main frame's eighteen toolbars: their descriptions, their panes and the toolbar
 // modes that show and hide them.
+#include <cstdint>
 #include <map>
 #include <span>
+#include <utility>
 
 #include <wx/menu.h>
 
@@ -416,28 +418,37 @@ wxString Text(const char* text, bool degrees)
     return degrees ? wxString::Format(translated, wxUniChar(176)) : translated;
 }
 
-void LoadRowBitmaps(const ToolRow& row, wxBitmap& normal, wxBitmap& disabled)
+// The files of a row's pictures, normal and disabled (KXUI::GetIconPath); empty for one it has
+// none of.
+std::pair<wxString, wxString> RowIconPaths(const ToolRow& row)
 {
-    KXUI* ui = KXUI::Get();
+    const auto command = [&row](int state) { return KXUI::GetCommandIconPath(row.id, state, KXICON_16); };
+    const auto named = [&row](int state) { return KXUI::GetIconPath(row.iconName, state, KXICON_16); };
     switch (row.icon) {
     case Icon::None:
         break;
     case Icon::Command:
+        return {command(KXICON_NORMAL), wxString()};
     case Icon::CommandBoth:
-        normal = ui->GetCommandBitmap(row.id, KXICON_NORMAL, KXICON_16);
-        if (row.icon == Icon::CommandBoth)
-            disabled = ui->GetCommandBitmap(row.id, KXICON_DISABLED, KXICON_16);
-        break;
+        return {command(KXICON_NORMAL), command(KXICON_DISABLED)};
     case Icon::Named:
+        return {named(KXICON_NORMAL), wxString()};
     case Icon::NamedBoth:
+        return {named(KXICON_NORMAL), named(KXICON_DISABLED)};
     case Icon::NamedCommandOff:
-        normal = ui->GetBitmap(row.iconName, KXICON_NORMAL, KXICON_16);
-        if (row.icon == Icon::NamedBoth)
-            disabled = ui->GetBitmap(row.iconName, KXICON_DISABLED, KXICON_16);
-        else if (row.icon == Icon::NamedCommandOff)
-            disabled = ui->GetCommandBitmap(row.id, KXICON_DISABLED, KXICON_16);
-        break;
+        return {named(KXICON_NORMAL), command(KXICON_DISABLED)};
     }
+    return {};
+}
+
+void LoadRowBitmaps(const ToolRow& row, wxBitmap& normal, wxBitmap& disabled)
+{
+    KXUI* ui = KXUI::Get();
+    const auto [normalPath, disabledPath] = RowIconPaths(row);
+    if (!normalPath.empty())
+        normal = ui->GetBitmapFile(normalPath);
+    if (!disabledPath.empty())
+        disabled = ui->GetBitmapFile(disabledPath);
 }
 
 void AddRow(wxToolBarExInfo& info, const ToolRow& row)
@@ -549,6 +560,23 @@ bool CKXMainFrame::CreateToolbarInfos()
     if (!stored.empty())
         m_toolbarManager->LoadState(stored);
     return true;
+}
+
+void CKXMainFrame::AddStartupToolbarIconPaths(std::vector<wxString>& paths)
+{
+    const auto none = static_cast<std::uint32_t>(KXTOOLBARMODE_NONE);
+    for (const ToolbarRow& toolbar : kToolbars) {
+        if ((KXUI::GetToolbarModeMask(toolbar.key) & none) != none || toolbar.key == kNavigationKey)
+            continue;
+        for (const ToolRow& row : toolbar.tools) {
+            if (row.kind == Kind::Separator || (row.flags & kHidden))
+                continue;
+            const auto [normal, disabled] = RowIconPaths(row);
+            for (const wxString& path : {normal, disabled})
+                if (!path.empty())
+                    paths.push_back(path);
+        }
+    }
 }
 
 bool CKXMainFrame::BelongsToMode(const wxToolBarExInfo& info, int mode)

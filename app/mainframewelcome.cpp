@@ -76,12 +76,18 @@ wxString WelcomeRecentLabel(const wxString& path)
 
 } // namespace
 
+std::span<const char* const> CKXMainFrame::WelcomeIconNames()
+{
+    static constexpr const char* kNames[] = {"open_16",     "mwproj_16",       "new_capture_16", "new_blank_16",
+                                             "homepage_16", "helpcontents_16", "info_16"};
+    return kNames;
+}
+
 void CKXMainFrame::InitWelcomePage()
 {
     KXUI* ui = KXUI::Get();
     m_welcomeIcons.clear();
-    for (const char* name :
-         {"open_16", "mwproj_16", "new_capture_16", "new_blank_16", "homepage_16", "helpcontents_16", "info_16"}) {
+    for (const char* name : WelcomeIconNames()) {
         // A missing icon keeps its slot as an invalid one: its item is drawn as text.
         m_welcomeIcons.push_back(ui->GetBitmap(name, KXICON_NORMAL, 0));
     }

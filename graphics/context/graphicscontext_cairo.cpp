@@ -101,8 +101,11 @@ bool CKXGraphicsContext::StartupKXGraphics()
 
 void CKXGraphicsContext::ShutdownKXGraphics()
 {
-    // Fontconfig and the font maps stay: toolkit code still holds on to them until exit.
+    // Fontconfig and the font maps stay: toolkit code still holds on to them until exit. A
+    // start that ends early (a second instance) leaves no loading behind it.
     std::lock_guard<std::mutex> lock(g_startMutex);
+    if (g_fontsLoading.valid())
+        g_fontsLoading.wait();
     g_started = false;
 }
 

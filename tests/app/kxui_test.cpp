@@ -3,8 +3,11 @@
 // built by default or restored from the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -106,6 +109,55 @@ TEST_F(SharedResources, AMissingIconIsTriedAgainOnTheNextRequest)
     EXPECT_TRUE(ui->GetBitmap(name, KXICON_NORMAL, KXICON_16).IsOk());
     EXPECT_FALSE(ui->GetGraphicsBitmap(name, KXICON_NORMAL, KXICON_16).IsNull());
     fs::remove(path);
+}
+
+// The pictures handed out from a prefetch are those of their own files, and a file missing when
+// the prefetch read it is still read once it is there.
+TEST_F(SharedResources, PrefetchedIconsAreTheirFilesPictures)
+{
+    struct Case
+    {
+        const char* name;
+        int state;
+        int size;
+    };
+    const Case cases[] = {{"open", KXICON_NORMAL, KXICON_16},
+                          {"open", KXICON_DISABLED, KXICON_16},
+                          {"mwmain", KXICON_NORMAL, KXICON_48},
+                          {"order_front", KXICON_HIGHLIGHTED, KXICON_24}};
+    const wxString late = wxString::Format("kxui_test_prefetch_%d", static_cast<int>(getpid()));
+    const wxString latePath = KXUI::GetIconPath(late, KXICON_NORMAL, KXICON_16);
+    std::vector<wxString> paths{wxString(), latePath};
+    for (const Case& c : cases)
+        paths.push_back(KXUI::GetIconPath(c.name, c.state, c.size));
+    paths.push_back(paths.back());
+
+    KXUI* ui = KXUI::Get();
+    ui->PrefetchBitmaps(paths);
+    for (const Case& c : cases) {
+        const wxString path = KXUI::GetIconPath(c.name, c.state, c.size);
+        const wxImage file(path, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(file.IsOk()) << path;
+        const wxImage shown = ui->GetBitmap(c.name, c.state, c.size).ConvertToImage();
+        ASSERT_TRUE(shown.IsOk()) << path;
+        ASSERT_EQ(shown.GetSize(), file.GetSize()) << path;
+        const size_t bytes = size_t(file.GetWidth()) * size_t(file.GetHeight()) * 3;
+        EXPECT_TRUE(std::equal(file.GetData(), file.GetData() + bytes, shown.GetData())) << path;
+        ASSERT_EQ(shown.HasAlpha(), file.HasAlpha()) << path;
+        if (file.HasAlpha()) {
+            const size_t pixels = bytes / 3;
+            EXPECT_TRUE(std::equal(file.GetAlpha(), file.GetAlpha() + pixels, shown.GetAlpha())) << path;
+        }
+    }
+
+    wxImage image(16, 16);
+    ASSERT_TRUE(image.SaveFile(latePath, wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(ui->GetBitmap(late, KXICON_NORMAL, KXICON_16).IsOk());
+    fs::remove(latePath.utf8_string());
+
+    // Gone while its worker may still read: the worker ends first.
+    KXSingleton<KXUI>::DestroyInstance();
+    KXUI::Get()->PrefetchBitmaps(paths);
 }
 
 TEST_F(SharedResources, ToolbarLookups)
