@@ -279,10 +279,9 @@ private:
         {
             const std::lock_guard lock(m_jobLock);
             m_jobs.push_back({id, m_generation, page.Clone(), width, height, limit, scale});
-            // Made here only when nobody made it ahead (kxStartTextPictureWorker).
-            if (!m_worker.joinable())
-                m_worker = std::thread([this] { Work(); });
         }
+        // Made here only when nobody made it ahead (kxStartTextPictureWorker).
+        StartWorker();
         m_wake.notify_one();
     }
 
