@@ -1,6 +1,6 @@
 // The worker of one resources table: makes thumbnails and video preview frames, decodes
-// image items and makes drawing surfaces of them in the background, one task at a time, oldest first, and tells the table's listeners when each
-// is done.
+// image items and makes drawing surfaces of them in the background, one task at a time,
+// oldest first, and tells the table's listeners when each is done.
 //
 // Tasks name their resource by id; the worker looks the id up under the table's section
 // when the task's turn comes, so a task never outlives its item. While a task runs, items

@@ -88,7 +88,8 @@ protected:
     // Leaves the table unable to decode the item's picture; what it decoded already goes.
     void Spoil(CKXResourceItemInfo* item)
     {
-        wxSQLiteStatement stmt = m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
+        wxSQLiteStatement stmt =
+            m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
         stmt.Bind(1, item->GetId());
         ASSERT_EQ(stmt.Execute(), 1);
         m_project.GetResourcesTable()->GetImageCache().Clear();
