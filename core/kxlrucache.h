@@ -87,6 +87,19 @@ public:
         Put(key, make());
     }
 
+    // Stores the caller's handle, its only one, and empties it: the handle is copied and let go
+    // under the lock, so no handle of the stored value lives outside the cache and its data is
+    // not copied. False, the handle left to the caller, when the cache can hold nothing.
+    bool Adopt(int key, V& value)
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        if (m_capacity == 0)
+            return false;
+        Put(key, value);
+        value = V();
+        return true;
+    }
+
     void Remove(int key)
     {
         wxCriticalSectionLocker lock(m_lock);

@@ -238,10 +238,11 @@ CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
 
 void CKXSlideCanvas::DecodeBackgroundAhead(CKXSlide* slide)
 {
-    // The first paint of a slide decodes its picture unless it is decoded already: for the
-    // canvas's first slide, a worker starts on it now, while the rest of the window is made
-    // and laid out. Later slides are painted as soon as they are set, so soon that the worker
-    // would decode them a second time.
+    // The first paint of a slide decodes its picture and converts it into a drawing surface
+    // unless the project holds that surface already: for the canvas's first slide, a worker
+    // does both now, while the rest of the window is made and laid out, and the paint takes
+    // the surface. Later slides are painted as soon as they are set, so soon that the worker
+    // would do the work a second time.
     if (m_slidePainted)
         return;
     CKXProject* project = slide ? slide->GetProject() : nullptr;
@@ -249,7 +250,7 @@ void CKXSlideCanvas::DecodeBackgroundAhead(CKXSlide* slide)
     if (!project || !item || project->UseSlideThumbnail(slide->GetId(), [](const CKXGraphicsBitmap&) {}))
         return;
     if (CKXResourcesTableMan* table = kxGetItemResourcesTable(item, project->GetResourcesTable()))
-        table->RequestItemImage(item);
+        table->RequestItemSurface(item);
 }
 
 void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)

@@ -1460,6 +1460,11 @@ void CKXProject::PutSlideThumbnail(int id, const CKXGraphicsBitmap& bitmap)
     m_thumbnails.PutMade(id, [&bitmap] { return kxCopyBitmap(bitmap); });
 }
 
+bool CKXProject::AdoptSlideThumbnail(int id, CKXGraphicsBitmap& bitmap)
+{
+    return m_thumbnails.Adopt(id, bitmap);
+}
+
 CKXGraphicsBitmap CKXProject::GetSlideThumbnail(int id)
 {
     CKXGraphicsBitmap copy;

@@ -272,6 +272,9 @@ public:
     int GetTotalDuration(bool cached);
 
     void PutSlideThumbnail(int id, const CKXGraphicsBitmap& bitmap);
+    // Takes the caller's handle, its only one, without copying the pixels, and empties it;
+    // false, the handle left to the caller, when the cache can hold nothing.
+    bool AdoptSlideThumbnail(int id, CKXGraphicsBitmap& bitmap);
     CKXGraphicsBitmap GetSlideThumbnail(int id);
     // Calls use with the cached picture itself, under the cache's lock (use must not keep a
     // handle of it); false when there is none.

@@ -235,38 +235,38 @@ void CKXSlideRenderer::DrawBackground(CKXGraphicsContext& context)
             context.DrawBitmap(picture, imageRect.x, imageRect.y, imageRect.width, imageRect.height, 255);
         };
         // The project's cached picture is drawn where it lies: copying its megabytes out for
-        // each render cost more than the drawing.
-        if (m_background.IsNull() && !project->UseSlideThumbnail(m_slide->GetId(), draw)) {
-            LoadBackgroundBitmap();
-            if (!m_background.IsNull())
-                draw(m_background);
-        } else if (!m_background.IsNull()) {
+        // each render cost more than the drawing. One made here becomes the cache's, not
+        // copied into it: the next drawing finds it there.
+        if (!m_background.IsNull()) {
             draw(m_background);
+        } else if (!project->UseSlideThumbnail(m_slide->GetId(), draw)) {
+            CKXGraphicsBitmap picture = LoadBackgroundBitmap();
+            if (!picture.IsNull()) {
+                draw(picture);
+                if (!m_cachesBackground || !project->AdoptSlideThumbnail(m_slide->GetId(), picture))
+                    m_background = picture;
+            }
         }
     }
     context.PopState();
 }
 
-void CKXSlideRenderer::LoadBackgroundBitmap()
+CKXGraphicsBitmap CKXSlideRenderer::LoadBackgroundBitmap()
 {
-    CKXProject* project = m_slide->GetProject();
-    m_background = project->GetSlideThumbnail(m_slide->GetId());
     CKXResourceItemInfo* item = m_slide->GetBgImage();
-    if (!m_background.IsNull() || !item)
-        return;
-    CKXResourcesTableMan* table = kxGetItemResourcesTable(item, project->GetResourcesTable());
+    CKXProject* project = m_slide->GetProject();
+    CKXResourcesTableMan* table = item ? kxGetItemResourcesTable(item, project->GetResourcesTable()) : nullptr;
     if (!table)
-        return;
-    {
-        // The decoded image is shared with the table's cache, whose handles other threads
-        // copy under the section: this one is used and let go under it too.
-        CKXSectionLock lock(table->GetSection());
-        const wxImage image = table->LoadItemImage(item, m_cachesBackground);
-        if (image.IsOk())
-            m_background = CKXGraphicsBitmap(image);
-    }
-    if (!m_background.IsNull() && m_cachesBackground)
-        project->PutSlideThumbnail(m_slide->GetId(), m_background);
+        return CKXGraphicsBitmap();
+    // A one-pass render leaves the surface made ahead to the drawing it was made for.
+    if (m_cachesBackground)
+        if (CKXGraphicsBitmap ahead = table->TakeItemSurface(item); !ahead.IsNull())
+            return ahead;
+    // The decoded image is shared with the table's cache, whose handles other threads copy
+    // under the section: this one is used and let go under it too.
+    CKXSectionLock lock(table->GetSection());
+    const wxImage image = table->LoadItemImage(item, m_cachesBackground);
+    return image.IsOk() ? CKXGraphicsBitmap(image) : CKXGraphicsBitmap();
 }
 
 CKXGraphicsBitmap CKXSlideRenderer::RenderToBitmap(double scale)

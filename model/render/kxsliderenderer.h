@@ -4,12 +4,13 @@
 // per slide and use, and delete it afterwards; it does not follow later changes of the
 // slide's object lists.
 //
-// Caches: the decoded background picture, shared through the project's slide bitmap cache so
-// that later renderers of the slide skip decoding, and the entrance-effect animation; both
+// Caches: the background picture's surface, held by the project's slide bitmap cache so that
+// later renderers of the slide skip decoding and converting (a renderer keeps its own only
+// when it does not cache or the cache holds nothing), and the entrance-effect animation; both
 // are dropped through Invalidate.
 //
 // Threads: a renderer is used by one thread at a time; several renderers of one slide may
-// work on different threads (the project's cache hands each its own copy).
+// work on different threads (each draws the cached surface under the cache's lock).
 #pragma once
 
 #include <cstdint>
@@ -95,7 +96,9 @@ public:
 
 private:
     void DrawBackground(CKXGraphicsContext& context);
-    void LoadBackgroundBitmap();
+    // The background picture as a surface of this thread's own: the one the resources worker
+    // made ahead, or made here.
+    CKXGraphicsBitmap LoadBackgroundBitmap();
     // Whether an object counts for the bounds at all.
     bool CountsForBounds(const CKXControlRenderer& renderer) const;
 

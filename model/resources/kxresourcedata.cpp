@@ -137,6 +137,68 @@ void CKXResourcesTableMan::DoDecodeImage(CKXResourceItemInfo* item)
     image.UnRef();
 }
 
+void CKXResourcesTableMan::RequestItemSurface(CKXResourceItemInfo* item)
+{
+    if (item && item->GetType() == kxRESOURCE_IMAGE)
+        m_tasks.AddTask(item, CKXResourceTaskThread::kSurface);
+}
+
+CKXGraphicsBitmap CKXResourcesTableMan::TakeItemSurface(CKXResourceItemInfo* item)
+{
+    if (!item || item->GetType() != kxRESOURCE_IMAGE)
+        return CKXGraphicsBitmap();
+    // Converting here too would do the worker's work twice.
+    m_tasks.FinishOrDropTask(item->GetId(), CKXResourceTaskThread::kSurface);
+    CKXSectionLock lock(m_section);
+    CKXGraphicsBitmap surface;
+    if (m_readySurface.id == item->GetId() && !m_readySurface.bitmap.IsNull()) {
+        // Another picture under the same id (an edited image) is not the one it shows.
+        if (m_readySurface.uuid == item->GetUuid())
+            surface = m_readySurface.bitmap;
+        m_readySurface = ReadySurface();
+    }
+    return surface;
+}
+
+void CKXResourcesTableMan::DoMakeSurface(CKXResourceItemInfo* item)
+{
+    if (!item || item->GetType() != kxRESOURCE_IMAGE)
+        return;
+    const int id = item->GetId();
+    std::vector<unsigned char> bytes;
+    boost::uuids::uuid uuid;
+    wxImage image;
+    {
+        CKXSectionLock lock(m_section);
+        uuid = item->GetUuid();
+        image = m_imageCache.Get(id, false);
+        if (!image.IsOk())
+            bytes = ReadImageData(id);
+    }
+    // Pixels of a picture the cache shares are only read here; its handle is let go under the
+    // section below.
+    const bool decoded = !image.IsOk();
+    if (decoded)
+        image = DecodeImageData(bytes);
+    CKXGraphicsBitmap surface;
+    if (image.IsOk())
+        surface = CKXGraphicsBitmap(image);
+    CKXSectionLock lock(m_section);
+    // An item replaced meanwhile has a new picture: the one made here is the old one. The
+    // decoded picture goes into the cache only with its surface, so that no drawing that finds
+    // it converts it a second time meanwhile.
+    if (image.IsOk() && item->GetUuid() == uuid) {
+        if (decoded && !m_imageCache.Contains(id)) {
+            item->SetSizeFromImage(image);
+            m_imageCache.Put(id, image);
+        }
+        if (!surface.IsNull())
+            m_readySurface = ReadySurface{id, uuid, surface};
+    }
+    surface = CKXGraphicsBitmap();
+    image.UnRef();
+}
+
 bool CKXResourcesTableMan::AddImageItem(CKXResourceItemInfo* item, const wxImage& image, int imageType, int pngLevel)
 {
     if (!item)
@@ -200,8 +262,10 @@ bool CKXResourcesTableMan::UpdateImageItem(CKXResourceItemInfo* item, const wxIm
         return false;
     item->SetDataSize(wxUint64(encoded.Size()));
     item->SetNeedsBackup(true);
-    // A file extracted from the old bytes is stale now.
+    // A file extracted from the old bytes is stale now, and so is a surface made of them.
     m_fileCache.Remove(item->GetId());
+    if (m_readySurface.id == item->GetId())
+        m_readySurface = ReadySurface();
     m_imageCache.Put(item->GetId(), image);
     return true;
 }
@@ -583,8 +647,9 @@ void CKXResourcesTableMan::ChangeListeners(std::vector<wxEvtHandler*>& list, wxE
 void CKXResourcesTableMan::NotifyListeners(CKXResourceTaskThread::Kind kind, int id)
 {
     const wxEventType type = kind == CKXResourceTaskThread::kThumbnail ? kxEVT_RESOURCE_THUMBNAIL
-                             : kind == CKXResourceTaskThread::kImage   ? kxEVT_RESOURCE_IMAGE
-                                                                       : kxEVT_RESOURCE_PREVIEW_FRAME;
+                             : kind == CKXResourceTaskThread::kImage || kind == CKXResourceTaskThread::kSurface
+                                 ? kxEVT_RESOURCE_IMAGE
+                                 : kxEVT_RESOURCE_PREVIEW_FRAME;
     wxCommandEvent event(type, 0);
     event.SetInt(id);
     CKXSectionLock lock(m_section);
@@ -595,9 +660,11 @@ void CKXResourcesTableMan::NotifyListeners(CKXResourceTaskThread::Kind kind, int
 
 void CKXResourcesTableMan::DropTaskResult(int id, CKXResourceTaskThread::Kind kind)
 {
-    if (kind == CKXResourceTaskThread::kImage) {
+    if (kind == CKXResourceTaskThread::kImage || kind == CKXResourceTaskThread::kSurface) {
         CKXSectionLock lock(m_section);
         m_imageCache.Remove(id);
+        if (m_readySurface.id == id)
+            m_readySurface = ReadySurface();
         return;
     }
     (kind == CKXResourceTaskThread::kThumbnail ? m_thumbnailCache : m_previewCache).Remove(id);

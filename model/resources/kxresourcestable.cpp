@@ -754,6 +754,11 @@ bool CKXResourcesTableMan::ExtractItemToFile(CKXResourceItemInfo* item, const wx
 
 void CKXResourcesTableMan::RemoveFromCaches(int id)
 {
+    {
+        CKXSectionLock lock(m_section);
+        if (m_readySurface.id == id)
+            m_readySurface = ReadySurface();
+    }
     m_imageCache.Remove(id);
     m_fileCache.Remove(id);
     m_thumbnailCache.Remove(id);
@@ -840,6 +845,7 @@ void CKXResourcesTableMan::Clear()
     m_thumbnailCache.Clear();
     // Ids are numbered afresh by the next file: a frame kept would show on another video.
     m_previewCache.Clear();
+    m_readySurface = ReadySurface();
     m_tasks.Cancel([](int) { return true; });
     // Item destructors leave reference counts alone, so the order of deletion is free.
     for (auto& [id, item] : m_items)

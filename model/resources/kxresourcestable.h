@@ -191,9 +191,20 @@ public:
     // otherwise its decoding is queued and the thumbnail listeners hear kxEVT_RESOURCE_IMAGE
     // when it is done, or failed.
     bool RequestItemImage(CKXResourceItemInfo* item);
+    // For a drawing about to need the picture of an image item at its own size (the canvas's
+    // first slide): the worker decodes it as RequestItemImage does and makes the drawing surface
+    // of it too, held for TakeItemSurface; the thumbnail listeners hear kxEVT_RESOURCE_IMAGE
+    // once both are in. The table holds one such surface: a later one replaces it.
+    void RequestItemSurface(CKXResourceItemInfo* item);
+    // The surface made for the item's present picture, given away: the caller's handle is then
+    // its only one. One still being made is waited for; one asked for and not begun is not made
+    // (the caller makes its own). Null when there is none. Never call it holding the section.
+    CKXGraphicsBitmap TakeItemSurface(CKXResourceItemInfo* item);
     void DoExtractThumbnail(CKXResourceItemInfo* item);
     // Decodes without the section, which other threads keep meanwhile.
     void DoDecodeImage(CKXResourceItemInfo* item);
+    // Decodes (unless decoded) and converts without the section.
+    void DoMakeSurface(CKXResourceItemInfo* item);
     void DoExtractMediaPreviewFrame(CKXResourceItemInfo* item);
     void AddThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, true); }
     void RemoveThumbnailListener(wxEvtHandler* handler) { ChangeListeners(m_thumbnailListeners, handler, false); }
@@ -262,6 +273,15 @@ private:
     CKXLRUCache<CKXResourceFile> m_fileCache;
     CKXThumbnailCache m_thumbnailCache{5000};
     CKXThumbnailCache m_previewCache{30};
+    // The surface RequestItemSurface made, with the id and uuid of the picture it shows; under
+    // the section, and its handle copied and let go only there.
+    struct ReadySurface
+    {
+        int id = 0;
+        boost::uuids::uuid uuid{};
+        CKXGraphicsBitmap bitmap;
+    };
+    ReadySurface m_readySurface;
     wxString m_databasePath;
     int m_lowestId;
     ExternalFiles m_externalFiles;

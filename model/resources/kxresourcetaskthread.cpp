@@ -67,6 +67,18 @@ void CKXResourceTaskThread::WaitForRunningTask(bool cancelledOnly)
     m_idle.wait(lock, [&] { return !m_running || (cancelledOnly && m_running->valid); });
 }
 
+bool CKXResourceTaskThread::FinishOrDropTask(int id, Kind kind)
+{
+    const auto same = [&](const Task& task) { return task.id == id && task.kind == kind; };
+    std::unique_lock lock(m_lock);
+    if (std::erase_if(m_tasks, same) > 0)
+        return false;
+    if (!m_running || !same(*m_running))
+        return false;
+    m_idle.wait(lock, [&] { return !m_running || !same(*m_running); });
+    return true;
+}
+
 void CKXResourceTaskThread::Retire(std::unique_ptr<CKXResourceItemInfo> item)
 {
     std::lock_guard lock(m_lock);
@@ -125,6 +137,8 @@ void CKXResourceTaskThread::RunTask(const Task& task)
         m_owner->DoExtractThumbnail(item);
     else if (task.kind == kImage)
         m_owner->DoDecodeImage(item);
+    else if (task.kind == kSurface)
+        m_owner->DoMakeSurface(item);
     else
         m_owner->DoExtractMediaPreviewFrame(item);
     m_owner->NotifyListeners(task.kind, task.id);

@@ -1,6 +1,6 @@
-// The worker of one resources table: makes thumbnails and video preview frames and decodes
-// image items in the background, one task at a time, oldest first, and tells the table's listeners when each
-// is done.
+// The worker of one resources table: makes thumbnails and video preview frames, decodes
+// image items and makes drawing surfaces of them in the background, one task at a time,
+// oldest first, and tells the table's listeners when each is done.
 //
 // Tasks name their resource by id; the worker looks the id up under the table's section
 // when the task's turn comes, so a task never outlives its item. While a task runs, items
@@ -41,6 +41,8 @@ public:
         kPreviewFrame = 0,
         kThumbnail = 1,
         kImage = 2,
+        // Decoded and made a drawing surface (heard as kxEVT_RESOURCE_IMAGE).
+        kSurface = 3,
     };
 
     explicit CKXResourceTaskThread(CKXResourcesTableMan* owner);
@@ -60,6 +62,9 @@ public:
     // Returns once no task runs, or with cancelledOnly once no cancelled task runs. Only while
     // paused does this mean that none will start.
     void WaitForRunningTask(bool cancelledOnly);
+    // For a caller about to do a task's work itself: a queued one is dropped (false), a running
+    // one waited for (true, its result in); false when there is none. Without the section.
+    bool FinishOrDropTask(int id, Kind kind);
     // Frees the item now, or after the running task when one runs (it may use the item).
     void Retire(std::unique_ptr<CKXResourceItemInfo> item);
 

@@ -1,6 +1,7 @@
 // The slide canvas window on a real X server: zoom commands and the read-out, the double
 // click on the empty slide, the click that narrows the slide selection, when the text
-// editor is made, and where its objects' text pictures are made.
+// editor is made, and where its first slide's background and its objects' text pictures are
+// made.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "commands/kxslidecmdaction.h"
+#include "core/kxsqlitedb.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
@@ -83,6 +86,40 @@ protected:
         return {all, gui};
     }
 
+    CKXResourceItemInfo* AddPicture(const wxColour& colour, int width = 640, int height = 480)
+    {
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1));
+        return item;
+    }
+    // The slide's background replaced as the user's commands replace it.
+    void ReplaceBackground(CKXResourceItemInfo* item)
+    {
+        auto command = std::make_unique<KXCommand>(&m_doc, true, "Background", nullptr);
+        auto action = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_BG_IMAGE, false);
+        action->AddSlideParam(m_slide, false);
+        action->AddResourceItemParam(item, false);
+        command->AddAction(std::move(action));
+        ASSERT_TRUE(m_doc.SubmitCommand(std::move(command)));
+    }
+    // Counts the table's announcements of decoded pictures.
+    struct Decoded
+    {
+        explicit Decoded(CKXResourcesTableMan* table) : m_table(table)
+        {
+            m_handler.Bind(kxEVT_RESOURCE_IMAGE, [this](wxCommandEvent&) { ++count; });
+            m_table->AddThumbnailListener(&m_handler);
+        }
+        ~Decoded() { m_table->RemoveThumbnailListener(&m_handler); }
+        int count = 0;
+
+    private:
+        CKXResourcesTableMan* m_table;
+        wxEvtHandler m_handler;
+    };
+
     std::vector<int> m_commands;
     kxtest::XDisplayPtr m_display = kxtest::OpenTestDisplay();
 };
@@ -142,6 +179,69 @@ TEST_F(Canvas, ASlidesBackgroundIsDecodedOnTheWorkerAsTheSlideIsSet)
     EXPECT_TRUE(kxtest::PumpUntil([&] { return decoded; }));
     table->RemoveThumbnailListener(&listener);
     EXPECT_TRUE(table->RequestItemImage(item)) << "the picture waits decoded in the table";
+}
+
+// The first slide's background is also made a drawing surface on the worker, while the
+// window is made: the first paint draws that surface and converts nothing itself.
+TEST_F(Canvas, TheFirstPaintDrawsTheBackgroundSurfaceTheWorkerMade)
+{
+    ASSERT_TRUE(m_display);
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    const wxColour green(0, 200, 0);
+    CKXResourceItemInfo* item = AddPicture(green);
+    m_slide->SetBgImageAndRect(item, wxRect(0, 0, 640, 480));
+    table->GetImageCache().Clear();
+    Decoded decoded(table);
+    m_frame->Hide();
+    Open();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return decoded.count > 0; }));
+
+    // Only the worker's surface can show the picture now.
+    wxSQLiteStatement stmt = m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
+    stmt.Bind(1, item->GetId());
+    ASSERT_EQ(stmt.Execute(), 1);
+    table->GetImageCache().Clear();
+    m_frame->Show();
+    const wxRect rect(20, 20, 100, 80);
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return ShownPixels(rect, green) == 100 * 80; }));
+    EXPECT_TRUE(table->TakeItemSurface(item).IsNull()) << "the project's cache holds it now";
+}
+
+// The surface the worker makes is of the picture the slide had when it was asked for: a
+// background replaced meanwhile shows instead, and a project closed meanwhile waits for it.
+TEST_F(Canvas, ABackgroundReplacedOrAProjectClosedWhileTheWorkerMakesTheFirstSurface)
+{
+    ASSERT_TRUE(m_display);
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    const wxColour green(0, 200, 0), blue(0, 0, 220);
+    CKXResourceItemInfo* old = AddPicture(green, 1920, 1080);
+    m_slide->SetBgImageAndRect(old, wxRect(0, 0, 640, 480));
+    CKXResourceItemInfo* replacement = AddPicture(blue);
+    table->GetImageCache().Clear();
+    Decoded decoded(table);
+    m_frame->Hide();
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    ReplaceBackground(replacement);
+    m_frame->Show();
+    const wxRect rect(20, 20, 100, 80);
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return ShownPixels(rect, blue) == 100 * 80; }));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return decoded.count > 0; }));
+    m_canvas->Refresh(false);
+    kxtest::YieldFor(100);
+    EXPECT_EQ(ShownPixels(rect, blue), 100 * 80) << "the old picture's surface is never drawn";
+    EXPECT_EQ(ShownPixels(rect, green), 0);
+
+    // A canvas of its own for the next project opened, closed as soon as it shows.
+    m_canvas->Destroy();
+    m_canvas = new CKXSlideCanvas(m_frame, &m_doc);
+    m_frame->SendSizeEvent();
+    m_slide->SetBgImage(AddPicture(green, 1920, 1080));
+    table->GetImageCache().Clear();
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
+    EXPECT_EQ(m_project.Close(false), 0);
+    EXPECT_EQ(table->GetQueuedTaskCount(), 0u);
+    kxtest::YieldFor(100);
 }
 
 TEST_F(Canvas, TheZoomOfASlideSizeIsKeptFromCloseToOpen)

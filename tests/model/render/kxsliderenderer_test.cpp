@@ -1,12 +1,18 @@
 // The slide renderer on a real project file: sizes and scales, the background colour and
-// picture with their clipping, the shared background cache, the layers it makes renderers
-// for, the entrance effect, and a slide with every kind of object drawn on a worker thread.
+// picture with their clipping, the shared background cache and the surface made ahead on the
+// resources worker, the layers it makes renderers for, the entrance effect, and a slide with
+// every kind of object drawn on a worker thread.
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/event.h>
 
 #include "core/kxconfig.h"
 #include "model/objects/kxcontrolfactory.h"
@@ -14,6 +20,7 @@
 #include "model/project/kxproject.h"
 #include "model/render/kxsliderenderer.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/styles/kxeffect.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
@@ -27,6 +34,31 @@ using kxtest::AlphaAt;
 using kxtest::IsColour;
 
 namespace {
+
+// The ids the resources worker announced as decoded, from whatever thread it posts.
+class DecodedListener : public wxEvtHandler
+{
+public:
+    void QueueEvent(wxEvent* event) override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_ids.insert(static_cast<wxCommandEvent*>(event)->GetInt());
+        }
+        delete event;
+        m_changed.notify_all();
+    }
+    bool WaitFor(int id)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_ids.erase(id) > 0; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::set<int> m_ids;
+};
 
 class SlideRenderer : public ::testing::Test
 {
@@ -52,6 +84,15 @@ protected:
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
         EXPECT_TRUE(m_project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1));
         return item;
+    }
+    // Leaves the table unable to decode the item's picture; what it decoded already goes.
+    void Spoil(CKXResourceItemInfo* item)
+    {
+        wxSQLiteStatement stmt =
+            m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
+        stmt.Bind(1, item->GetId());
+        ASSERT_EQ(stmt.Execute(), 1);
+        m_project.GetResourcesTable()->GetImageCache().Clear();
     }
     CKXControl* AddObject(int kind, const wxRect& rect, int start)
     {
@@ -185,6 +226,59 @@ TEST_F(SlideRenderer, AOnePassRenderReadsTheCachesButAddsNothingToThem)
     ASSERT_EQ(stmt.Execute(), 1);
     table->RemoveFromCaches(red->GetId());
     EXPECT_TRUE(IsColour(onePass(), 10, 10, *wxRED));
+}
+
+// The canvas's first slide has its background decoded and converted on the resources worker;
+// the render that needs it takes that surface into the project's cache instead of converting,
+// and a surface made of a picture edited or replaced meanwhile is never drawn.
+TEST_F(SlideRenderer, ASurfaceMadeAheadIsDrawnOnlyForThePictureItShows)
+{
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    DecodedListener decoded;
+    table->AddThumbnailListener(&decoded);
+    const auto makeAhead = [&](CKXResourceItemInfo* item) {
+        table->GetImageCache().Clear();
+        table->RequestItemSurface(item);
+        return decoded.WaitFor(item->GetId());
+    };
+    const wxRect rect(0, 0, 201, 101);
+    const auto picture = [](const wxColour& colour) {
+        wxImage image(201, 101);
+        image.SetRGB(wxRect(0, 0, 201, 101), colour.Red(), colour.Green(), colour.Blue());
+        return image;
+    };
+
+    CKXResourceItemInfo* red = AddPicture(201, 101, *wxRED);
+    m_slide->SetBgImageAndRect(red, rect);
+    ASSERT_TRUE(makeAhead(red));
+    CKXSlideRenderer onePass(m_slide, true, kxSLIDE_BG_IMAGE);
+    onePass.SetCachesBackground(false);
+    EXPECT_TRUE(IsColour(onePass.RenderToBitmap(1.0), 10, 10, *wxRED));
+    Spoil(red);
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxRED))
+        << "only the surface made ahead, left by the one-pass render, can show it now";
+    EXPECT_TRUE(table->TakeItemSurface(red).IsNull()) << "given away once";
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxRED)) << "from the project's cache";
+
+    // The same item edited after its surface was made, and while it is being made.
+    CKXResourceItemInfo* edited = AddPicture(201, 101, *wxRED);
+    m_slide->SetBgImage(edited);
+    ASSERT_TRUE(makeAhead(edited));
+    ASSERT_TRUE(table->UpdateImageItem(edited, picture(*wxBLUE), wxBITMAP_TYPE_PNG, 1));
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxBLUE));
+    m_project.RemoveSlideThumbnail(m_slide->GetId());
+    table->GetImageCache().Clear();
+    table->RequestItemSurface(edited);
+    ASSERT_TRUE(table->UpdateImageItem(edited, picture(*wxGREEN), wxBITMAP_TYPE_PNG, 1));
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxGREEN));
+
+    // Another picture set while the old one's surface waits.
+    CKXResourceItemInfo* old = AddPicture(201, 101, *wxRED);
+    m_slide->SetBgImage(old);
+    ASSERT_TRUE(makeAhead(old));
+    m_slide->SetBgImage(AddPicture(201, 101, *wxBLUE));
+    EXPECT_TRUE(IsColour(Render(m_slide, kxSLIDE_BG_IMAGE), 10, 10, *wxBLUE));
+    table->RemoveThumbnailListener(&decoded);
 }
 
 TEST_F(SlideRenderer, AKeptTargetShowsWhatANewBitmapShowsWithNothingLeftOfTheLastRender)
