@@ -244,12 +244,12 @@ bool CKXResourcesTableMan::UpdateImageItem(CKXResourceItemInfo* item, const wxIm
     Encoded encoded;
     if (!EncodeImage(image, imageType, pngLevel, encoded.stream))
         return false;
+    // The resources worker reads the item's uuid and size under the section.
+    CKXSectionLock lock(m_section);
     item->SetSizeFromImage(image);
     item->SetUuid(kxNewUuid());
     SetEncodedFormat(item, imageType);
     item->SetFile(wxString());
-
-    CKXSectionLock lock(m_section);
     wxSQLiteStatement stmt = m_db->Prepare(wxString::Format(
         "UPDATE [resources] SET [name] = ?, [deleted] = %d, [type] = %d, [subtype] = %d, [groupid] = %d, "
         "[hint] = ?, [data] = ?, [uuid] = ? WHERE ([id] = %d);",
