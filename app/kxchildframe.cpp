@@ -212,6 +212,8 @@ bool CKXChildFrame::TryBefore(wxEvent& event)
 void CKXChildFrame::CreateMenuBar()
 {
     m_menuBar = kxCreateProjectMenuBar(&m_recentMenu, &m_languageMenu);
+    // Before the mnemonics and the language and recent lists go in.
+    KXUI::Get()->PrepareKeyProfile(m_menuBar);
     kxAssignMenuMnemonics(m_menuBar);
     SetMenuBar(m_menuBar);
 }

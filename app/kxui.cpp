@@ -340,8 +340,16 @@ wxKeyProfile* KXUI::GetKeyProfile()
     if (!m_keyProfile)
         m_keyProfile = std::make_unique<wxKeyProfile>();
     if (!std::exchange(m_keyProfileBuilt, true))
-        BuildKeyProfile();
+        BuildKeyProfile(nullptr);
     return m_keyProfile.get();
+}
+
+void KXUI::PrepareKeyProfile(wxMenuBar* projectBar)
+{
+    if (!m_keyProfile)
+        m_keyProfile = std::make_unique<wxKeyProfile>();
+    if (!std::exchange(m_keyProfileBuilt, true))
+        BuildKeyProfile(projectBar);
 }
 
 void KXUI::AttachKeyProfile(wxWindow* window)
@@ -357,7 +365,7 @@ void KXUI::DetachKeyProfile()
         m_keyProfile->DetachAll();
 }
 
-void KXUI::BuildKeyProfile()
+void KXUI::BuildKeyProfile(wxMenuBar* projectBar)
 {
     wxMenuCmd::Register();
     if (IsStoredProfileUsable()) {
@@ -368,9 +376,18 @@ void KXUI::BuildKeyProfile()
             return;
         }
     }
+    m_keyProfile->SetName(_("MenuBar"));
+    if (projectBar) {
+        // The commands in CreateHotkeyMenuBar's order.
+        m_keyProfile->ImportMenuBarCmd(projectBar);
+        const std::unique_ptr<wxMenu> canvas(CreateCanvasHotkeyMenu());
+        const std::unique_ptr<wxMenu> timeline(CreateTimelineHotkeyMenu());
+        m_keyProfile->ImportMenuCmd(canvas.get());
+        m_keyProfile->ImportMenuCmd(timeline.get());
+        return;
+    }
     const KXMenusWithoutIcons withoutIcons;
     const std::unique_ptr<wxMenuBar> bar(CreateHotkeyMenuBar());
-    m_keyProfile->SetName(_("MenuBar"));
     m_keyProfile->ImportMenuBarCmd(bar.get());
 }
 

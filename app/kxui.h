@@ -103,6 +103,11 @@ public:
     // The shared profile, never null: restored from "ui.menu.hotkeys" when that holds one
     // the settings store can vouch for, else built from the menus' default shortcuts.
     wxKeyProfile* GetKeyProfile();
+    // Builds the profile now unless it is built already, reading the built-in shortcuts from
+    // projectBar: a bar kxCreateProjectMenuBar has just made, with nothing added to it yet.
+    // The first project window makes that bar anyway; a scratch bar of its own would cost
+    // as much again.
+    void PrepareKeyProfile(wxMenuBar* projectBar);
     // Binds the profile's key handling to window and its children without filling the
     // profile: the commands, collected from a scratch menu bar, come with the first
     // GetKeyProfile, which the main window leaves until it has shown.
@@ -124,7 +129,7 @@ private:
     KXUI() = default;
     ~KXUI() override;
 
-    void BuildKeyProfile();
+    void BuildKeyProfile(wxMenuBar* projectBar);
     // The decoded picture of path from the prefetch, once; an invalid image when it has none.
     wxImage TakePrefetched(const wxString& path);
 

@@ -1,6 +1,7 @@
 #include "editors/propgrid/kxpropgridpanel.h"
 
 #include <algorithm>
+#include <set>
 
 #include <wx/dcclient.h>
 #include <wx/intl.h>
@@ -117,6 +118,10 @@ CKXPropGridManager::CKXPropGridManager(wxWindow* parent, wxWindowID id, const wx
     // The toolkit's grid lays out its description box with the width it was last resized to,
     // which a new grid does not have yet: the box comes once the grid knows its size.
     SendSizeEvent();
+    // The grid measures every label and value it fits with its own font; without one of its
+    // own, each measure asks the toolkit's style for the default font anew. Its default font,
+    // held, is the same font.
+    GetGrid()->SetOwnFont(GetGrid()->GetFont());
     SetWindowStyleFlag(GetWindowStyleFlag() | (style & wxPG_DESCRIPTION));
     wxPGButtonEditor::Register();
     SetExtraStyle(wxPG_EX_MODE_BUTTONS | wxPG_EX_NATIVE_DOUBLE_BUFFERING);
@@ -307,14 +312,18 @@ int CKXPropGridManager::GetFittingWidth() const
     dc.SetFont(grid->GetFont());
     int labels = 0;
     int values = 0;
+    // The same choices come in many rows (colours, fonts, directions): each text is measured once.
+    std::set<wxString> measured;
     for (size_t i = 0; i < GetPageCount(); ++i) {
         wxPropertyGridPage* page = GetPage(i);
         if (auto* ours = dynamic_cast<CKXPropertyGridPage*>(page))
             labels = std::max(labels, ours->GetLabelsWidth());
         for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
             const wxPGChoices& choices = (*it)->GetChoices();
-            for (unsigned c = 0; c < choices.GetCount(); ++c)
-                values = std::max(values, dc.GetTextExtent(choices.GetLabel(c)).x);
+            for (unsigned c = 0; c < choices.GetCount(); ++c) {
+                if (const wxString& label = choices.GetLabel(c); measured.insert(label).second)
+                    values = std::max(values, dc.GetTextExtent(label).x);
+            }
         }
     }
     const int margins = 2 * FromDIP(8);

@@ -62,6 +62,12 @@ void wxKeyBinder::ImportMenuBarCmd(wxMenuBar* bar)
     wxMenuShortcutWalker().ImportMenuBarCmd(bar, this);
 }
 
+void wxKeyBinder::ImportMenuCmd(wxMenu* menu)
+{
+    if (menu)
+        wxMenuShortcutWalker().ImportMenu(menu, this);
+}
+
 void wxKeyBinder::UpdateAllCmd(wxMenuBar* bar) const
 {
     if (!bar)

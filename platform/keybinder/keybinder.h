@@ -42,6 +42,8 @@ public:
     // Adds every item of the bar, submenus included, as a menu command with the item's
     // shortcut.
     void ImportMenuBarCmd(wxMenuBar* bar);
+    // The same for one menu.
+    void ImportMenuCmd(wxMenu* menu);
     // Writes each command's shortcut into the label of the bar's item of the same id (and
     // takes it out of the label when the command has none); other items stay as they are.
     void UpdateAllCmd(wxMenuBar* bar) const;
@@ -102,7 +104,5 @@ class wxMenuShortcutWalker
 {
 public:
     void ImportMenuBarCmd(wxMenuBar* bar, wxKeyBinder* binder);
-
-private:
     void ImportMenu(wxMenu* menu, wxKeyBinder* binder);
 };

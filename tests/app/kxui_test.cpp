@@ -15,6 +15,7 @@
 #include <wx/init.h>
 #include <wx/menu.h>
 
+#include "app/kxprojectmenus.h"
 #include "app/kxui.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -213,6 +214,50 @@ TEST_F(SharedResources, WithoutAStoredProfileTheDefaultIsBuiltOnce)
     EXPECT_EQ(Shortcut(profile, 16034), "Ctrl+G");
     EXPECT_EQ(Shortcut(profile, 16011), "Delete");
     EXPECT_EQ(KXUI::Get()->GetKeyProfile(), profile);
+}
+
+// Built from the first project window's own menu bar, the default profile is the one built from
+// a scratch bar: the same commands in the same order, with the same names, help and shortcuts;
+// a stored profile still wins, and a profile built already stays as it is.
+TEST_F(SharedResources, TheDefaultProfileFromAProjectMenuBarIsTheScratchBarsOne)
+{
+    const auto commands = [](const wxKeyProfile* profile) {
+        std::vector<wxString> rows;
+        for (int i = 0; i < profile->GetCmdCount(); ++i) {
+            const wxCmd* cmd = profile->GetCmd(i);
+            wxString row = wxString::Format("%d|", cmd->GetId()) + cmd->GetName() + "|" + cmd->GetDescription();
+            for (int k = 0; k < cmd->GetShortcutCount(); ++k)
+                row += "|" + cmd->GetShortcut(k)->GetStr();
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const std::vector<wxString> scratch = commands(KXUI::Get()->GetKeyProfile());
+    ASSERT_EQ(scratch.size(), 172u);
+
+    const auto fromBar = [] {
+        KXSingleton<KXUI>::DestroyInstance();
+        wxMenu* recent = nullptr;
+        wxMenu* language = nullptr;
+        const std::unique_ptr<wxMenuBar> bar(kxCreateProjectMenuBar(&recent, &language));
+        KXUI::Get()->PrepareKeyProfile(bar.get());
+        // What the project window adds afterwards is no command of the profile.
+        recent->Append(wxID_HIGHEST + 1, "recent.lwproj");
+        language->AppendRadioItem(wxID_HIGHEST + 2, "English");
+        KXUI::Get()->PrepareKeyProfile(bar.get());
+        return KXUI::Get()->GetKeyProfile();
+    };
+    EXPECT_EQ(commands(fromBar()), scratch);
+
+    wxKeyProfile* built = KXUI::Get()->GetKeyProfile();
+    built->GetCmdById(16014)->RemoveAllShortcuts();
+    wxJSONValue stored;
+    built->SaveToJSON(stored);
+    KXConfig::Get()->GetConfigTable()->SetJSON(CKXConfigsTableMan::Locked, "ui.menu.hotkeys", stored);
+    const wxKeyProfile* restored = fromBar();
+    EXPECT_EQ(Shortcut(restored, 16014), "");
+    EXPECT_EQ(Shortcut(restored, 16006), "Ctrl+Z");
+    EXPECT_EQ(restored->GetCmdCount(), 172);
 }
 
 TEST_F(SharedResources, AStoredProfileIsLoadedAtTheNextStart)
