@@ -432,6 +432,11 @@ wxDocument* CKXMainFrame::OpenProjectFile(const wxString& path)
     // which says why.
     if (!wxFileName::Exists(path) || !m_docManager)
         return nullptr;
+    // The toolbars of a project window's first mode are made before its first paint, the
+    // others at idle time after it: their pictures are read while the window is made, those
+    // of the first mode by a worker of their own, so as not to wait for the others'.
+    KXUI::Get()->PrefetchBitmaps(UnbuiltToolbarIconPaths(KXTOOLBARMODE_SLIDE));
+    KXUI::Get()->PrefetchBitmaps(UnbuiltToolbarIconPaths(0));
     return m_docManager->CreateDocument(path, wxDOC_SILENT);
 }
 

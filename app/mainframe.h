@@ -177,6 +177,9 @@ private:
     // The pane of a toolbar shows in mode when the user has it shown and its mask holds mode.
     static bool BelongsToMode(const wxToolBarExInfo& info, int mode);
     static void AddStartupToolbarIconPaths(std::vector<wxString>& paths);
+    // The picture files of the shown tools of the toolbars not built yet: mode's, or every
+    // one for mode 0.
+    std::vector<wxString> UnbuiltToolbarIconPaths(int mode);
 
     void OnClose(wxCloseEvent& event);
     void OnCheckUpdates(wxCommandEvent& event);
