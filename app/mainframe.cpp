@@ -399,7 +399,7 @@ void CKXMainFrame::RunAfterFirstPaint()
     if (!task)
         return;
     task();
-    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(OwnMenuBar());
     // The toolbars no mode asked for come at idle time, after the first paint of the canvas
     // of a project window the task opened: its first slide waits for no toolbar it does not
     // show.
@@ -601,7 +601,14 @@ void CKXMainFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)
 
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 {
-    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(OwnMenuBar());
+}
+
+wxMenuBar* CKXMainFrame::OwnMenuBar() const
+{
+    // While a project window is in front the frame shows that window's menu bar, which the
+    // project window labels itself, and keeps its own aside.
+    return m_pMyMenuBar ? m_pMyMenuBar : GetMenuBar();
 }
 
 void CKXMainFrame::OnPreferences(wxCommandEvent&)

@@ -163,6 +163,8 @@ public:
 
 private:
     void CreateMainMenuBar();
+    // This window's own menu bar, whether shown or set aside for a project window's.
+    wxMenuBar* OwnMenuBar() const;
     // What the image editor's windows take from the program: icons, shortcuts, recent projects.
     void InstallDrawingHooks();
     // The toolbar mode of an image editor follows the tab in front (idle time).
