@@ -1,5 +1,6 @@
 #include "app/kxui.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <wx/filename.h>
@@ -205,8 +206,8 @@ const KXToolbarDef* kxGetToolbarTable()
 KXUI::~KXUI()
 {
     // The worker reads through the toolkit's image handlers, which go after the singleton.
-    if (m_prefetching.valid())
-        m_prefetching.wait();
+    for (Prefetch& prefetch : m_prefetching)
+        prefetch.images.wait();
     m_keyProfile.reset();
     m_graphicsBitmaps.clear();
     m_bitmaps.clear();
@@ -262,12 +263,20 @@ wxString KXUI::GetCommandIconPath(int commandId, int state, int size)
 void KXUI::PrefetchBitmaps(std::vector<wxString> paths)
 {
     wxCriticalSectionLocker lock(m_critsect);
-    if (m_prefetching.valid())
-        m_prefetched.merge(m_prefetching.get());
-    m_prefetching = std::async(std::launch::async, [paths = std::move(paths)] {
+    // A picture made already would stay decoded for nothing.
+    std::erase_if(paths, [this](const wxString& path) {
+        const auto made = m_bitmaps.find(path);
+        return path.empty() || m_prefetched.count(path) || IsPrefetching(path) ||
+               (made != m_bitmaps.end() && made->second.IsOk());
+    });
+    if (paths.empty())
+        return;
+    Prefetch prefetch;
+    prefetch.paths.insert(paths.begin(), paths.end());
+    prefetch.images = std::async(std::launch::async, [paths = std::move(paths)] {
         std::map<wxString, wxImage> images;
         for (const wxString& path : paths) {
-            if (path.empty() || images.count(path))
+            if (images.count(path))
                 continue;
             wxImage image = LoadIcon(path);
             if (image.IsOk())
@@ -275,12 +284,24 @@ void KXUI::PrefetchBitmaps(std::vector<wxString> paths)
         }
         return images;
     });
+    m_prefetching.push_back(std::move(prefetch));
+}
+
+bool KXUI::IsPrefetching(const wxString& path) const
+{
+    return std::any_of(m_prefetching.begin(), m_prefetching.end(),
+                       [&path](const Prefetch& prefetch) { return prefetch.paths.count(path) > 0; });
 }
 
 wxImage KXUI::TakePrefetched(const wxString& path)
 {
-    if (m_prefetching.valid())
-        m_prefetched.merge(m_prefetching.get());
+    std::erase_if(m_prefetching, [this, &path](Prefetch& prefetch) {
+        if (!prefetch.paths.count(path) &&
+            prefetch.images.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        m_prefetched.merge(prefetch.images.get());
+        return true;
+    });
     const auto found = m_prefetched.find(path);
     if (found == m_prefetched.end())
         return wxImage();

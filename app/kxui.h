@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -87,8 +88,9 @@ public:
     static wxString GetCommandIconPath(int commandId, int state, int size);
     // Decodes the icon files at paths (GetIconPath) on a worker, so that GetBitmap finds
     // them decoded: the start has it read the first window's icons while the toolkit makes
-    // that window. GetBitmap waits for the worker if it is still reading; a file that could
-    // not be read there is read again on request. Call it once the image handlers are in.
+    // that window. GetBitmap waits for a worker only while it still reads that very file; a
+    // file that could not be read there is read again on request. Files decoded already, or
+    // being decoded, are left out. Call it once the image handlers are in.
     void PrefetchBitmaps(std::vector<wxString> paths);
     CKXGraphicsBitmap GetGraphicsBitmap(const wxString& name, int state, int size);
 
@@ -131,12 +133,20 @@ private:
 
     void BuildKeyProfile(wxMenuBar* projectBar);
     // The decoded picture of path from the prefetch, once; an invalid image when it has none.
+    // Waits for a worker still reading only when path is among its files.
     wxImage TakePrefetched(const wxString& path);
+    bool IsPrefetching(const wxString& path) const;
 
     std::unique_ptr<wxKeyProfile> m_keyProfile;
     bool m_keyProfileBuilt = false;
     std::map<wxString, wxBitmap> m_bitmaps;
     std::map<wxString, CKXGraphicsBitmap> m_graphicsBitmaps;
-    std::future<std::map<wxString, wxImage>> m_prefetching;
+    // The workers still reading, each with the files it reads.
+    struct Prefetch
+    {
+        std::set<wxString> paths;
+        std::future<std::map<wxString, wxImage>> images;
+    };
+    std::vector<Prefetch> m_prefetching;
     std::map<wxString, wxImage> m_prefetched;
 };

@@ -399,7 +399,7 @@ void CKXMainFrame::RunAfterFirstPaint()
     if (!task)
         return;
     task();
-    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(OwnMenuBar());
     // The toolbars no mode asked for come at idle time, after the first paint of the canvas
     // of a project window the task opened: its first slide waits for no toolbar it does not
     // show.
@@ -432,6 +432,11 @@ wxDocument* CKXMainFrame::OpenProjectFile(const wxString& path)
     // which says why.
     if (!wxFileName::Exists(path) || !m_docManager)
         return nullptr;
+    // The toolbars of a project window's first mode are made before its first paint, the
+    // others at idle time after it: their pictures are read while the window is made, those
+    // of the first mode by a worker of their own, so as not to wait for the others'.
+    KXUI::Get()->PrefetchBitmaps(UnbuiltToolbarIconPaths(KXTOOLBARMODE_SLIDE));
+    KXUI::Get()->PrefetchBitmaps(UnbuiltToolbarIconPaths(0));
     return m_docManager->CreateDocument(path, wxDOC_SILENT);
 }
 
@@ -596,7 +601,14 @@ void CKXMainFrame::OnWaveCacheEvent(CKXWaveCacheEvent& event)
 
 void CKXMainFrame::OnHotkeysChanged(wxCommandEvent&)
 {
-    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(GetMenuBar());
+    KXUI::Get()->GetKeyProfile()->UpdateAllCmd(OwnMenuBar());
+}
+
+wxMenuBar* CKXMainFrame::OwnMenuBar() const
+{
+    // While a project window is in front the frame shows that window's menu bar, which the
+    // project window labels itself, and keeps its own aside.
+    return m_pMyMenuBar ? m_pMyMenuBar : GetMenuBar();
 }
 
 void CKXMainFrame::OnPreferences(wxCommandEvent&)

@@ -163,6 +163,8 @@ public:
 
 private:
     void CreateMainMenuBar();
+    // This window's own menu bar, whether shown or set aside for a project window's.
+    wxMenuBar* OwnMenuBar() const;
     // What the image editor's windows take from the program: icons, shortcuts, recent projects.
     void InstallDrawingHooks();
     // The toolbar mode of an image editor follows the tab in front (idle time).
@@ -177,6 +179,9 @@ private:
     // The pane of a toolbar shows in mode when the user has it shown and its mask holds mode.
     static bool BelongsToMode(const wxToolBarExInfo& info, int mode);
     static void AddStartupToolbarIconPaths(std::vector<wxString>& paths);
+    // The picture files of the shown tools of the toolbars not built yet: mode's, or every
+    // one for mode 0.
+    std::vector<wxString> UnbuiltToolbarIconPaths(int mode);
 
     void OnClose(wxCloseEvent& event);
     void OnCheckUpdates(wxCommandEvent& event);

@@ -579,6 +579,26 @@ void CKXMainFrame::AddStartupToolbarIconPaths(std::vector<wxString>& paths)
     }
 }
 
+std::vector<wxString> CKXMainFrame::UnbuiltToolbarIconPaths(int mode)
+{
+    std::vector<wxString> paths;
+    for (const ToolbarRow& toolbar : kToolbars) {
+        const wxToolBarExInfo* info = m_toolbarManager->FindInfo(KXUI::GetToolbarName(toolbar.key));
+        if (!info || (mode != 0 && !BelongsToMode(*info, mode)) || m_auiManager.GetPane(info->GetName()).IsOk())
+            continue;
+        for (const ToolRow& row : toolbar.tools) {
+            const wxToolBarExInfoItem* item = row.kind == Kind::Separator ? nullptr : info->FindItem(row.id);
+            if (!item || !item->visible)
+                continue;
+            const auto [normal, disabled] = RowIconPaths(row);
+            for (const wxString& path : {normal, disabled})
+                if (!path.empty())
+                    paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
 bool CKXMainFrame::BelongsToMode(const wxToolBarExInfo& info, int mode)
 {
     const auto bits = static_cast<std::uint32_t>(mode);

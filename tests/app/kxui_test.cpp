@@ -133,7 +133,10 @@ TEST_F(SharedResources, PrefetchedIconsAreTheirFilesPictures)
         paths.push_back(KXUI::GetIconPath(c.name, c.state, c.size));
     paths.push_back(paths.back());
 
+    // Two workers at once: the second reads what the first does not, and a picture asked for
+    // comes from whichever read it.
     KXUI* ui = KXUI::Get();
+    ui->PrefetchBitmaps({paths.begin(), paths.begin() + 4});
     ui->PrefetchBitmaps(paths);
     for (const Case& c : cases) {
         const wxString path = KXUI::GetIconPath(c.name, c.state, c.size);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include <wx/app.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -296,6 +297,49 @@ TEST_F(MainFrame, TheOtherToolbarsAreBuiltAtIdleTimeAfterTheStartupTask)
     }
     SwitchTo(KXTOOLBARMODE_SLIDE);
     EXPECT_TRUE(Toolbar("Slide Toolbar")->IsShown());
+}
+
+// A tab of the frame, as a project window is, with a menu bar of its own.
+class ProjectFrame : public wxAuiMDIChildFrame
+{
+public:
+    // Made in two steps, so that the toolkit's realisation already finds the tab's own handling.
+    explicit ProjectFrame(wxAuiMDIParentFrame* parent) { Create(parent, wxID_ANY, "project"); }
+    // The toolkit's frame handling of a realised widget would take the tab for a top-level window.
+    void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
+};
+
+// The start-up task opens the command line's projects: the user's shortcuts then go into the
+// frame's own menu bar, set aside while a project window's bar shows, and it shows them once
+// no project window is left.
+TEST_F(MainFrame, TheStartupTaskLabelsTheFramesOwnMenuBarBehindAProjectWindowsBar)
+{
+    // Exit moves from Ctrl+Q to F12.
+    Settings()->SetString("ui.menu.hotkeys", R"([{"id":16005,"cmdtype":4660,"shortcuts":["F12"]}])");
+    Open(false)->Show();
+    wxMenuBar* own = m_frame->GetMenuBar();
+    ASSERT_NE(own, nullptr);
+    wxMenuBar* projectBar = nullptr;
+    bool ran = false;
+    m_frame->CallAfterFirstPaint([&] {
+        auto* project = new ProjectFrame(m_frame);
+        auto* menu = new wxMenu;
+        menu->Append(16005, "E&xit\tCtrl+Q");
+        projectBar = new wxMenuBar;
+        projectBar->Append(menu, "Project");
+        project->SetMenuBar(projectBar);
+        ran = true;
+    });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ran; }));
+    ASSERT_EQ(m_frame->GetMenuBar(), projectBar) << "the project window's bar shows";
+    EXPECT_EQ(projectBar->FindItem(16005)->GetItemLabel(), "E&xit\tCtrl+Q") << "labelled by its own window";
+
+    m_frame->GetActiveChild()->Destroy();
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        wxTheApp->ProcessIdle();
+        return m_frame->GetMenuBar() == own;
+    }));
+    EXPECT_EQ(own->FindItem(16005)->GetItemLabel(), "E&xit\tF12");
 }
 
 // Idle time builds a pane a few tools a step; a mode asked for meanwhile finishes that pane
