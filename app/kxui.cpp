@@ -8,6 +8,8 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include "app/kxprojectmenus.h"
 #include "widgets/kxcolourpicker.h"
 #include "core/kxconfig.h"
@@ -15,6 +17,22 @@
 #include "platform/keybinder/keybinder.h"
 
 namespace {
+
+// The theme draws expanders and arrows (the property grid's, the trees') from SVG icons, and the
+// first of them would load the picture library's SVG module and its own libraries on the GUI
+// thread, in the middle of a project window's first paints. One tiny picture decoded on the icon
+// worker loads them there; the library keeps its modules loaded.
+void LoadSvgModule()
+{
+    static const char svg[] =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'><path d='M0 0h2v2z'/></svg>";
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+    if (!loader)
+        return;
+    gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg), sizeof svg - 1, nullptr);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+}
 
 struct KXCommandIcon
 {
@@ -275,6 +293,9 @@ void KXUI::PrefetchBitmaps(std::vector<wxString> paths)
         }
         return images;
     });
+    // Beside the icons, which the frame asks for sooner.
+    if (!m_svgModule.valid())
+        m_svgModule = std::async(std::launch::async, LoadSvgModule);
 }
 
 wxImage KXUI::TakePrefetched(const wxString& path)

@@ -89,6 +89,8 @@ public:
     // them decoded: the start has it read the first window's icons while the toolkit makes
     // that window. GetBitmap waits for the worker if it is still reading; a file that could
     // not be read there is read again on request. Call it once the image handlers are in.
+    // The first call also loads the picture library's SVG module on a worker of its own: the
+    // theme draws expanders and arrows from SVG icons.
     void PrefetchBitmaps(std::vector<wxString> paths);
     CKXGraphicsBitmap GetGraphicsBitmap(const wxString& name, int state, int size);
 
@@ -134,4 +136,5 @@ private:
     std::map<wxString, CKXGraphicsBitmap> m_graphicsBitmaps;
     std::future<std::map<wxString, wxImage>> m_prefetching;
     std::map<wxString, wxImage> m_prefetched;
+    std::future<void> m_svgModule;
 };
