@@ -33,3 +33,21 @@ public:
 private:
     mutable std::optional<wxVisualAttributes> m_attributes;
 };
+
+// A toolkit window class whose default font and colours come from the cache above: for the
+// windows the toolkit makes of its own classes, which every wxPaintDC and erase asks for
+// them (three lookups each) on every paint.
+template <class Window>
+class KXThemeCachedWindow : public Window
+{
+public:
+    using Window::Window;
+
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return Window::GetDefaultAttributes(); });
+    }
+
+private:
+    KXDefaultAttributesCache m_defaultAttributes{this};
+};
