@@ -20,8 +20,8 @@ namespace {
 
 // The theme draws expanders and arrows (the property grid's, the trees') from SVG icons, and the
 // first of them would load the picture library's SVG module and its own libraries on the GUI
-// thread, in the middle of a project window's first paints. One tiny picture decoded on the icon
-// worker loads them there; the library keeps its modules loaded.
+// thread, in the middle of a project window's first paints. One tiny picture decoded on a worker
+// loads them there; the library keeps its modules loaded.
 void LoadSvgModule()
 {
     static const char svg[] =
@@ -293,7 +293,11 @@ void KXUI::PrefetchBitmaps(std::vector<wxString> paths)
         }
         return images;
     });
-    // Beside the icons, which the frame asks for sooner.
+}
+
+void KXUI::LoadSvgModuleInBackground()
+{
+    wxCriticalSectionLocker lock(m_critsect);
     if (!m_svgModule.valid())
         m_svgModule = std::async(std::launch::async, LoadSvgModule);
 }

@@ -89,9 +89,10 @@ public:
     // them decoded: the start has it read the first window's icons while the toolkit makes
     // that window. GetBitmap waits for the worker if it is still reading; a file that could
     // not be read there is read again on request. Call it once the image handlers are in.
-    // The first call also loads the picture library's SVG module on a worker of its own: the
-    // theme draws expanders and arrows from SVG icons.
     void PrefetchBitmaps(std::vector<wxString> paths);
+    // Loads the picture library's SVG module on a worker, once: the theme draws expanders and
+    // arrows from SVG icons, and the first of them would load it on the GUI thread.
+    void LoadSvgModuleInBackground();
     CKXGraphicsBitmap GetGraphicsBitmap(const wxString& name, int state, int size);
 
     // "Invalid", "Invalid", 0 and 0 for a key without a row.
