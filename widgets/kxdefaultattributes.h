@@ -34,9 +34,8 @@ private:
     mutable std::optional<wxVisualAttributes> m_attributes;
 };
 
-// A toolkit window class whose default font and colours come from the cache above: for the
-// windows the toolkit makes of its own classes, which every wxPaintDC and erase asks for
-// them (three lookups each) on every paint.
+// A toolkit window class that takes its default font and colours from the cache above: every
+// paint of a window asks it for all three, once for the erase and again for the paint.
 template <class Window>
 class KXThemeCachedWindow : public Window
 {
