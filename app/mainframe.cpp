@@ -26,7 +26,6 @@
 #include "app/kxui.h"
 #include "widgets/kxmenumnemonics.h"
 #include "widgets/kxstatusbar.h"
-#include "widgets/kxtabart.h"
 #include "widgets/toolbarex.h"
 #include "widgets/kxwindowaccessibles.h"
 #include "capture/kxcapturemanager.h"
@@ -206,7 +205,6 @@ CKXMainFrame::CKXMainFrame(wxDocManager* docManager, wxFrame* parent, wxWindowID
     SetBackgroundColour(wxColour("#666666"));
     GetClientWindow()->GetAuiManager().GetArtProvider()->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR,
                                                                    GetBackgroundColour());
-    SetArtProvider(new CKXTabArt);
 
     CreateMainMenuBar();
     m_recentFiles.UseMenu(m_recentMenu);
