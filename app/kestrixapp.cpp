@@ -253,6 +253,9 @@ void CKestrixApp::FinishStartup()
     plugins->Initialize();
 
     m_startupFinished = true;
+    // After the main window's first paint, which it would only delay, and before a project
+    // window's, whose property grid draws the first themed expander.
+    KXUI::Get()->LoadSvgModuleInBackground();
     OpenCommandLineFiles();
     // Media (its libraries and the sound devices) comes once the page or the project's first
     // slide is on screen where it does not start on first use.

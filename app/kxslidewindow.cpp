@@ -18,6 +18,7 @@
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
 #include "platform/keybinder/keybinder.h"
+#include "widgets/kxtabart.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ CSlideWindow::CSlideWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
                     wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
                         wxBORDER_NONE)
 {
+    SetArtProvider(new CKXTabArt);
     KXUI* ui = KXUI::Get();
     m_thumbnails = new CKXDocSlideThumbnailCtrl(this, kThumbnailListId, wxDefaultPosition, wxDefaultSize,
                                                 0x370 | wxHSCROLL | wxVSCROLL | wxBORDER_NONE);

@@ -12,6 +12,7 @@
 #include <wx/listctrl.h>
 
 #include "commands/kxdocobserver.h"
+#include "widgets/kxdefaultattributes.h"
 
 class CKXChildFrame;
 class CKXDocSlideThumbnailCtrl;
@@ -68,6 +69,11 @@ public:
                  const wxSize& size = wxDefaultSize);
     ~CSlideWindow() override;
 
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return wxAuiNotebook::GetDefaultAttributes(); });
+    }
+
     CKXDocSlideThumbnailCtrl* GetThumbnailList() const { return m_thumbnails; }
     CKXSlideListView* GetTitleList() const { return m_titles; }
     // Whether the focused window is one of the two lists.
@@ -81,4 +87,5 @@ private:
     CKXDocSlideThumbnailCtrl* m_thumbnails = nullptr;
     CKXSlideListView* m_titles = nullptr;
     CKXChildFrame* m_projectWindow = nullptr;
+    KXDefaultAttributesCache m_defaultAttributes{this};
 };

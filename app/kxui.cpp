@@ -9,6 +9,8 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include "app/kxprojectmenus.h"
 #include "widgets/kxcolourpicker.h"
 #include "core/kxconfig.h"
@@ -16,6 +18,22 @@
 #include "platform/keybinder/keybinder.h"
 
 namespace {
+
+// The theme draws expanders and arrows (the property grid's, the trees') from SVG icons, and the
+// first of them would load the picture library's SVG module and its own libraries on the GUI
+// thread, in the middle of a project window's first paints. One tiny picture decoded on a worker
+// loads them there; the library keeps its modules loaded.
+void LoadSvgModule()
+{
+    static const char svg[] =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'><path d='M0 0h2v2z'/></svg>";
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+    if (!loader)
+        return;
+    gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg), sizeof svg - 1, nullptr);
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+}
 
 struct KXCommandIcon
 {
@@ -291,6 +309,13 @@ bool KXUI::IsPrefetching(const wxString& path) const
 {
     return std::any_of(m_prefetching.begin(), m_prefetching.end(),
                        [&path](const Prefetch& prefetch) { return prefetch.paths.count(path) > 0; });
+}
+
+void KXUI::LoadSvgModuleInBackground()
+{
+    wxCriticalSectionLocker lock(m_critsect);
+    if (!m_svgModule.valid())
+        m_svgModule = std::async(std::launch::async, LoadSvgModule);
 }
 
 wxImage KXUI::TakePrefetched(const wxString& path)

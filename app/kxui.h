@@ -92,6 +92,9 @@ public:
     // file that could not be read there is read again on request. Files decoded already, or
     // being decoded, are left out. Call it once the image handlers are in.
     void PrefetchBitmaps(std::vector<wxString> paths);
+    // Loads the picture library's SVG module on a worker, once: the theme draws expanders and
+    // arrows from SVG icons, and the first of them would load it on the GUI thread.
+    void LoadSvgModuleInBackground();
     CKXGraphicsBitmap GetGraphicsBitmap(const wxString& name, int state, int size);
 
     // "Invalid", "Invalid", 0 and 0 for a key without a row.
@@ -149,4 +152,5 @@ private:
     };
     std::vector<Prefetch> m_prefetching;
     std::map<wxString, wxImage> m_prefetched;
+    std::future<void> m_svgModule;
 };

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include "widgets/kxaudiowidgets.h"
+#include "widgets/kxdefaultattributes.h"
 #include "media/kxaudiometer.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -61,8 +62,8 @@ CKXTimelineCaptionPanel::CKXTimelineCaptionPanel(wxWindow* frame, CKXTimeLineWin
     m_pause = TimelineIcon(wxS("player_pause"), 1, 16);
     m_resume = TimelineIcon(wxS("player_resume"), 1, 16);
 
-    m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_NO_AUTORESIZE | wxAUI_TB_HORZ_LAYOUT);
+    m_toolbar = new KXThemeCachedWindow<wxAuiToolBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                      wxAUI_TB_NO_AUTORESIZE | wxAUI_TB_HORZ_LAYOUT);
     m_toolbar->SetArtProvider(new CKXCaptionToolBarArt(this));
     m_toolbar->SetMargins(3, 3, 2, 2);
     m_toolbar->SetToolBitmapSize(wxSize(16, 16));
@@ -109,7 +110,8 @@ CKXTimelineCaptionPanel::CKXTimelineCaptionPanel(wxWindow* frame, CKXTimeLineWin
     tool(kxID_TL_SPLIT_SLIDE, _("Split Slide"), _("Split Slide"), named("timeline_split_slide"));
     m_toolbar->Realize();
 
-    m_paneTools = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
+    m_paneTools =
+        new KXThemeCachedWindow<wxAuiToolBar>(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
     m_paneTools->SetArtProvider(new CKXCaptionToolBarArt(this));
     m_paneTools->SetMargins(3, 3, 1, 1);
     m_paneTools->SetToolBitmapSize(wxSize(12, 12));

@@ -33,3 +33,20 @@ public:
 private:
     mutable std::optional<wxVisualAttributes> m_attributes;
 };
+
+// A toolkit window class that takes its default font and colours from the cache above: every
+// paint of a window asks it for all three, once for the erase and again for the paint.
+template <class Window>
+class KXThemeCachedWindow : public Window
+{
+public:
+    using Window::Window;
+
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return Window::GetDefaultAttributes(); });
+    }
+
+private:
+    KXDefaultAttributesCache m_defaultAttributes{this};
+};

@@ -6,6 +6,8 @@
 
 #include <wx/statusbr.h>
 
+#include "widgets/kxdefaultattributes.h"
+
 class wxGauge;
 
 class CKXStatusBar : public wxStatusBar
@@ -21,6 +23,11 @@ public:
 
     CKXStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name);
     ~CKXStatusBar() override;
+
+    wxVisualAttributes GetDefaultAttributes() const override
+    {
+        return m_defaultAttributes.Get([this] { return wxStatusBar::GetDefaultAttributes(); });
+    }
 
     // Showing while shown only sets the first field's text; hiding while not shown does
     // nothing, so the saved texts come back exactly once.
@@ -41,4 +48,5 @@ private:
     wxString m_savedThirdText;
     wxString m_savedFirstText;
     bool m_newerSystem = false;
+    KXDefaultAttributesCache m_defaultAttributes{this};
 };

@@ -22,6 +22,7 @@
 #include "editors/propgrid/kxzoomareapage.h"
 #include "model/resources/kxresourceitem.h"
 #include "platform/keybinder/keybinder.h"
+#include "widgets/kxdefaultattributes.h"
 #include "model/styles/kxstyle.h"
 
 namespace {
@@ -106,6 +107,11 @@ CKXPropertyGridPage* kxMakePropertyGridPage(const wxString& name)
 const char* const CKXPropGridManager::kPageNames[6] = {"Slide", "Control", "Cursor", "Zoom-n-Pan", "Closed Caption",
                                                        "None"};
 
+wxPropertyGrid* CKXPropGridManager::CreatePropertyGrid() const
+{
+    return new KXThemeCachedWindow<wxPropertyGrid>();
+}
+
 void CKXPropGridManager::SetPageMaker(PageMaker maker)
 {
     PropGridPageMaker() = maker;
@@ -113,8 +119,10 @@ void CKXPropGridManager::SetPageMaker(PageMaker maker)
 
 CKXPropGridManager::CKXPropGridManager(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                        long style, const wxString& name)
-    : wxPropertyGridManager(parent, id, pos, size, style & ~wxPG_DESCRIPTION, name)
 {
+    // Made in two steps: only once this class is constructed does Create make the grid through
+    // its CreatePropertyGrid.
+    Create(parent, id, pos, size, style & ~wxPG_DESCRIPTION, name);
     // The toolkit's grid lays out its description box with the width it was last resized to,
     // which a new grid does not have yet: the box comes once the grid knows its size.
     SendSizeEvent();

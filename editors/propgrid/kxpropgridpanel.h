@@ -83,6 +83,10 @@ public:
 
     void OnSelectResource(CKXPropGridResourceStyleEvent& event);
 
+protected:
+    // The grid, whose default font and colours every paint asks for, asks the theme once.
+    wxPropertyGrid* CreatePropertyGrid() const override;
+
 private:
     // Commands that could not be submitted: already-applied changes are taken back first.
     void DiscardPending();

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <future>
+#include <map>
 #include <mutex>
+#include <string>
+#include <tuple>
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -54,6 +57,48 @@ std::string ToUtf8(const wxString& text, std::vector<size_t>* offsets = nullptr)
         }
     }
     return out;
+}
+
+struct LineMetrics
+{
+    double ascent = 0, descent = 0, height = 0;
+};
+
+// The line metrics of a font as the context measures them under its transformation. The toolkit's
+// call builds them afresh each time (it lays out a sample text of the language too), and every
+// paint of a thumbnail, a row header or a label asked for them again. The font options that
+// change metrics (hinting) are the same in every context, set in Init. Kept per font map state,
+// so a font map whose fonts changed measures again. Any thread.
+LineMetrics MeasureLineMetrics(PangoContext* context, const PangoFontDescription* description)
+{
+    using Key = std::tuple<std::string, double, double, double, double, PangoFontMap*, guint>;
+    static std::mutex mutex;
+    static std::map<Key, LineMetrics> measured;
+    // Zooms make new transformations: past this many, everything is measured afresh.
+    constexpr size_t kMaxMeasured = 1024;
+
+    const PangoMatrix* matrix = pango_context_get_matrix(context);
+    PangoFontMap* map = pango_context_get_font_map(context);
+    char* name = pango_font_description_to_string(description);
+    const Key key(name, matrix ? matrix->xx : 1, matrix ? matrix->xy : 0, matrix ? matrix->yx : 0,
+                  matrix ? matrix->yy : 1, map, map ? pango_font_map_get_serial(map) : 0);
+    g_free(name);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = measured.find(key); found != measured.end())
+            return found->second;
+    }
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+    LineMetrics line;
+    line.ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
+    line.descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+    line.height = double(pango_font_metrics_get_height(metrics)) / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (measured.size() >= kMaxMeasured)
+        measured.clear();
+    measured.emplace(key, line);
+    return line;
 }
 
 } // namespace
@@ -481,14 +526,12 @@ void CKXGraphicsContextWin::GetTextExtent(const wxString& text, double* width, d
         return;
     // Line metrics of the regular face, whatever the font's own weight and style.
     pango_cairo_update_context(m_cr, m_pango);
-    PangoFontMetrics* metrics =
-        pango_context_get_metrics(m_pango, m_font.GetFontData()->GetRegularDescription(), nullptr);
-    const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
-    const double desc = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
-    double line = double(pango_font_metrics_get_height(metrics)) / PANGO_SCALE;
+    const LineMetrics metrics = MeasureLineMetrics(m_pango, m_font.GetFontData()->GetRegularDescription());
+    const double ascent = metrics.ascent;
+    const double desc = metrics.descent;
+    double line = metrics.height;
     if (line <= 0)
         line = ascent + desc;
-    pango_font_metrics_unref(metrics);
     if (height)
         *height = line;
     if (descent)

@@ -7,6 +7,8 @@
 #include <wx/dcclient.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include "core/kxconfigstable.h"
 #include "tests/editors/propgrid/propgridtestutil.h"
 
@@ -174,6 +176,33 @@ TEST_F(PropGridTest, APanelOutsideAProjectWindowWorksWithoutDocument)
     manager->OnNotify(&hint);
     EXPECT_EQ(manager->GetSelectedPage(), manager->GetPageByName("Slide"));
     EXPECT_EQ(frame->GetTitle(), "Plain");
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+// The manager's grid asks the theme for its font and colours once, and again once the theme
+// changes while the panel is open: it answers what the toolkit's own look-up says.
+TEST_F(PropGridTest, TheGridsDefaultLookFollowsAThemeChangedWhileThePanelIsOpen)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Theme", wxDefaultPosition, wxSize(400, 300));
+    wxPropertyGrid* grid = (new CKXPropGridPanel(frame))->GetManager()->GetGrid();
+    frame->Show();
+    const auto same = [&](const char* when) {
+        const wxVisualAttributes ours = grid->GetDefaultAttributes(),
+                                 theirs = grid->wxPropertyGrid::GetDefaultAttributes();
+        EXPECT_EQ(ours.colFg, theirs.colFg) << when;
+        EXPECT_EQ(ours.colBg, theirs.colBg) << when;
+        EXPECT_EQ(ours.font, theirs.font) << when;
+        return ours.colFg;
+    };
+    const wxColour before = same("first asked");
+    gchar* theme = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, nullptr);
+    g_object_set(gtk_settings_get_default(), "gtk-theme-name", "HighContrastInverse", nullptr);
+    EXPECT_NE(same("after the theme changed"), before) << "the new theme has another text colour";
+    g_object_set(gtk_settings_get_default(), "gtk-theme-name", theme, nullptr);
+    g_free(theme);
+    EXPECT_EQ(same("after the theme came back"), before);
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }

@@ -9,7 +9,9 @@
 #include <numbers>
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -477,6 +479,46 @@ TEST(GraphicsText, ExtentsAndPartialExtents)
     c.gc->GetPartialTextExtents("abc", widths);
     EXPECT_EQ(widths.size(), 3u);
     EXPECT_EQ(widths[2], 0);
+}
+
+// Line metrics are kept per font: whichever font was measured before, each gets its own line
+// height, and a family that resolves to another face once the fonts change is measured again.
+TEST(GraphicsText, LineMetricsAreEachFontsOwnAndFollowAChangeOfTheFonts)
+{
+    struct MetricsCase
+    {
+        int points;
+        bool bold;
+        const char* face;
+    };
+    const MetricsCase cases[] = {{8, false, "Arial"}, {12, false, "Arial"}, {12, true, "Arial"},
+                                 {20, false, "Arial"}, {40, false, "Arial"}, {40, false, "Courier New"}};
+    Canvas c(10, 10);
+    const auto lineHeight = [&](int points, bool bold, const wxString& face) {
+        wxFont font = TestFont(points, face);
+        if (bold)
+            font.MakeBold();
+        c.gc->SetFontFromWx(font, *wxBLACK);
+        double w = 0, h = 0;
+        c.gc->GetTextExtent("x", &w, &h);
+        return h;
+    };
+    // Twice round, the second from what the first kept.
+    for (int round = 0; round < 2; ++round)
+        for (const MetricsCase& m : cases)
+            EXPECT_NEAR(lineHeight(m.points, m.bold, m.face), m.points * 96.0 / 72 * 1.15, 0.1 * m.points + 0.5)
+                << m.points << " pt " << m.face << (m.bold ? " bold" : "") << ", round " << round;
+
+    const wxString probe = "Pellora Metrics Probe";
+    const double mono = lineHeight(100, false, "Liberation Mono");
+    const double before = lineHeight(100, false, probe);
+    ASSERT_NE(before, mono) << "the probe family falls back to another face than the monospaced one";
+    const char alias[] = "<?xml version=\"1.0\"?><fontconfig><alias binding=\"same\"><family>Pellora Metrics "
+                         "Probe</family><prefer><family>Liberation Mono</family></prefer></alias></fontconfig>";
+    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(alias),
+                                               FcTrue));
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+    EXPECT_DOUBLE_EQ(lineHeight(100, false, probe), mono) << "measured again after the fonts changed";
 }
 
 TEST(GraphicsText, DrawsInsideItsBoxInTheFontColour)
