@@ -126,10 +126,6 @@ CKXPropGridManager::CKXPropGridManager(wxWindow* parent, wxWindowID id, const wx
     // The toolkit's grid lays out its description box with the width it was last resized to,
     // which a new grid does not have yet: the box comes once the grid knows its size.
     SendSizeEvent();
-    // The grid measures every label and value it fits with its own font; without one of its
-    // own, each measure asks the toolkit's style for the default font anew. Its default font,
-    // held, is the same font.
-    GetGrid()->SetOwnFont(GetGrid()->GetFont());
     SetWindowStyleFlag(GetWindowStyleFlag() | (style & wxPG_DESCRIPTION));
     wxPGButtonEditor::Register();
     SetExtraStyle(wxPG_EX_MODE_BUTTONS | wxPG_EX_NATIVE_DOUBLE_BUFFERING);
