@@ -270,7 +270,7 @@ void CKXSlideListView::ShowContextMenu()
 // ---- CSlideWindow
 
 CSlideWindow::CSlideWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxAuiNotebook(parent, id, pos, size,
+    : KXThemeCachedWindow(parent, id, pos, size,
                     wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
                         wxBORDER_NONE)
 {

@@ -59,7 +59,7 @@ private:
     bool m_synchronising = false;
 };
 
-class CSlideWindow : public wxAuiNotebook
+class CSlideWindow : public KXThemeCachedWindow<wxAuiNotebook>
 {
 public:
     static constexpr wxWindowID kThumbnailListId = 17093;
@@ -68,11 +68,6 @@ public:
     CSlideWindow(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                  const wxSize& size = wxDefaultSize);
     ~CSlideWindow() override;
-
-    wxVisualAttributes GetDefaultAttributes() const override
-    {
-        return m_defaultAttributes.Get([this] { return wxAuiNotebook::GetDefaultAttributes(); });
-    }
 
     CKXDocSlideThumbnailCtrl* GetThumbnailList() const { return m_thumbnails; }
     CKXSlideListView* GetTitleList() const { return m_titles; }
@@ -87,5 +82,4 @@ private:
     CKXDocSlideThumbnailCtrl* m_thumbnails = nullptr;
     CKXSlideListView* m_titles = nullptr;
     CKXChildFrame* m_projectWindow = nullptr;
-    KXDefaultAttributesCache m_defaultAttributes{this};
 };

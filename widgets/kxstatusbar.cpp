@@ -8,7 +8,7 @@
 #include "common/kxsystem.h"
 
 CKXStatusBar::CKXStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
-    : wxStatusBar(parent, id, style, name)
+    : KXThemeCachedWindow(parent, id, style, name)
 {
     m_gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
     m_gauge->Hide();

@@ -10,7 +10,7 @@
 
 class wxGauge;
 
-class CKXStatusBar : public wxStatusBar
+class CKXStatusBar : public KXThemeCachedWindow<wxStatusBar>
 {
 public:
     // Progress states.
@@ -23,11 +23,6 @@ public:
 
     CKXStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name);
     ~CKXStatusBar() override;
-
-    wxVisualAttributes GetDefaultAttributes() const override
-    {
-        return m_defaultAttributes.Get([this] { return wxStatusBar::GetDefaultAttributes(); });
-    }
 
     // Showing while shown only sets the first field's text; hiding while not shown does
     // nothing, so the saved texts come back exactly once.
@@ -48,5 +43,4 @@ private:
     wxString m_savedThirdText;
     wxString m_savedFirstText;
     bool m_newerSystem = false;
-    KXDefaultAttributesCache m_defaultAttributes{this};
 };
