@@ -383,10 +383,7 @@ int KXUI::FindToolbar(const wxString& name)
 
 wxKeyProfile* KXUI::GetKeyProfile()
 {
-    if (!m_keyProfile)
-        m_keyProfile = std::make_unique<wxKeyProfile>();
-    if (!std::exchange(m_keyProfileBuilt, true))
-        BuildKeyProfile(nullptr);
+    PrepareKeyProfile(nullptr);
     return m_keyProfile.get();
 }
 

@@ -441,6 +441,14 @@ std::pair<wxString, wxString> RowIconPaths(const ToolRow& row)
     return {};
 }
 
+void AddRowIconPaths(const ToolRow& row, std::vector<wxString>& paths)
+{
+    const auto [normal, disabled] = RowIconPaths(row);
+    for (const wxString& path : {normal, disabled})
+        if (!path.empty())
+            paths.push_back(path);
+}
+
 void LoadRowBitmaps(const ToolRow& row, wxBitmap& normal, wxBitmap& disabled)
 {
     KXUI* ui = KXUI::Get();
@@ -568,14 +576,9 @@ void CKXMainFrame::AddStartupToolbarIconPaths(std::vector<wxString>& paths)
     for (const ToolbarRow& toolbar : kToolbars) {
         if ((KXUI::GetToolbarModeMask(toolbar.key) & none) != none || toolbar.key == kNavigationKey)
             continue;
-        for (const ToolRow& row : toolbar.tools) {
-            if (row.kind == Kind::Separator || (row.flags & kHidden))
-                continue;
-            const auto [normal, disabled] = RowIconPaths(row);
-            for (const wxString& path : {normal, disabled})
-                if (!path.empty())
-                    paths.push_back(path);
-        }
+        for (const ToolRow& row : toolbar.tools)
+            if (row.kind != Kind::Separator && !(row.flags & kHidden))
+                AddRowIconPaths(row, paths);
     }
 }
 
@@ -588,12 +591,8 @@ std::vector<wxString> CKXMainFrame::UnbuiltToolbarIconPaths(int mode)
             continue;
         for (const ToolRow& row : toolbar.tools) {
             const wxToolBarExInfoItem* item = row.kind == Kind::Separator ? nullptr : info->FindItem(row.id);
-            if (!item || !item->visible)
-                continue;
-            const auto [normal, disabled] = RowIconPaths(row);
-            for (const wxString& path : {normal, disabled})
-                if (!path.empty())
-                    paths.push_back(path);
+            if (item && item->visible)
+                AddRowIconPaths(row, paths);
         }
     }
     return paths;
