@@ -1,8 +1,45 @@
 #include "widgets/kxsystemclipboard.h"
 
 #include <map>
+#include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
+#include <wx/toplevel.h>
+
+namespace {
+
+// The ask's yield holds back every event but the clipboard's and queues them again after it,
+// paints included: a frame the toolkit paints meanwhile (a new window's first layout often
+// falls there) comes back as one stale repaint per window part, dozens in a row, with no
+// input read between them. Held for the ask, the windows' damage goes to the next frame.
+class PaintsHeld
+{
+public:
+    PaintsHeld()
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (GtkWidget* widget = top->GetHandle())
+                if (GdkWindow* window = gtk_widget_get_window(widget)) {
+                    gdk_window_freeze_updates(window);
+                    m_windows.push_back(static_cast<GdkWindow*>(g_object_ref(window)));
+                }
+    }
+    ~PaintsHeld()
+    {
+        for (GdkWindow* window : m_windows) {
+            gdk_window_thaw_updates(window);
+            g_object_unref(window);
+        }
+    }
+    PaintsHeld(const PaintsHeld&) = delete;
+    PaintsHeld& operator=(const PaintsHeld&) = delete;
+
+private:
+    std::vector<GdkWindow*> m_windows;
+};
+
+} // namespace
 
 bool kxClipboardOffers(std::initializer_list<wxDataFormat> formats, std::chrono::milliseconds maxAge)
 {
@@ -24,6 +61,7 @@ bool kxClipboardOffers(std::initializer_list<wxDataFormat> formats, std::chrono:
             if (!opened && (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open()))
                 return false;
             opened = true;
+            const PaintsHeld held;
             offered = wxTheClipboard->IsSupported(format);
             answers[id] = {Clock::now(), offered};
         }

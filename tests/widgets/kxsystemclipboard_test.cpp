@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "tests/support/wxguienv.h"
 
 namespace {
 
@@ -38,4 +44,52 @@ TEST(SystemClipboard, OffersAnswersReusesAndNeverOpensTwice)
     EXPECT_TRUE(wxTheClipboard->IsOpened());
     EXPECT_TRUE(kxClipboardOffers({wxDataFormat("KXTestB")}, std::chrono::hours(1))) << "a recent answer needs no ask";
     wxTheClipboard->Close();
+}
+
+// What the toolkit paints while an ask waits (window updates from a layout pass falling there)
+// is not queued behind the ask as events replayed one stale repaint at a time, with no input
+// read between them: the damage is painted afterwards, once.
+TEST(SystemClipboard, AnAskLeavesNoPaintQueuedBehindIt)
+{
+    // Without an owner in this process the ask goes to the X server and waits.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ask", wxPoint(0, 0), wxSize(300, 200));
+    auto* panel = new wxPanel(frame);
+    int paints = 0;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        ++paints;
+    });
+    frame->Show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return paints > 0; }));
+
+    struct Updates
+    {
+        wxPanel* panel;
+        bool ran = false;
+    } updates{panel};
+    // Runs inside the ask's wait, where the pane handlers' synchronous updates land.
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* u = static_cast<Updates*>(data);
+            for (int i = 0; i < 5; ++i) {
+                u->panel->Refresh();
+                u->panel->Update();
+            }
+            u->ran = true;
+            return G_SOURCE_REMOVE;
+        },
+        &updates);
+    const int before = paints;
+    EXPECT_FALSE(kxClipboardOffers({wxDataFormat("KXTestA")}));
+    ASSERT_TRUE(updates.ran) << "the updates ran inside the ask's wait";
+    GdkEvent* next = gdk_event_peek();
+    EXPECT_FALSE(next && next->type == GDK_EXPOSE) << "a paint was left queued behind the ask";
+    if (next)
+        gdk_event_free(next);
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return paints > before; })) << "the damage was painted afterwards";
+    frame->Destroy();
+    kxtest::PumpToolkitEvents();
 }
