@@ -40,6 +40,7 @@
 #include "widgets/kxsystemclipboard.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/resources/kxwavecache.h"
 #include "platform/keybinder/keybind.h"
 #include "platform/keybinder/keybinder.h"
@@ -84,7 +85,8 @@ CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kxAUI_FRAME_FLAGS) {}
 CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
                              const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                              const wxString& name)
-    : m_manager(nullptr, kxAUI_FRAME_FLAGS)
+    : m_shapeIconsAhead(kxDrawShapeIconsAhead())
+    , m_manager(nullptr, kxAUI_FRAME_FLAGS)
     , m_clock(SharedClock() ? SharedClock() : Clock(SteadyMilliseconds))
     , m_autosaveStart(m_clock())
 {
