@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <wx/aui/framemanager.h>
 #include <wx/intl.h>
@@ -40,6 +41,7 @@
 #include "widgets/kxsystemclipboard.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/render/kxnoterenderer.h"
 #include "model/resources/kxwavecache.h"
 #include "platform/keybinder/keybind.h"
 #include "platform/keybinder/keybinder.h"
@@ -84,10 +86,17 @@ CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kxAUI_FRAME_FLAGS) {}
 CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
                              const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                              const wxString& name)
-    : m_manager(nullptr, kxAUI_FRAME_FLAGS)
+    : m_shapeIconsAhead(kxDrawShapeIconsAhead())
+    , m_manager(nullptr, kxAUI_FRAME_FLAGS)
     , m_clock(SharedClock() ? SharedClock() : Clock(SteadyMilliseconds))
     , m_autosaveStart(m_clock())
 {
+    // The timeline's pictures are read on a worker while the menus and the other panes are made.
+    std::vector<wxString> timelineIcons;
+    for (const KXTimeLineIcon& icon : kxTimeLineIcons())
+        timelineIcons.push_back(KXUI::GetIconPath(wxString::FromUTF8(icon.name), icon.state, icon.size));
+    timelineIcons.push_back(KXUI::GetCommandIconPath(kxID_TL_FREEZE_FRAME, KXICON_NORMAL, 16));
+    KXUI::Get()->PrefetchBitmaps(std::move(timelineIcons));
     // Created here rather than by the base's constructor, so that this class's handling of the
     // realized widget is the one called.
     Create(doc, view, parent, id, title, pos, size, style, name);

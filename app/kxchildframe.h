@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 
 #include <wx/aui/tabmdi.h>
@@ -105,6 +106,8 @@ private:
     void ApplyShortcuts();
     CKXMainFrame* MainFrame() const;
 
+    // The shape menu's and the properties' pictures, drawn while the rest of the window is made.
+    std::future<void> m_shapeIconsAhead;
     CKXAuiManager m_manager;
     KXDefaultAttributesCache m_defaultAttributes{this};
     std::unique_ptr<wxEvtHandler> m_renderHook;

@@ -32,6 +32,26 @@ wxBitmap TimelineIcon(const wxString& name, int state, int size)
 
 } // namespace
 
+const std::vector<KXTimeLineIcon>& kxTimeLineIcons()
+{
+    static const std::vector<KXTimeLineIcon> icons = {
+        // the caption's play states and tools
+        {"player_play", 1, 16}, {"player_pause", 1, 16}, {"player_resume", 1, 16}, {"slide_props", 1, 16},
+        {"timeline_snap", 1, 16}, {"timeline_loop", 1, 16}, {"player_stop", 1, 16}, {"player_rec", 1, 16},
+        {"timeline_zoom_out", 1, 16}, {"timeline_zoom_in", 1, 16}, {"timeline_zoom_fit", 1, 16},
+        {"timeline_cut", 1, 16}, {"timeline_copy", 1, 16}, {"timeline_delete", 1, 16}, {"timeline_crop", 1, 16},
+        {"split_video", 1, 16}, {"join_video", 1, 16}, {"timeline_volume", 1, 16},
+        {"timeline_split_slide", 1, 16},
+        // the row headers' toggles
+        {"lock", 1, 16}, {"unlock", 1, 16}, {"visible", 1, 16}, {"invisible", 1, 16}, {"lock_all", 1, 16},
+        {"visible_all", 1, 16},
+        // the ruler's marks
+        {"timeline_play_start", 1, 0}, {"timeline_play_end", 1, 0}, {"timeline_play_head", 1, 0},
+        {"timeline_play_head", 2, 0},
+    };
+    return icons;
+}
+
 // ---- toolbar art
 
 CKXCaptionToolBarArt::CKXCaptionToolBarArt(CKXTimelineCaptionPanel* panel) : m_panel(panel)

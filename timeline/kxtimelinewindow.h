@@ -62,6 +62,17 @@ enum
     kxID_TL_LABEL = 20001,
 };
 
+// An icon the pane asks of KXTimeLineHooks::bitmap while it is made: name, state, size.
+struct KXTimeLineIcon
+{
+    const char* name;
+    int state;
+    int size;
+};
+
+// Every icon the pane asks of the bitmap hook while it is made, for reading their files ahead.
+const std::vector<KXTimeLineIcon>& kxTimeLineIcons();
+
 // What the application lends the timeline pane. Every member may stay empty.
 struct KXTimeLineHooks
 {

@@ -1,6 +1,7 @@
 #include "model/render/kxnoterenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -511,4 +512,19 @@ CKXGraphicsBitmap kxGetShadowPresetBitmap(int preset)
     const CKXGraphicsBitmap preview = NoteRendererIcon(note);
     previews[preset] = preview;
     return kxCopyBitmap(preview);
+}
+
+std::future<void> kxDrawShapeIconsAhead()
+{
+    static std::atomic<bool> started = false;
+    if (started.exchange(true))
+        return {};
+    return std::async(std::launch::async, [] {
+        // In the order a project window asks for them: its shape menu, then its properties.
+        for (int type = 0; type < kxSHAPE_COUNT; ++type)
+            kxGetShapeIcon(type);
+        // The presets the shadow pickers offer.
+        for (int preset = 0; preset < 8; ++preset)
+            kxGetShadowPresetBitmap(preset);
+    });
 }

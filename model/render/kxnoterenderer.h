@@ -7,6 +7,7 @@
 // (geometry: the path; line: the pen; fill: the brush). Threads: as CKXControlRenderer.
 #pragma once
 
+#include <future>
 #include <initializer_list>
 
 #include "model/render/kxcontrolrenderer.h"
@@ -56,3 +57,8 @@ CKXGraphicsBitmap kxGetShapeIcon(int shapeType);
 // editors show beside its name: a rounded box with the preset's shadow, drawn once per preset.
 // Each call returns a bitmap of its own.
 CKXGraphicsBitmap kxGetShadowPresetBitmap(int preset);
+
+// Draws every shape icon and shadow preset preview on a worker, so that the first menus and
+// property pages asking for them find them kept. Only the first call starts the worker; the
+// caller keeps the future until the worker is done (its destructor waits).
+std::future<void> kxDrawShapeIconsAhead();

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
@@ -97,6 +99,26 @@ protected:
     wxPanel* m_center = nullptr;
     CKXTimeLineWindow* m_window = nullptr;
 };
+
+TEST_F(TimelineWindow, ItsIconListIsWhatThePaneAsksForWhenMade)
+{
+    // The list is read ahead by the application: an icon missing from it is read on the
+    // GUI thread again, one listed for nothing is read for nobody.
+    KXTimeLineHooks& hooks = kxGetTimeLineHooks();
+    const auto before = hooks.bitmap;
+    std::set<std::tuple<std::string, int, int>> asked;
+    hooks.bitmap = [&asked](const wxString& name, int state, int size) {
+        asked.emplace(name.utf8_string(), state, size);
+        return wxBitmap();
+    };
+    auto* pane = new CKXTimeLineWindow(m_frame);
+    hooks.bitmap = before;
+    delete pane;
+    std::set<std::tuple<std::string, int, int>> listed;
+    for (const KXTimeLineIcon& icon : kxTimeLineIcons())
+        EXPECT_TRUE(listed.emplace(icon.name, icon.state, icon.size).second) << icon.name << " twice";
+    EXPECT_EQ(listed, asked);
+}
 
 TEST_F(TimelineWindow, LayoutAndPaneButtons)
 {

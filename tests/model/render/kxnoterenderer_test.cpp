@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <thread>
+#include <future>
 #include <vector>
 
 namespace {
@@ -381,6 +383,32 @@ TEST(NoteRenderer, WorkerThreadsDrawTheSamePicture)
                               static_cast<std::size_t>(here.GetWidth() * here.GetHeight())),
                   0);
     }
+}
+
+// Before any other test here asks for a shape icon, so that the worker meets an empty cache.
+TEST(NoteShapes, IconsDrawnAheadAreThoseAskedForWhileTheWorkerDraws)
+{
+    std::future<void> ahead = kxDrawShapeIconsAhead();
+    ASSERT_TRUE(ahead.valid());
+    const auto pixels = [](const CKXGraphicsBitmap& bitmap) {
+        std::vector<unsigned char> out(32 * 32 * 4);
+        bitmap.GetPixels(out.data());
+        return out;
+    };
+    // From the far end, so that this thread and the worker meet on the way.
+    std::vector<std::vector<unsigned char>> meanwhile;
+    for (int preset = 7; preset >= 0; --preset)
+        meanwhile.push_back(pixels(kxGetShadowPresetBitmap(preset)));
+    for (int type = kxSHAPE_COUNT - 1; type >= 0; --type)
+        meanwhile.push_back(pixels(kxGetShapeIcon(type)));
+    ahead.get();
+    EXPECT_FALSE(kxDrawShapeIconsAhead().valid()) << "one worker a process";
+    size_t i = 0;
+    for (int preset = 7; preset >= 0; --preset, ++i)
+        EXPECT_EQ(pixels(kxGetShadowPresetBitmap(preset)), meanwhile[i]) << "preset " << preset;
+    for (int type = kxSHAPE_COUNT - 1; type >= 0; --type, ++i)
+        EXPECT_EQ(pixels(kxGetShapeIcon(type)), meanwhile[i]) << "shape " << type;
+    EXPECT_GT(kxtest::AlphaAt(kxGetShapeIcon(kxSHAPE_OVAL), 16, 16), 0) << "drawn, not blank";
 }
 
 TEST(NoteShapes, IconsAreDrawnOncePerShape)
