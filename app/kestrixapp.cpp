@@ -4,6 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+
+#include <gio/gio.h>
 
 #include <wx/busyinfo.h>
 #include <wx/docview.h>
@@ -147,6 +150,12 @@ bool CKestrixApp::OnInit()
         CleanBeforeExit();
         return false;
     }
+    // The first file named loads GLib's file-layer modules (where their cache is out of date,
+    // all of them: TLS, proxies, settings backend, a dozen libraries), and the toolkit's theme
+    // names one inside the first window's construction. Loaded beside the settings and
+    // languages instead; GLib makes a second caller wait for the first. Joined on every way
+    // out of this function.
+    const std::jthread fileLayer([] { g_vfs_get_default(); });
 
     KXConfigJSON::Get()->InitConfigurations();
     KXConfig* config = KXConfig::Get();
