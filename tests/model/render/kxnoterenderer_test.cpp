@@ -13,7 +13,6 @@
 #include <cstring>
 #include <future>
 #include <thread>
-#include <future>
 #include <vector>
 
 namespace {
