@@ -28,9 +28,14 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 # LLVM's linker links the two hundred sanitized test programs in a quarter of the time GNU
 # ld takes; the Release program keeps the system linker.
 fast_link=-fuse-ld=lld
+# Each of the three hundred programs carries its own copy of the libraries, 15 GB in all:
+# compressed line tables and no position-independent relocations take a quarter of that
+# off, on a disk other builds share. The sanitizers' symbolizer reads compressed sections.
+small_link="$fast_link -Wl,--compress-debug-sections=zlib"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_EXE_LINKER_FLAGS=$fast_link -DCMAKE_SHARED_LINKER_FLAGS=$fast_link -DCMAKE_MODULE_LINKER_FLAGS=$fast_link \
+  -DCMAKE_EXE_LINKER_FLAGS="$small_link -no-pie" -DCMAKE_SHARED_LINKER_FLAGS="$small_link" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$small_link" \
   -DPELLORA_TESTS=ON -DPELLORA_BENCH=ON -DPELLORA_SANITIZE=ON -DPELLORA_WERROR=ON
 cmake --build "$build"
 jobs=$(nproc)
