@@ -1,6 +1,8 @@
 // A question edited on the canvas as a user does it, with the mouse and the keyboard under a
 // window manager: its title and answers edited in place keep room for their whole text at any
 // zoom, and its answers keep their letters in the order they stand when one is dragged.
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -244,12 +246,23 @@ TEST_F(QuestionEditing, AnswersAreLetteredInTheOrderTheyStandAfterOneIsDragged)
 
     // The second answer dragged above the first takes the letter A, the first B.
     const wxRect first = answers[0]->GetRect(), second = answers[1]->GetRect();
-    ASSERT_TRUE(Click(ScreenPoint(answers[1]->GetLabel()->GetRect())));
+    const wxPoint clicked = ScreenPoint(answers[1]->GetLabel()->GetRect());
+    ASSERT_TRUE(Click(clicked));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return answers[1]->IsSelected(); }, 20000));
-    // The selection brings the question's toolbars, which may move the slide: the press waits
-    // until the label is where the pointer is and the canvas gets its events.
-    ASSERT_TRUE(kxtest::PointInto(m_canvas, [&] { return ScreenPoint(answers[1]->GetLabel()->GetRect()); }));
-    const wxPoint from = ScreenPoint(answers[1]->GetLabel()->GetRect());
+    // The press goes to the label's left part: one where the click went, within the toolkit's
+    // double-click time, would be a double click, which opens the text instead. The selection
+    // brings the question's toolbars, which may move the slide once the next idle pass has
+    // laid them out: the press waits until the label stays put and the canvas gets the
+    // pointer's events there.
+    const auto grip = [&] {
+        const wxRect label = answers[1]->GetLabel()->GetRect();
+        return ScreenPoint(wxPoint(label.x + label.width / 4, label.y + label.height / 2));
+    };
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return wxRect(grip(), wxSize(1, 1)); }, 10),
+                                  std::chrono::seconds(60)));
+    ASSERT_TRUE(kxtest::PointInto(m_canvas, grip));
+    const wxPoint from = grip();
+    ASSERT_GT(std::abs(from.x - clicked.x) + std::abs(from.y - clicked.y), 10) << "a label too narrow to press apart";
     const int up = second.y - first.y + first.height / 2 + 10;
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousedown", "1"}));
     for (int step = 1; step <= 10; ++step) {
