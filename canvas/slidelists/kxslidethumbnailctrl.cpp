@@ -380,9 +380,12 @@ bool CKXSlideThumbnailCtrl::BackgroundDecoded(CKXSlide* slide)
         return true;
     if (project->UseSlideThumbnail(slide->GetId(), [](const CKXGraphicsBitmap&) {}))
         return true;
+    // The worker converts the picture to its drawing surface as well: on the GUI thread that
+    // alone took most of a frame. Whatever it made, the slide renders once it is done.
     if (!m_decodeAsked.insert(item->GetId()).second)
-        return true;
-    return m_decodeTable->RequestItemImage(item);
+        return !m_decodeTable->IsItemSurfacePending(item);
+    m_decodeTable->RequestItemSurface(item);
+    return false;
 }
 
 void CKXSlideThumbnailCtrl::OnImageDecoded(wxCommandEvent&)

@@ -6,9 +6,9 @@
 //
 // Rendering a slide reads the slide and its objects, which the GUI thread edits, so it runs
 // on the GUI thread in timer events; one render per tick keeps the window responsive. What
-// takes longest, decoding a screen-sized background, runs on the resources table's worker
-// first when the list is given that table (SetDecodeTable), and the slide renders when its
-// picture is in. A thumbnail rendered while the text renderer was still starting lacks its
+// takes longest, decoding a screen-sized background and making its drawing surface, runs on
+// the resources table's worker first when the list is given that table (SetDecodeTable), and
+// the slide renders when its surface is in. A thumbnail rendered while the text renderer was still starting lacks its
 // text and is rendered again once the renderer serves.
 #pragma once
 
@@ -117,7 +117,7 @@ public:
     // the wrong size and whose background is decoded (its scaling follows at once as a step
     // of its own); stops the timer when none is left.
     bool RenderNextThumbnail();
-    // Backgrounds from this table are decoded on its worker before their slides render; the
+    // Backgrounds from this table are made ready on its worker before their slides render; the
     // list must hear the table's kxEVT_RESOURCE_IMAGE (as one of its thumbnail listeners).
     // Null renders every slide at once.
     void SetDecodeTable(CKXResourcesTableMan* table);

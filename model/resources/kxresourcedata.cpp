@@ -143,6 +143,16 @@ void CKXResourcesTableMan::RequestItemSurface(CKXResourceItemInfo* item)
         m_tasks.AddTask(item, CKXResourceTaskThread::kSurface);
 }
 
+bool CKXResourcesTableMan::IsItemSurfacePending(const CKXResourceItemInfo* item) const
+{
+    return item && m_tasks.HasTask(item->GetId(), CKXResourceTaskThread::kSurface);
+}
+
+void CKXResourcesTableMan::DropReadySurface(int id)
+{
+    std::erase_if(m_readySurfaces, [id](const ReadySurface& ready) { return ready.id == id; });
+}
+
 CKXGraphicsBitmap CKXResourcesTableMan::TakeItemSurface(CKXResourceItemInfo* item)
 {
     if (!item || item->GetType() != kxRESOURCE_IMAGE)
@@ -151,11 +161,13 @@ CKXGraphicsBitmap CKXResourcesTableMan::TakeItemSurface(CKXResourceItemInfo* ite
     m_tasks.FinishOrDropTask(item->GetId(), CKXResourceTaskThread::kSurface);
     CKXSectionLock lock(m_section);
     CKXGraphicsBitmap surface;
-    if (m_readySurface.id == item->GetId() && !m_readySurface.bitmap.IsNull()) {
+    const auto ready = std::find_if(m_readySurfaces.begin(), m_readySurfaces.end(),
+                                    [&](const ReadySurface& made) { return made.id == item->GetId(); });
+    if (ready != m_readySurfaces.end()) {
         // Another picture under the same id (an edited image) is not the one it shows.
-        if (m_readySurface.uuid == item->GetUuid())
-            surface = m_readySurface.bitmap;
-        m_readySurface = ReadySurface();
+        if (ready->uuid == item->GetUuid())
+            surface = ready->bitmap;
+        m_readySurfaces.erase(ready);
     }
     return surface;
 }
@@ -192,8 +204,12 @@ void CKXResourcesTableMan::DoMakeSurface(CKXResourceItemInfo* item)
             item->SetSizeFromImage(image);
             m_imageCache.Put(id, image);
         }
-        if (!surface.IsNull())
-            m_readySurface = ReadySurface{id, uuid, surface};
+        if (!surface.IsNull()) {
+            DropReadySurface(id);
+            if (m_readySurfaces.size() == kReadySurfaces)
+                m_readySurfaces.pop_front();
+            m_readySurfaces.push_back(ReadySurface{id, uuid, surface});
+        }
     }
     surface = CKXGraphicsBitmap();
     image.UnRef();
@@ -264,8 +280,7 @@ bool CKXResourcesTableMan::UpdateImageItem(CKXResourceItemInfo* item, const wxIm
     item->SetNeedsBackup(true);
     // A file extracted from the old bytes is stale now, and so is a surface made of them.
     m_fileCache.Remove(item->GetId());
-    if (m_readySurface.id == item->GetId())
-        m_readySurface = ReadySurface();
+    DropReadySurface(item->GetId());
     m_imageCache.Put(item->GetId(), image);
     return true;
 }
@@ -663,8 +678,7 @@ void CKXResourcesTableMan::DropTaskResult(int id, CKXResourceTaskThread::Kind ki
     if (kind == CKXResourceTaskThread::kImage || kind == CKXResourceTaskThread::kSurface) {
         CKXSectionLock lock(m_section);
         m_imageCache.Remove(id);
-        if (m_readySurface.id == id)
-            m_readySurface = ReadySurface();
+        DropReadySurface(id);
         return;
     }
     (kind == CKXResourceTaskThread::kThumbnail ? m_thumbnailCache : m_previewCache).Remove(id);

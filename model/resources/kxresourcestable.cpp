@@ -756,8 +756,7 @@ void CKXResourcesTableMan::RemoveFromCaches(int id)
 {
     {
         CKXSectionLock lock(m_section);
-        if (m_readySurface.id == id)
-            m_readySurface = ReadySurface();
+        DropReadySurface(id);
     }
     m_imageCache.Remove(id);
     m_fileCache.Remove(id);
@@ -845,7 +844,11 @@ void CKXResourcesTableMan::Clear()
     m_thumbnailCache.Clear();
     // Ids are numbered afresh by the next file: a frame kept would show on another video.
     m_previewCache.Clear();
-    m_readySurface = ReadySurface();
+    {
+        // A running task may be adding one.
+        CKXSectionLock lock(m_section);
+        m_readySurfaces.clear();
+    }
     m_tasks.Cancel([](int) { return true; });
     // Item destructors leave reference counts alone, so the order of deletion is free.
     for (auto& [id, item] : m_items)

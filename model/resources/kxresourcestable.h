@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -192,10 +193,13 @@ public:
     // when it is done, or failed.
     bool RequestItemImage(CKXResourceItemInfo* item);
     // For a drawing about to need the picture of an image item at its own size (the canvas's
-    // first slide): the worker decodes it as RequestItemImage does and makes the drawing surface
-    // of it too, held for TakeItemSurface; the thumbnail listeners hear kxEVT_RESOURCE_IMAGE
-    // once both are in. The table holds one such surface: a later one replaces it.
+    // first slide, the thumbnails' slides): the worker decodes it as RequestItemImage does and
+    // makes the drawing surface of it too, held for TakeItemSurface; the thumbnail listeners
+    // hear kxEVT_RESOURCE_IMAGE once both are in. The table holds the last kReadySurfaces such
+    // surfaces, one per item.
     void RequestItemSurface(CKXResourceItemInfo* item);
+    // True while the surface asked for is queued or being made.
+    bool IsItemSurfacePending(const CKXResourceItemInfo* item) const;
     // The surface made for the item's present picture, given away: the caller's handle is then
     // its only one. One still being made is waited for; one asked for and not begun is not made
     // (the caller makes its own). Null when there is none. Never call it holding the section.
@@ -273,15 +277,19 @@ private:
     CKXLRUCache<CKXResourceFile> m_fileCache;
     CKXThumbnailCache m_thumbnailCache{5000};
     CKXThumbnailCache m_previewCache{30};
-    // The surface RequestItemSurface made, with the id and uuid of the picture it shows; under
-    // the section, and its handle copied and let go only there.
+    // Surfaces RequestItemSurface made, oldest first, with the id and uuid of the picture each
+    // shows; under the section, and their handles copied and let go only there. A screen-sized
+    // one is 8 MB: a thumbnail pane's worth are kept.
     struct ReadySurface
     {
         int id = 0;
         boost::uuids::uuid uuid{};
         CKXGraphicsBitmap bitmap;
     };
-    ReadySurface m_readySurface;
+    static constexpr std::size_t kReadySurfaces = 8;
+    std::deque<ReadySurface> m_readySurfaces;
+    // Under the section.
+    void DropReadySurface(int id);
     wxString m_databasePath;
     int m_lowestId;
     ExternalFiles m_externalFiles;

@@ -92,6 +92,13 @@ std::size_t CKXResourceTaskThread::GetQueuedCount() const
     return m_tasks.size();
 }
 
+bool CKXResourceTaskThread::HasTask(int id, Kind kind) const
+{
+    const auto same = [&](const Task& task) { return task.id == id && task.kind == kind; };
+    std::lock_guard lock(m_lock);
+    return (m_running && same(*m_running)) || std::any_of(m_tasks.begin(), m_tasks.end(), same);
+}
+
 void CKXResourceTaskThread::Entry()
 {
     for (;;) {

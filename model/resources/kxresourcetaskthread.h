@@ -69,6 +69,8 @@ public:
     void Retire(std::unique_ptr<CKXResourceItemInfo> item);
 
     std::size_t GetQueuedCount() const;
+    // Queued or running.
+    bool HasTask(int id, Kind kind) const;
 
 private:
     struct Task

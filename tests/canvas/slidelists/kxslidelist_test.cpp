@@ -203,9 +203,9 @@ TEST_F(SlideList, RendersOnlyVisibleSlidesOnePerTickInTheSlidesAspect)
     EXPECT_GT(RenderAll(), 0);
 }
 
-// A background picture is decoded on the resources table's worker: the tick that finds it
-// missing asks for it and renders the next slide instead, and the thumbnail fills once the
-// picture is in.
+// A background picture is decoded and made a drawing surface on the resources table's worker:
+// the tick that finds it missing asks for it and renders the next slide instead, and the
+// thumbnail fills once the surface is in.
 TEST_F(SlideList, BackgroundPicturesAreDecodedOnTheWorkerAndTheirThumbnailsFillAfter)
 {
     CKXResourcesTableMan* table = m_project.GetResourcesTable();
@@ -228,6 +228,15 @@ TEST_F(SlideList, BackgroundPicturesAreDecodedOnTheWorkerAndTheirThumbnailsFillA
     ASSERT_TRUE(m_list->RenderNextThumbnail());
     EXPECT_TRUE(missing(pictured[0])) << "the picture was decoded on the GUI thread";
     EXPECT_FALSE(missing(m_project.GetSlide(1))) << "a slide without picture waited";
+    // Once the worker is done, the stored picture is spoiled and the decoded one forgotten:
+    // only the surface the worker made can show it now.
+    CKXResourceItemInfo* first = pictured[0]->GetBgImage();
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !table->IsItemSurfacePending(first); }, std::chrono::seconds(30)));
+    wxSQLiteStatement spoil =
+        m_project.GetDatabase()->Prepare("UPDATE [resources] SET [data] = X'00' WHERE [id] = ?;");
+    spoil.Bind(1, first->GetId());
+    ASSERT_EQ(spoil.Execute(), 1);
+    table->GetImageCache().Clear();
     ASSERT_TRUE(kxtest::WaitUntil(
         [&] {
             Idle();
