@@ -372,7 +372,7 @@ void CKXSlideThumbnailCtrl::SetDecodeTable(CKXResourcesTableMan* table)
     m_decodeAsked.clear();
 }
 
-bool CKXSlideThumbnailCtrl::BackgroundDecoded(CKXSlide* slide)
+bool CKXSlideThumbnailCtrl::BackgroundDecoded(CKXSlide* slide, int& waiting)
 {
     CKXResourceItemInfo* item = slide->GetBgImage();
     CKXProject* project = slide->GetProject();
@@ -382,9 +382,17 @@ bool CKXSlideThumbnailCtrl::BackgroundDecoded(CKXSlide* slide)
         return true;
     // The worker converts the picture to its drawing surface as well: on the GUI thread that
     // alone took most of a frame. Whatever it made, the slide renders once it is done.
-    if (!m_decodeAsked.insert(item->GetId()).second)
-        return !m_decodeTable->IsItemSurfacePending(item);
+    if (m_decodeAsked.count(item->GetId())) {
+        if (!m_decodeTable->IsItemSurfacePending(item))
+            return true;
+        ++waiting;
+        return false;
+    }
+    if (waiting >= kSurfacesAhead)
+        return false;
+    m_decodeAsked.insert(item->GetId());
     m_decodeTable->RequestItemSurface(item);
+    ++waiting;
     return false;
 }
 
@@ -424,6 +432,7 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
     }
     const wxSize fitted = GetFittedSize();
     const wxRect client(GetClientSize());
+    int waiting = 0;
     for (int i = 0; i < GetCount(); ++i) {
         wxRect rect;
         if (!GetItemRect(i, rect, true) || !rect.Intersects(client))
@@ -436,7 +445,7 @@ bool CKXSlideThumbnailCtrl::RenderNextThumbnail()
         if (thumbnail.IsNull() || thumbnail.GetWidth() != fitted.x || thumbnail.GetHeight() != fitted.y ||
             m_stale.count(slide->GetId())) {
             // Its decoded background brings it back (OnImageDecoded).
-            if (!BackgroundDecoded(slide))
+            if (!BackgroundDecoded(slide, waiting))
                 continue;
             // Drawing and scaling down took the window for more than a frame together.
             DrawThumbnail(slide);

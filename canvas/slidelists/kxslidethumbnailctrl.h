@@ -144,8 +144,11 @@ private:
     // bitmap, then scaled down into the cache (nothing when the slide went meanwhile).
     void DrawThumbnail(CKXSlide* slide);
     void FinishThumbnail();
-    // False while the slide's background is being decoded for it.
-    bool BackgroundDecoded(CKXSlide* slide);
+    // False while the slide's background is being made ready for it; waiting counts the
+    // slides of this pass held back so, and no more than kSurfacesAhead are asked for at once:
+    // the table keeps only a few surfaces until they are drawn.
+    bool BackgroundDecoded(CKXSlide* slide, int& waiting);
+    static constexpr int kSurfacesAhead = 4;
     void OnImageDecoded(wxCommandEvent& event);
 
     bool m_dragging = false;

@@ -205,14 +205,20 @@ TEST_F(SlideList, RendersOnlyVisibleSlidesOnePerTickInTheSlidesAspect)
 
 // A background picture is decoded and made a drawing surface on the resources table's worker:
 // the tick that finds it missing asks for it and renders the next slide instead, and the
-// thumbnail fills once the surface is in.
+// thumbnail fills once the surface is in. More pictured slides are in view than are asked for
+// at once, and all of them fill.
 TEST_F(SlideList, BackgroundPicturesAreDecodedOnTheWorkerAndTheirThumbnailsFillAfter)
 {
     CKXResourcesTableMan* table = m_project.GetResourcesTable();
     wxImage green(320, 240);
     green.SetRGB(wxRect(0, 0, 320, 240), 0, 200, 0);
+    std::vector<int> indexes{0};
+    for (int i = 2; i < m_list->GetCount(); ++i)
+        if (wxRect rect; m_list->GetItemRect(i, rect, true) && rect.Intersects(wxRect(m_list->GetClientSize())))
+            indexes.push_back(i);
+    ASSERT_GT(indexes.size(), 5u) << "the test needs more pictured slides in view";
     std::vector<CKXSlide*> pictured;
-    for (const int index : {0, 2}) {
+    for (const int index : indexes) {
         auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
         ASSERT_TRUE(table->AddImageItem(item, green, wxBITMAP_TYPE_PNG, 1));
         m_project.GetSlide(index)->SetBgImageAndRect(item, wxRect(0, 0, 320, 240));
