@@ -8,8 +8,8 @@
 // on the GUI thread in timer events; one render per tick keeps the window responsive. What
 // takes longest, decoding a screen-sized background and making its drawing surface, runs on
 // the resources table's worker first when the list is given that table (SetDecodeTable), and
-// the slide renders when its surface is in. A thumbnail rendered while the text renderer was still starting lacks its
-// text and is rendered again once the renderer serves.
+// the slide renders when its surface is in. A thumbnail rendered while the text renderer was
+// still starting lacks its text and is rendered again once the renderer serves.
 #pragma once
 
 #include <set>
