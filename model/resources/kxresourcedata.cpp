@@ -101,42 +101,6 @@ wxImage CKXResourcesTableMan::DecodeImageData(const std::vector<unsigned char>& 
     return image;
 }
 
-bool CKXResourcesTableMan::RequestItemImage(CKXResourceItemInfo* item)
-{
-    if (!item || item->GetType() != kxRESOURCE_IMAGE)
-        return true;
-    if (m_imageCache.Contains(item->GetId()))
-        return true;
-    m_tasks.AddTask(item, CKXResourceTaskThread::kImage);
-    return false;
-}
-
-void CKXResourcesTableMan::DoDecodeImage(CKXResourceItemInfo* item)
-{
-    if (!item || item->GetType() != kxRESOURCE_IMAGE)
-        return;
-    const int id = item->GetId();
-    std::vector<unsigned char> bytes;
-    boost::uuids::uuid uuid;
-    {
-        CKXSectionLock lock(m_section);
-        if (m_imageCache.Contains(id))
-            return;
-        uuid = item->GetUuid();
-        bytes = ReadImageData(id);
-    }
-    // Only this thread holds the picture until it goes into the cache, whose handles are
-    // copied and let go under the section.
-    wxImage image = DecodeImageData(bytes);
-    CKXSectionLock lock(m_section);
-    // An item replaced meanwhile has a new picture: the one decoded here is the old one.
-    if (image.IsOk() && item->GetUuid() == uuid && !m_imageCache.Contains(id)) {
-        item->SetSizeFromImage(image);
-        m_imageCache.Put(id, image);
-    }
-    image.UnRef();
-}
-
 void CKXResourcesTableMan::RequestItemSurface(CKXResourceItemInfo* item)
 {
     if (item && item->GetType() == kxRESOURCE_IMAGE)
@@ -662,8 +626,7 @@ void CKXResourcesTableMan::ChangeListeners(std::vector<wxEvtHandler*>& list, wxE
 void CKXResourcesTableMan::NotifyListeners(CKXResourceTaskThread::Kind kind, int id)
 {
     const wxEventType type = kind == CKXResourceTaskThread::kThumbnail ? kxEVT_RESOURCE_THUMBNAIL
-                             : kind == CKXResourceTaskThread::kImage || kind == CKXResourceTaskThread::kSurface
-                                 ? kxEVT_RESOURCE_IMAGE
+                             : kind == CKXResourceTaskThread::kSurface ? kxEVT_RESOURCE_IMAGE
                                  : kxEVT_RESOURCE_PREVIEW_FRAME;
     wxCommandEvent event(type, 0);
     event.SetInt(id);
@@ -675,7 +638,7 @@ void CKXResourcesTableMan::NotifyListeners(CKXResourceTaskThread::Kind kind, int
 
 void CKXResourcesTableMan::DropTaskResult(int id, CKXResourceTaskThread::Kind kind)
 {
-    if (kind == CKXResourceTaskThread::kImage || kind == CKXResourceTaskThread::kSurface) {
+    if (kind == CKXResourceTaskThread::kSurface) {
         CKXSectionLock lock(m_section);
         m_imageCache.Remove(id);
         DropReadySurface(id);

@@ -188,14 +188,10 @@ public:
     // The first picture of a video item at its own size; a missing one is made at once with
     // now, else queued (kxEVT_RESOURCE_PREVIEW_FRAME) and an empty bitmap answered.
     CKXGraphicsBitmap GetItemPreviewFrame(CKXResourceItemInfo* item, bool now);
-    // True when the picture of an image item is decoded (LoadItemImage answers at once);
-    // otherwise its decoding is queued and the thumbnail listeners hear kxEVT_RESOURCE_IMAGE
-    // when it is done, or failed.
-    bool RequestItemImage(CKXResourceItemInfo* item);
     // For a drawing about to need the picture of an image item at its own size (the canvas's
-    // first slide, the thumbnails' slides): the worker decodes it as RequestItemImage does and
-    // makes the drawing surface of it too, held for TakeItemSurface; the thumbnail listeners
-    // hear kxEVT_RESOURCE_IMAGE once both are in. The table holds the last kReadySurfaces such
+    // first slide, the thumbnails' slides): the worker decodes it into the image cache (unless
+    // decoded) and makes the drawing surface of it too, held for TakeItemSurface; the thumbnail
+    // listeners hear kxEVT_RESOURCE_IMAGE once both are in, or failed. The table holds the last kReadySurfaces such
     // surfaces, one per item.
     void RequestItemSurface(CKXResourceItemInfo* item);
     // True while the surface asked for is queued or being made.
@@ -205,8 +201,6 @@ public:
     // (the caller makes its own). Null when there is none. Never call it holding the section.
     CKXGraphicsBitmap TakeItemSurface(CKXResourceItemInfo* item);
     void DoExtractThumbnail(CKXResourceItemInfo* item);
-    // Decodes without the section, which other threads keep meanwhile.
-    void DoDecodeImage(CKXResourceItemInfo* item);
     // Decodes (unless decoded) and converts without the section.
     void DoMakeSurface(CKXResourceItemInfo* item);
     void DoExtractMediaPreviewFrame(CKXResourceItemInfo* item);

@@ -142,8 +142,6 @@ void CKXResourceTaskThread::RunTask(const Task& task)
         return;
     if (task.kind == kThumbnail)
         m_owner->DoExtractThumbnail(item);
-    else if (task.kind == kImage)
-        m_owner->DoDecodeImage(item);
     else if (task.kind == kSurface)
         m_owner->DoMakeSurface(item);
     else

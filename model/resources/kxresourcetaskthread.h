@@ -40,7 +40,6 @@ public:
     {
         kPreviewFrame = 0,
         kThumbnail = 1,
-        kImage = 2,
         // Decoded and made a drawing surface (heard as kxEVT_RESOURCE_IMAGE).
         kSurface = 3,
     };

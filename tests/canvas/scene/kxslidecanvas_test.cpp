@@ -178,7 +178,7 @@ TEST_F(Canvas, ASlidesBackgroundIsDecodedOnTheWorkerAsTheSlideIsSet)
     Open();
     EXPECT_TRUE(kxtest::PumpUntil([&] { return decoded; }));
     table->RemoveThumbnailListener(&listener);
-    EXPECT_TRUE(table->RequestItemImage(item)) << "the picture waits decoded in the table";
+    EXPECT_TRUE(table->GetImageCache().Contains(item->GetId())) << "the picture waits decoded in the table";
 }
 
 // The first slide's background is also made a drawing surface on the worker, while the
