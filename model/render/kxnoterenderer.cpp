@@ -427,6 +427,11 @@ bool CKXNoteRenderer::OutlineContainsPoint(double x, double y)
 
 namespace {
 
+// Per shadow preset, the box stands back from the side its shadow falls to, so the shadow fits
+// the picture.
+const wxPoint kShadowOffsets[] = {{3, 3}, {0, 3}, {-3, 3}, {3, -3}, {0, -3}, {-3, -3}, {-3, 0}, {3, 0}};
+constexpr int kShadowPresets = static_cast<int>(std::size(kShadowOffsets));
+
 // The note drawn alone into a transparent 32 x 32 bitmap.
 CKXGraphicsBitmap NoteRendererIcon(CKXNote& note)
 {
@@ -490,14 +495,12 @@ CKXGraphicsBitmap kxGetShadowPresetBitmap(int preset)
     if (it != previews.end())
         return kxCopyBitmap(it->second);
 
-    // The box stands back from the side its shadow falls to, so the shadow fits the picture.
-    static const wxPoint kOffsets[] = {{3, 3}, {0, 3}, {-3, 3}, {3, -3}, {0, -3}, {-3, -3}, {-3, 0}, {3, 0}};
     CKXNote note;
     note.SetNoteType(kxNOTE_SHAPE);
     note.SetShapeType(kxSHAPE_ROUNDED_RECTANGLE);
     wxRect rect(5, 5, 22, 22);
-    if (preset >= 0 && preset < static_cast<int>(std::size(kOffsets)))
-        rect.Offset(kOffsets[preset]);
+    if (preset >= 0 && preset < kShadowPresets)
+        rect.Offset(kShadowOffsets[preset]);
     note.SetRect(rect);
     auto line = std::make_unique<CKXLineSolidStyle>();
     line->SetWidth(1);
@@ -524,7 +527,7 @@ std::future<void> kxDrawShapeIconsAhead()
         for (int type = 0; type < kxSHAPE_COUNT; ++type)
             kxGetShapeIcon(type);
         // The presets the shadow pickers offer.
-        for (int preset = 0; preset < 8; ++preset)
+        for (int preset = 0; preset < kShadowPresets; ++preset)
             kxGetShadowPresetBitmap(preset);
     });
 }
