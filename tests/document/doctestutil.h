@@ -17,6 +17,7 @@
 #include "document/kxdocumentui.h"
 #include "core/kxconfig.h"
 #include "model/project/kxproject.h"
+#include "model/render/kxcontrolrenderer.h"
 #include "model/project/kxslide.h"
 #include "tests/support/testsupport.h"
 
@@ -158,6 +159,9 @@ protected:
     }
     void TearDown() override
     {
+        // As the program does on exit: the text pictures' worker may be inside the renderer
+        // client, which the singletons' end at exit deletes while the worker still runs.
+        kxStopTextPictureWorker();
         kxSetDocumentUI(nullptr);
         KXSingleton<KXConfig>::DestroyInstance();
     }
