@@ -72,8 +72,8 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// A column of 18-pixel rows: the hovered row follows the pointer, a release on a row
-// chooses its value.
+// A column of rows: the hovered row follows the pointer, a release on a row chooses its
+// value, and a release over no row reports the unchanged selection.
 class CKXRowPanel : public CKXPopupTransientWindow
 {
 public:

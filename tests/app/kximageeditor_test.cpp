@@ -399,7 +399,7 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
     ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
     ASSERT_NE(shapes(), nullptr);
-    const wxRect cell = shapes()->GetCellRect(1);
+    const wxRect cell = shapes()->GetRowRect(1);
     const wxPoint cellAt = shapes()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
     ASSERT_TRUE(Xdotool({"mousemove", Int(cellAt.x), Int(cellAt.y), "click", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !shapes() && canvas->GetTool() == KXDRAW_TOOL_AUTOSHAPE; }, 10000));
@@ -460,6 +460,17 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(Xdotool({"mousemove", Int(lineAt.x), Int(lineAt.y), "click", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetTool() == KXDRAW_TOOL_LINE; }, 20000));
     EXPECT_EQ(markedShape(), -1);
+
+    // A release beside the rows with nothing marked closes the panel and chooses no shape:
+    // the Line tool stays at work.
+    ASSERT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
+    ASSERT_NE(shapes(), nullptr);
+    const wxPoint margin = shapes()->ClientToScreen(wxPoint(2, 2));
+    ASSERT_TRUE(Xdotool({"mousemove", Int(margin.x), Int(margin.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !shapes(); }, 10000));
+    EXPECT_EQ(canvas->GetTool(), KXDRAW_TOOL_LINE);
+    EXPECT_EQ(canvas->GetDrawSettings().shapeIndex, 1);
 }
 
 // The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor
