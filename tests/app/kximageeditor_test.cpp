@@ -4,6 +4,8 @@
 // Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the lines.
 // Ctrl+Z then takes one line back in the editor. The editor's own menus scale the picture and
 // close it; its tab and the project's switch the toolbars.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +21,9 @@
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 
 #include "app/kxui.h"
 #include "tests/app/cutcontrols.h"
@@ -313,11 +317,21 @@ TEST_F(ImageEditorWindow, TabsSwitchTheToolbarsAndCloseInTheEditorClosesOnlyTheP
 
     // The screen rectangle of a window's tab in the main window.
     const auto tabOf = [&](wxWindow* page) { return kxtest::TabScreenRect(m_main->GetClientWindow(), page); };
+    // A click where the last one went, within the toolkit's double-click time, is a double
+    // click, which the tab bar takes as no choice of tab: the same tab clicked again waits that
+    // time out, as a user's second click would come later than the program's own switch.
+    wxPoint lastAt(-100, -100);
+    wxStopWatch sinceLast;
     const auto clickTab = [&](wxWindow* page) {
         ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return tabOf(page); }, 3),
                                       std::chrono::seconds(30)));
         const wxPoint at = tabOf(page).GetPosition() + wxPoint(12, tabOf(page).height / 2);
+        const long doubleClick = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500);
+        if (std::abs(at.x - lastAt.x) + std::abs(at.y - lastAt.y) < 20 && sinceLast.Time() <= doubleClick)
+            kxtest::YieldFor(int(doubleClick - sinceLast.Time()) + 50);
         ASSERT_TRUE(Xdotool({"mousemove", Int(at.x), Int(at.y), "click", "1"}));
+        lastAt = at;
+        sinceLast.Start();
     };
     // The project's toolbars are those of its selection, the image the editor was opened from.
     const auto projectToolbars = [&] {

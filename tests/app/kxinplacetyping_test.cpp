@@ -497,39 +497,44 @@ TEST_F(InplaceTyping, CtrlEndAndCtrlHomeInALongNoteKeepTheCaretOnTheCanvas)
         ASSERT_TRUE(m_editor->GetPreferredContentSize(laidOut));
         ASSERT_GT(laidOut.y, canvas.height) << "the text fits the canvas";
 
-        // The bounds of what changes on the canvas over 100 ms.
-        const auto changed = [&](const std::vector<unsigned long>& before, const std::vector<unsigned long>& after) {
+        const auto editorOnScreen = [&] {
+            return wxRect(m_canvas->ClientToScreen(m_editor->GetPosition()), m_editor->GetSize());
+        };
+        // The bounds of what changes in an area over 100 ms.
+        const auto changed = [](const wxRect& area, const std::vector<unsigned long>& before,
+                                const std::vector<unsigned long>& after) {
             wxRect bounds;
             for (size_t p = 0; p < after.size() && p < before.size(); ++p)
                 if (after[p] != before[p]) {
-                    const wxRect at(canvas.x + int(p) % canvas.width, canvas.y + int(p) / canvas.width, 1, 1);
+                    const wxRect at(area.x + int(p) % area.width, area.y + int(p) / area.width, 1, 1);
                     bounds = bounds.IsEmpty() ? at : bounds.Union(at);
                 }
             return bounds;
         };
-        // Where the caret blinks on the canvas: the pixels that change while nothing else does,
-        // once the page has stopped scrolling to it (on a loaded machine it is still drawing the
-        // scroll a second after the key), which is half a second with no change but a caret's.
+        // Where the caret blinks: the pixels of the editor's part of the canvas that change while
+        // nothing else does, once the page has stopped scrolling to it (on a loaded machine it is
+        // still drawing the scroll a second after the key), which is half a second with no change
+        // but a caret's. The canvas's own scroll indicator, which the toolkit shows after a scroll
+        // and fades out later, lies outside the editor.
         const auto caret = [&] {
             std::vector<unsigned long> first = Pixels(canvas);
             for (int quiet = 0, polls = 0; quiet < 5 && polls < 200; ++polls) {
                 kxtest::YieldFor(100);
                 std::vector<unsigned long> now = Pixels(canvas);
-                const wxRect moved = changed(first, now);
+                const wxRect moved = changed(canvas, first, now);
                 quiet = moved.height < 60 && moved.width < 60 ? quiet + 1 : 0;
                 first = std::move(now);
             }
+            const wxRect area = editorOnScreen().Intersect(canvas);
+            first = Pixels(area);
             wxRect blinking;
             for (int i = 0; i < 20; ++i) {
                 kxtest::YieldFor(100);
-                const wxRect at = changed(first, Pixels(canvas));
+                const wxRect at = changed(area, first, Pixels(area));
                 if (!at.IsEmpty())
                     blinking = blinking.IsEmpty() ? at : blinking.Union(at);
             }
             return blinking;
-        };
-        const auto editorOnScreen = [&] {
-            return wxRect(m_canvas->ClientToScreen(m_editor->GetPosition()), m_editor->GetSize());
         };
         ASSERT_TRUE(Keys({"ctrl+End"}));
         const wxRect end = caret();
