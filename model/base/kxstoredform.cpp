@@ -59,11 +59,13 @@ wxJSONValue kxMergeStoredForm(const wxJSONValue& stored, const wxJSONValue& read
 {
     if (written == read)
         return stored;
+    // An element in the place of one read is not taken for it unless it is the same: what was
+    // stored of another (one removed, then one added) is never grafted onto it.
     if (stored.IsArray() && read.IsArray() && written.IsArray() && stored.Size() == read.Size() &&
         read.Size() == written.Size()) {
         wxJSONValue merged(wxJSONTYPE_ARRAY);
         for (int i = 0; i < written.Size(); ++i)
-            merged.Append(kxMergeStoredForm(stored.ItemAt(i), read.ItemAt(i), written.ItemAt(i)));
+            merged.Append(written.ItemAt(i) == read.ItemAt(i) ? stored.ItemAt(i) : written.ItemAt(i));
         return merged;
     }
     if (!stored.IsObject() || !read.IsObject() || !written.IsObject())

@@ -19,8 +19,9 @@ struct KXStoredForm
 // The form to store for written, the writer's form of the thing now. Where written still
 // holds what was read, the stored value stays; where the program changed it, written's value
 // goes in. A stored member the reader did not take stays; one it took and the program removed
-// since goes. Objects and arrays of one length are merged member by member and element by
-// element; stored members keep their order, members new to written come after them.
+// since goes. Objects are merged member by member; in an array of the length read, each
+// element the program left as read stays as stored. Stored members keep their order, members
+// new to written come after them.
 wxJSONValue kxMergeStoredForm(const wxJSONValue& stored, const wxJSONValue& read, const wxJSONValue& written);
 
 // Whether two values hold the same: numbers by their value whatever their kind (1, 1u and 1.0

@@ -657,10 +657,9 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
                 continue;
             }
             // What is read is written back the same way, so an object of the current format
-            // whose text the writer would not give again lost a key or holds one it never
-            // writes: a value was read as its default.
-            // A value the reader could not take is kept as stored, for every save to write back
-            // while the object is not changed where it lies.
+            // whose text the writer would not give again lost a key, holds one it never writes
+            // or a value it could not take as it was: that value was read as its fallback. The
+            // stored text is kept, for every save to write back where the object is unchanged.
             if (currentFormat) {
                 wxJSONValue written(wxJSONTYPE_OBJECT);
                 const bool saved = control->Save(written) == 0;
