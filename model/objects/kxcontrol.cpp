@@ -130,7 +130,8 @@ CKXControl::CKXControl(const CKXControl& other)
       m_itemRole(other.m_itemRole),
       m_itemText(other.m_itemText),
       m_style(other.m_style),
-      m_resource(other.m_resource)
+      m_resource(other.m_resource),
+      m_storedForm(other.m_storedForm)
 {
     if (other.m_eventManager)
         m_eventManager = std::make_unique<CKXEventManager>(*other.m_eventManager);
@@ -306,6 +307,9 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
         TakeInt(rect, "l", r.x);
         TakeInt(rect, "w", r.width);
         TakeInt(rect, "h", r.height);
+        // No size is below nothing: a negative one is drawn as a missing one.
+        r.width = std::max(0, r.width);
+        r.height = std::max(0, r.height);
         m_rect = r;
     }
     if (beforeV3) {
@@ -352,7 +356,9 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
     if (IsOlderThan(major, minor, build, 3, 8, 1))
         m_flags = (m_flags & ~kxCTRL_PLAYER_HINT) | kxCTRL_AUTO_ACCTEXT;
 
-    TakeInt(json, "showmode", m_showMode);
+    // Bits of no playback mode leave the kind's own default.
+    if (int showMode = 0; TakeInt(json, "showmode", showMode) && (showMode & ~kxSHOW_ALL) == 0)
+        m_showMode = showMode;
     const wxJSONValue& role = json.ItemAt("irole");
     if (role.IsUInt())
         m_itemRole = role.AsUInt();

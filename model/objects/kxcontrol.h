@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -31,6 +32,7 @@ class CKXResourceItemInfo;
 class CKXSlide;
 class wxJSONValue;
 class wxTextAttr;
+struct KXStoredForm;
 
 struct KXMargins
 {
@@ -167,6 +169,12 @@ public:
     // to find the width itself, up to the limit.
     void GetTextLayout(int& width, int& height, int& widthLimit) const;
 
+    // Where the object was read from a text it could not read whole: that text and what the
+    // object wrote just after the read, for the slide to write back what was not taken. Copies
+    // share it: an edited copy is told from the original by what it writes.
+    const std::shared_ptr<const KXStoredForm>& GetStoredForm() const { return m_storedForm; }
+    void SetStoredForm(std::shared_ptr<const KXStoredForm> form) { m_storedForm = std::move(form); }
+
     // One styled run of text as a span.
     static wxString HtmlFromRichTextAttr(const wxString& text, const wxTextAttr& format);
 
@@ -199,6 +207,7 @@ private:
     CKXStyle m_style;
     std::unique_ptr<CKXEventManager> m_eventManager;
     CKXResourceItemInfo* m_resource = nullptr;
+    std::shared_ptr<const KXStoredForm> m_storedForm;
     std::unique_ptr<CKXEffect> m_entranceEffect;
     std::unique_ptr<CKXEffect> m_exitEffect;
     wxString m_accName;

@@ -310,6 +310,10 @@ private:
     bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
                         std::string_view contents) const;
     bool InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const;
+    // The slides and the rows kept unread, in the file's order with each kept row at the place
+    // it was read from, with their indexes from 0; the first code other than 0 ends the walk.
+    int ForEachSlideRow(const std::function<int(CKXSlide*, int)>& slide,
+                        const std::function<int(const KeptSlideRow&, int)>& kept) const;
     // The two ways of save as: a new file written beside the target (saved projects, and
     // targets that exist), or the never-saved file moved there.
     int CopyToNewFile(const wxString& path);
