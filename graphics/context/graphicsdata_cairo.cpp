@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "graphics/context/kxfreeimage.h"
@@ -963,6 +964,17 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::FromImage(const wxImage& image)
                         mb = image.GetMaskBlue();
     for (int y = 0; y < h; ++y) {
         unsigned char* out = data->Row(y);
+        // A picture with neither alpha nor mask (a screenshot) in a loop of its own, which the
+        // compiler can widen: the tests below cost more than the copy.
+        if (!alpha && !mask) {
+            for (int x = 0; x < w; ++x, rgb += 3, out += 4) {
+                out[0] = rgb[2];
+                out[1] = rgb[1];
+                out[2] = rgb[0];
+                out[3] = 255;
+            }
+            continue;
+        }
         for (int x = 0; x < w; ++x, rgb += 3, out += 4) {
             if (alpha) {
                 const unsigned a = *alpha++;
@@ -1054,6 +1066,25 @@ std::shared_ptr<fipImage> CKXGraphicsBitmapData::ConvertToFipImage(bool withoutA
     for (int y = 0; y < h; ++y) {
         const unsigned char* in = Row(y);
         BYTE* out = image->getScanLine(unsigned(h - 1 - y));
+        // Most rows of a slide are opaque: their channels are already straight, in the order
+        // the picture keeps them, and the divisions would be most of the copy's time.
+        bool opaque = true;
+        for (int x = 0; x < w; ++x)
+            opaque &= in[4 * x + 3] == 255;
+        if (opaque && !withoutAlpha) {
+            static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3,
+                          "the surface's byte order is the picture's");
+            std::memcpy(out, in, size_t(w) * 4);
+            continue;
+        }
+        if (opaque) {
+            for (int x = 0; x < w; ++x, in += 4, out += 3) {
+                out[FI_RGBA_BLUE] = in[0];
+                out[FI_RGBA_GREEN] = in[1];
+                out[FI_RGBA_RED] = in[2];
+            }
+            continue;
+        }
         for (int x = 0; x < w; ++x, in += 4, out += bytes) {
             const unsigned a = in[3];
             out[FI_RGBA_BLUE] = a ? kxUnpremultiply(in[0], a) : 0;
