@@ -282,7 +282,7 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     if (m_options.exportActiveArea)
         renderer.SetFlags(ActiveAreaSlideFlags);
     renderer.SetCachesBackground(false);
-    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale(), m_options.DrawsWithoutAlpha());
     if (!image || !image->isValid()) {
         m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
         return kxFAILED;
