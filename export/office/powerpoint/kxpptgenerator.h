@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
+#include "export/documents/kxpicturecache.h"
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "platform/json/jsonvalue.h"
 
@@ -185,6 +186,7 @@ private:
     double m_scaleY = 1;
     KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
     wxString m_slideImagePath;
+    KXEncodedPictureCache m_slidePictures; // this run's, by what they show
     wxString m_objectImagePath; // one file for every object picture, rewritten for each
     int m_currentProgress = 0;
     std::vector<wxString> m_extraFiles;

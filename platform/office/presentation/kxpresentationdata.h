@@ -26,6 +26,10 @@ struct Blob
     std::shared_ptr<const std::string> bytes;
     wxString extension; // without the dot, lower case
     wxString contentType;
+    // Set when the bytes were decoded from a picture file added by the caller: its size then.
+    bool decoded = false;
+    double widthPt = 0;
+    double heightPt = 0;
 };
 
 enum class FillKind

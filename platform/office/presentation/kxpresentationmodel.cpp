@@ -113,23 +113,33 @@ KXDispatch* MakeColor(std::shared_ptr<void> keep, long* rgb)
 
 int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, double& heightPt)
 {
-    wxString extension, error;
-    if (!kxDecodeOfficePicture(path, widthPt, heightPt, extension, error))
-        kxDispatchFail(error);
     Blob b;
     b.path = wxFileName(path).GetFullPath();
     // The picture is embedded as it is now: the caller may rewrite or remove the file before
     // the presentation is saved.
-    wxFFile in(path, "rb");
     std::string data;
-    if (in.IsOpened()) {
+    if (wxFFile in; wxFileName::FileExists(path) && in.Open(path, "rb")) {
         data.resize(size_t(std::max<wxFileOffset>(0, in.Length())));
         if (in.Read(data.data(), data.size()) == data.size())
             b.bytes = std::make_shared<const std::string>(std::move(data));
     }
+    // A picture added again (a background every slide shares) is stored once, and not decoded
+    // again: the same bytes are the same picture of the same size.
+    if (b.bytes)
+        for (size_t i = 0; i < p.blobs.size(); ++i) {
+            const Blob& known = p.blobs[i];
+            if (known.decoded && known.bytes && known.bytes->size() == b.bytes->size() && *known.bytes == *b.bytes) {
+                widthPt = known.widthPt;
+                heightPt = known.heightPt;
+                return int(i);
+            }
+        }
+    wxString extension, error;
+    if (!kxDecodeOfficePicture(path, widthPt, heightPt, extension, error))
+        kxDispatchFail(error);
     b.extension = extension;
     b.contentType = format::ContentTypeOf(extension);
-    // A picture added again (a background every slide shares) is stored once.
+    // The presentation's own pictures (a template's) are known by their type only.
     if (b.bytes)
         for (size_t i = 0; i < p.blobs.size(); ++i) {
             const Blob& known = p.blobs[i];
@@ -137,6 +147,9 @@ int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, doubl
                 *known.bytes == *b.bytes)
                 return int(i);
         }
+    b.decoded = true;
+    b.widthPt = widthPt;
+    b.heightPt = heightPt;
     return p.AddBlob(std::move(b));
 }
 
