@@ -1540,11 +1540,12 @@ Prez.SubmitAnswer = function (o) {
         return;
     }
     var response = Prez.ResponseOf(o);
-    if (response == "") {
+    var ok = Prez.InputCorrect(o);
+    // An empty answer the object does not expect is no answer.
+    if (response == "" && ok == false) {
         Prez.RunKeyed(o, 26, "");
         return;
     }
-    var ok = Prez.InputCorrect(o);
     if (ok != false) {
         Prez.Correct(inter, ok == true ? null : ok, response);
     } else {
@@ -1566,7 +1567,7 @@ Prez.GradeQuestion = function (inter) {
         }
     }
     // Nothing answered: the learner is told an answer is needed, and no attempt is spent.
-    if (inputs.length > 0 && responses.length == 0) {
+    if (!ok && inputs.length > 0 && responses.length == 0) {
         Prez.RunKeyed(inter.o, 26, "");
         return;
     }

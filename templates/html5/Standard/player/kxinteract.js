@@ -412,11 +412,12 @@
       const inter = this.interactionOf(obj);
       if (!inter || inter.obj !== obj || !this.live(inter)) return;
       const response = this.responseOf(obj);
-      if (response === '') {
+      const ok = this.inputCorrect(obj);
+      // An empty answer the object does not expect is no answer.
+      if (response === '' && !ok) {
         this.incomplete(inter);
         return;
       }
-      const ok = this.inputCorrect(obj);
       if (ok) this.correct(inter, ok === true ? null : ok, response);
       else this.wrong(inter, response);
     }
@@ -490,11 +491,11 @@
 
     gradeQuestion(inter) {
       const inputs = this.inputsOf(inter.obj);
-      if (inputs.length > 0 && inputs.every((o) => this.responseOf(o) === '')) {
+      const ok = inputs.length > 0 && inputs.every((o) => this.inputCorrect(o));
+      if (!ok && inputs.length > 0 && inputs.every((o) => this.responseOf(o) === '')) {
         this.incomplete(inter);
         return;
       }
-      const ok = inputs.length > 0 && inputs.every((o) => this.inputCorrect(o));
       let response;
       if (inter.item && inter.item.type === 'choice') {
         response = inputs.filter((o) => o.data.kind === 6)
