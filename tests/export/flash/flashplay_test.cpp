@@ -265,6 +265,8 @@ TEST_F(FlashPlay, EveryTryMissedGoesOnAndHintsShowOnEntering)
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
     m_attempts = 2;
     m_hints = true;
+    // A page in a language, as the export dialog gives it.
+    m_options.LanguageID = 60; // English (United States)
     MakeCourse();
     ASSERT_EQ(m_messages.size(), 6u);
     CSWFGenerator generator(9);
@@ -285,6 +287,7 @@ TEST_F(FlashPlay, EveryTryMissedGoesOnAndHintsShowOnEntering)
         "{\"click\":" + Centre(m_box) + "},"
         "{\"type\":\"wrong\"},{\"press\":\"Enter\"},"
         "{\"until\":\"" + shows(m_messages[4]) + "\"},"
+        "{\"axe\":true},"
         "{\"press\":\"Enter\"},"
         "{\"until\":\"s.slide === 2 && s.state === 'waiting' && s.score === 0\"},"
         "{\"click\":" + Centre(m_submit) + "},"
