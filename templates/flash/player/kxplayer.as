@@ -250,7 +250,16 @@ Prez.Decorate = function (o) {
     } else if (d.kind == 8) {
         var tr = d.tr != undefined ? d.tr : {l: 0, t: 0, w: d.rect.w, h: d.rect.h};
         var size = d.fsformat != undefined && d.fsformat.size > 0 ? d.fsformat.size : 12;
-        var field = KX.textField(clip, "kxText", 10, tr.l, tr.t, tr.w, tr.h, size);
+        // A field lower than its line shows only the top of the letters typed into it: a
+        // single line gets the height of a line at the least, centred where the text goes.
+        var fieldTop = tr.t;
+        var fieldHeight = tr.h;
+        var line = Math.ceil(size * 1.25) + 4;
+        if ((d.flags & 2) == 0 && fieldHeight < line) {
+            fieldTop = tr.t - Math.floor((line - fieldHeight) / 2);
+            fieldHeight = line;
+        }
+        var field = KX.textField(clip, "kxText", 10, tr.l, fieldTop, tr.w, fieldHeight, size);
         field.multiline = (d.flags & 2) != 0;
         field.wordWrap = field.multiline;
         field.password = (d.flags & 1) != 0;

@@ -256,7 +256,8 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
 }
 
 // Practice and test, every try missed: two on the click area, whose hint shows while the
-// pointer is over it and whose "Sorry" goes after its time, and two on the text box; each
+// pointer is over it and whose "Sorry" goes after its time, and two on the text box, whose
+// typed letters show whole and whose page axe-core finds nothing serious on; each
 // time the lesson goes on, an empty submit of the question asks for an answer without a try
 // spent, and the right answer's message is seen before the end.
 TEST_F(FlashPlay, EveryTryMissedGoesOnAndHintsShowOnEntering)
@@ -285,7 +286,12 @@ TEST_F(FlashPlay, EveryTryMissedGoesOnAndHintsShowOnEntering)
         "{\"click\":[40,440]},"
         "{\"until\":\"s.slide === 1 && s.state === 'waiting' && s.score === 0\"},"
         "{\"click\":" + Centre(m_box) + "},"
-        "{\"type\":\"wrong\"},{\"press\":\"Enter\"},"
+        "{\"type\":\"wrong\"},"
+        // The letters typed are whole: their lower halves are drawn too (a field cut to half
+        // a line leaves a dozen dark pixels there, the whole word some forty).
+        "{\"ink\":\"[" + std::to_string(m_box.x + 2) + "," + std::to_string(m_box.y + m_box.height / 2) + "," +
+        std::to_string(m_box.width - 4) + "," + std::to_string(m_box.height / 2 - 2) + "]\",\"min\":25},"
+        "{\"press\":\"Enter\"},"
         "{\"until\":\"" + shows(m_messages[4]) + "\"},"
         "{\"axe\":true},"
         "{\"press\":\"Enter\"},"
