@@ -436,6 +436,39 @@ TEST_F(FlashPlay, ScormPackagesValidateAndEndPassed)
     }
 }
 
+// Under a SCORM 2004 learning system, a test whose click area and text box are missed on
+// every try they allow goes on to its question and its end, and the system gets the attempt's
+// final status: completed and failed, the two misses incorrect and the question correct.
+TEST_F(FlashPlay, ScormTestMissedOnEveryTryEndsWithAFinalStatus)
+{
+    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    m_attempts = 2;
+    MakeCourse();
+    m_options.OperationModes = 8;
+    m_options.scorm_ver = 2;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const fs::path package = m_dir / "pkg";
+    EXPECT_EQ(kxtest::ValidateScormManifest(generator.GetScormPackagePath().utf8_string(), package, "imscp_v1p1.xsd"), "");
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+        "{\"click\":[40,440]},{\"click\":[40,440]},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_box) + "},{\"type\":\"wrong\"},{\"press\":\"Enter\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.state === 'ended'\"},"
+        "{\"lms\":\"cmi['cmi.completion_status'] === 'completed' && cmi['cmi.success_status'] === 'failed' && "
+        "cmi['cmi.interactions.0.result'] === 'incorrect' && cmi['cmi.interactions.1.result'] === 'incorrect' && "
+        "cmi['cmi.interactions.2.result'] === 'correct' && log.every(function (e) { return e.error === '0'; })\"}";
+    const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() +
+                              "\",\"scorm-again\":\"" +
+                              (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
+                              "\",\"pkg\":\"" + package.string() + "\"}";
+    EXPECT_EQ(Play(roots, "lms/lms2004.html?sco=/pkg/FlashSimulation/test.html", true, steps), "ok\n");
+}
+
 // An answer given while its slide still plays, before the slide waits for it, reports the time
 // since the question showed as its latency, not the time since the lesson began (two slides of
 // 3 s and their answers before it).
