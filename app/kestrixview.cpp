@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 
@@ -20,6 +21,8 @@
 #include "app/kxui.h"
 #include "widgets/kxttssettingdialog.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
+#include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
@@ -551,6 +554,22 @@ void CKestrixView::ForwardCommandToCanvas(wxCommandEvent& event)
 {
     if (m_canvas)
         m_canvas->OnCommand(event);
+}
+
+// The tool itself gives the selection the colour last chosen, wherever it was chosen; its
+// arrow offers the colours with that one marked.
+void CKestrixView::OnTextColorTool(wxCommandEvent& event)
+{
+    const long colour = kxGetLastTextColour();
+    auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+    if (auto* tool = dynamic_cast<wxAuiToolBarEvent*>(&event); tool && tool->IsDropDownClicked()) {
+        kxPopupColourPanel(bar, event.GetId(), _("Automatic"), colour, bar);
+        return;
+    }
+    wxCommandEvent choice(wxEVT_CHOICE, event.GetId());
+    choice.SetEventObject(event.GetEventObject());
+    choice.SetExtraLong(colour);
+    ForwardCommandToCanvas(choice);
 }
 
 void CKestrixView::ForwardUpdateUIToCanvas(wxUpdateUIEvent& event)

@@ -104,6 +104,7 @@ public:
     void OnUpdateGoLast(wxUpdateUIEvent& event);
     // ---- forwarding
     void ForwardCommandToCanvas(wxCommandEvent& event);
+    void OnTextColorTool(wxCommandEvent& event);
     void ForwardUpdateUIToCanvas(wxUpdateUIEvent& event);
     // Exit and the like: left to the frames.
     void OnPassOn(wxCommandEvent& event);

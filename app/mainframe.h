@@ -121,8 +121,6 @@ public:
         wxString label;
         wxString toolTip;
         bool visible;
-        // A recent project whose file is gone: drawn greyed, never opened.
-        bool missing = false;
     };
     void UpdateWelcomeRecentItems();
     wxPoint GetWelcomeOrigin() const;
