@@ -118,6 +118,9 @@ public:
     wxChoice* GetFormatChoice() const { return m_formatChoice; }
     wxChoice* GetColorDepthChoice() const { return m_colorDepth; }
     wxChoice* GetSizeChoice() const { return m_sizeChoice; }
+    wxSpinCtrl* GetTestTimeSpin() const { return m_testTime; }
+    wxSpinCtrl* GetFlashingSpin() const { return m_flashSpeed; }
+    wxChoice* GetLanguageChoice() const { return m_languageChoice; }
     wxDirPickerCtrl* GetOutputPicker() const { return m_outputPicker; }
     wxDataViewListCtrl* GetProjectList() const { return m_projectList; }
     wxButton* GetExportButton() const { return m_exportButton; }
