@@ -262,12 +262,8 @@ void CKestrixView::OnFileClose(wxCommandEvent&)
         frame->Close(false);
 }
 
-void CKestrixView::OnEditUndo(wxCommandEvent& event)
+void CKestrixView::OnEditUndo(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo())
@@ -276,9 +272,6 @@ void CKestrixView::OnEditUndo(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo()) {
@@ -289,12 +282,8 @@ void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
     }
 }
 
-void CKestrixView::OnEditRedo(wxCommandEvent& event)
+void CKestrixView::OnEditRedo(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanRedo())
@@ -303,9 +292,6 @@ void CKestrixView::OnEditRedo(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditRedo(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     event.Enable(history && history->CanRedo());

@@ -13,6 +13,8 @@
 
 #include <wx/docview.h>
 
+#include "widgets/kxcommandtable.h"
+
 class CKestrixDoc;
 class CKXControl;
 class CKXResourceItemInfo;
@@ -25,7 +27,7 @@ class CKXSlideCanvas;
 class CKXUpdateViewInfo;
 class wxUpdateUIEvent;
 
-class CKestrixView : public wxView
+class CKestrixView : public wxView, public KXCommandTableView
 {
 public:
     CKestrixView();
@@ -52,8 +54,8 @@ public:
 
     // Binds (unbinds) the command table on the view; a call in the state it leaves does
     // nothing.
-    void ConnectCommands();
-    void DisconnectCommands();
+    void ConnectCommands() override;
+    void DisconnectCommands() override;
     bool AreCommandsConnected() const { return m_commandsBound; }
 
     // The zoom percentage shown everywhere: the integer part of zoom x 100 + 0.1.
