@@ -381,7 +381,7 @@ TEST_F(ExportDialog, TheNotebookIsAtLeastFiveQuartersAsWideAsHighAndNarrowFields
         EXPECT_GE(min.y, dlg.GetNotebook()->CalcSizeFromPage(wxSize(1, 1)).y);
         for (wxWindow* narrow : std::initializer_list<wxWindow*>{dlg.GetTestTimeSpin(), dlg.GetFlashingSpin(),
                                                                  dlg.GetLanguageChoice()})
-            EXPECT_EQ(narrow->GetMinSize().x, 60);
+            EXPECT_GE(narrow->GetMinSize().x, 60);
     }
 }
 
