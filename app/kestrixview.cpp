@@ -223,17 +223,52 @@ CKXSlideCanvas* CKestrixView::SlideCanvas() const
     return m_canvas && m_canvas->GetSlide() && GetCurrentSlide() ? m_canvas : nullptr;
 }
 
+namespace {
+
+// The project window's switch of each pane of the View menu.
+struct PaneSwitch
+{
+    const char* name;
+    void (CKXChildFrame::*show)();
+    void (CKXChildFrame::*hide)();
+    bool (CKXChildFrame::*shown)();
+};
+
+const PaneSwitch kPaneSwitches[] = {
+    {"librarypanel", &CKXChildFrame::ShowLibraryPanel, &CKXChildFrame::HideLibraryPanel,
+     &CKXChildFrame::IsLibraryPanelShown},
+    {"propgridpanel", &CKXChildFrame::ShowPropGridPanel, &CKXChildFrame::HidePropGridPanel,
+     &CKXChildFrame::IsPropGridPanelShown},
+    {"slidewindow", &CKXChildFrame::ShowSlideWindow, &CKXChildFrame::HideSlideWindow,
+     &CKXChildFrame::IsSlideWindowShown},
+    {"timelinewindow", &CKXChildFrame::ShowTimeLineWindow, &CKXChildFrame::HideTimeLineWindow,
+     &CKXChildFrame::IsTimeLineWindowShown},
+};
+
+const PaneSwitch* FindPaneSwitch(const wxString& name)
+{
+    for (const PaneSwitch& pane : kPaneSwitches)
+        if (name == pane.name)
+            return &pane;
+    return nullptr;
+}
+
+} // namespace
+
 void CKestrixView::TogglePane(const wxString& name)
 {
-    if (CKXChildFrame* frame = GetProjectFrame())
-        frame->ShowPane(name, !frame->IsPaneShown(name));
+    CKXChildFrame* frame = GetProjectFrame();
+    const PaneSwitch* pane = FindPaneSwitch(name);
+    if (frame && pane)
+        (frame->*((frame->*pane->shown)() ? pane->hide : pane->show))();
 }
 
 void CKestrixView::CheckPane(wxUpdateUIEvent& event, const wxString& name)
 {
     CKXChildFrame* frame = GetProjectFrame();
+    const PaneSwitch* pane = FindPaneSwitch(name);
     event.Enable(frame != nullptr);
-    event.Check(frame && frame->IsPaneShown(name));
+    event.Check(frame && pane && (frame->*pane->shown)());
 }
 
 // ---- document commands
