@@ -46,7 +46,6 @@ public:
     void ShowProgress(bool show, const wxString& text);
 
     CKXMainFrame* GetMainFrame() const { return m_pMainFrame; }
-    wxDocManager* GetDocManager() const { return m_docManager.get(); }
 
 private:
     void StartLogging();

@@ -278,8 +278,6 @@ private:
     // Runs the export with the main frame's autosave permission cleared.
     template <class Entry>
     void RunExport(Entry&& entry);
-    // Tells the user that the dialog behind a command is not part of this version yet.
-    void ReportCommandNotAvailable(const wxString& label) const;
 
     CKXSlideCanvas* m_canvas = nullptr;
     bool m_statusRefreshDue = false;

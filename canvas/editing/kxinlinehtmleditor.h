@@ -93,7 +93,6 @@ public:
     // apart from the editor so that neither holds the window long, and at the latest by the
     // first edit.
     void MakeToolFrame();
-    bool IsQuickToolbarOn() const { return m_showQuickToolbar; }
 
 protected:
     void OnDOMContentLoaded() override;

@@ -59,7 +59,6 @@ public:
 
     // "SJIS" for a Japanese interface, else "GFSDidot" (toolkit language identifiers).
     static wxString FontFamilyFor(int toolkitLanguage);
-    wxString GetFontFamilyName() const { return m_fontFamily; }
     void SetFontFamilyName(const wxString& family) { m_fontFamily = family; }
     // Where the "fonts" and "templates" folders are; empty: the program folder.
     void SetDataRoot(const wxString& root) { m_dataRoot = root; }
