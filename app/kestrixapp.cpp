@@ -100,7 +100,7 @@ public:
     void PutRecentProject(const wxString& path) override
     {
         if (App() && App()->GetMainFrame())
-            App()->GetMainFrame()->AddRecentFile(path);
+            kxPutRecentProject(*App()->GetMainFrame(), path);
     }
 
 private:
@@ -114,6 +114,12 @@ wxString InstanceName()
 }
 
 } // namespace
+
+void kxPutRecentProject(CKXMainFrame& frame, const wxString& path)
+{
+    frame.RemoveRecentFile(path);
+    frame.AddRecentFile(path);
+}
 
 wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 
@@ -20,6 +21,8 @@
 #include "app/kxui.h"
 #include "widgets/kxttssettingdialog.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
+#include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
@@ -220,17 +223,52 @@ CKXSlideCanvas* CKestrixView::SlideCanvas() const
     return m_canvas && m_canvas->GetSlide() && GetCurrentSlide() ? m_canvas : nullptr;
 }
 
+namespace {
+
+// The project window's switch of each pane of the View menu.
+struct PaneSwitch
+{
+    const char* name;
+    void (CKXChildFrame::*show)();
+    void (CKXChildFrame::*hide)();
+    bool (CKXChildFrame::*shown)();
+};
+
+const PaneSwitch kPaneSwitches[] = {
+    {"librarypanel", &CKXChildFrame::ShowLibraryPanel, &CKXChildFrame::HideLibraryPanel,
+     &CKXChildFrame::IsLibraryPanelShown},
+    {"propgridpanel", &CKXChildFrame::ShowPropGridPanel, &CKXChildFrame::HidePropGridPanel,
+     &CKXChildFrame::IsPropGridPanelShown},
+    {"slidewindow", &CKXChildFrame::ShowSlideWindow, &CKXChildFrame::HideSlideWindow,
+     &CKXChildFrame::IsSlideWindowShown},
+    {"timelinewindow", &CKXChildFrame::ShowTimeLineWindow, &CKXChildFrame::HideTimeLineWindow,
+     &CKXChildFrame::IsTimeLineWindowShown},
+};
+
+const PaneSwitch* FindPaneSwitch(const wxString& name)
+{
+    for (const PaneSwitch& pane : kPaneSwitches)
+        if (name == pane.name)
+            return &pane;
+    return nullptr;
+}
+
+} // namespace
+
 void CKestrixView::TogglePane(const wxString& name)
 {
-    if (CKXChildFrame* frame = GetProjectFrame())
-        frame->ShowPane(name, !frame->IsPaneShown(name));
+    CKXChildFrame* frame = GetProjectFrame();
+    const PaneSwitch* pane = FindPaneSwitch(name);
+    if (frame && pane)
+        (frame->*((frame->*pane->shown)() ? pane->hide : pane->show))();
 }
 
 void CKestrixView::CheckPane(wxUpdateUIEvent& event, const wxString& name)
 {
     CKXChildFrame* frame = GetProjectFrame();
+    const PaneSwitch* pane = FindPaneSwitch(name);
     event.Enable(frame != nullptr);
-    event.Check(frame && frame->IsPaneShown(name));
+    event.Check(frame && pane && (frame->*pane->shown)());
 }
 
 // ---- document commands
@@ -259,12 +297,8 @@ void CKestrixView::OnFileClose(wxCommandEvent&)
         frame->Close(false);
 }
 
-void CKestrixView::OnEditUndo(wxCommandEvent& event)
+void CKestrixView::OnEditUndo(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo())
@@ -273,9 +307,6 @@ void CKestrixView::OnEditUndo(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo()) {
@@ -286,12 +317,8 @@ void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
     }
 }
 
-void CKestrixView::OnEditRedo(wxCommandEvent& event)
+void CKestrixView::OnEditRedo(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanRedo())
@@ -300,9 +327,6 @@ void CKestrixView::OnEditRedo(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditRedo(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     event.Enable(history && history->CanRedo());
@@ -551,6 +575,22 @@ void CKestrixView::ForwardCommandToCanvas(wxCommandEvent& event)
 {
     if (m_canvas)
         m_canvas->OnCommand(event);
+}
+
+// The tool itself gives the selection the colour last chosen, wherever it was chosen; its
+// arrow offers the colours with that one marked.
+void CKestrixView::OnTextColorTool(wxCommandEvent& event)
+{
+    const long colour = kxGetLastTextColour();
+    auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+    if (auto* tool = dynamic_cast<wxAuiToolBarEvent*>(&event); tool && tool->IsDropDownClicked()) {
+        kxPopupColourPanel(bar, event.GetId(), _("Automatic"), colour, bar);
+        return;
+    }
+    wxCommandEvent choice(wxEVT_CHOICE, event.GetId());
+    choice.SetEventObject(event.GetEventObject());
+    choice.SetExtraLong(colour);
+    ForwardCommandToCanvas(choice);
 }
 
 void CKestrixView::ForwardUpdateUIToCanvas(wxUpdateUIEvent& event)

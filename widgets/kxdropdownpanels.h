@@ -20,8 +20,6 @@ public:
     void Dismiss() override;
     virtual void SetOwnerTool(int id, wxAuiToolBar* bar);
 
-    int GetToolId() const { return toolId; }
-
 protected:
     // Shared by every panel: a release only counts after a press inside the popup.
     void OnLeftDown(wxMouseEvent& event);

@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 
 #include "canvas/editing/kxhtmldialogs.h"
+#include "widgets/kxcommandtable.h"
 #include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
@@ -149,6 +150,8 @@ CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
     Unbind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
     Unbind(wxEVT_CHAR_HOOK, &CKXInlineHTMLEditor::OnCharHook, this);
+    // Going with its window: the window's own teardown unbinds the table.
+    ReturnViewCommands(false);
     if (m_toolFrame)
         m_toolFrame->Close(false);
     if (CKXConfigsTableMan* settings = InlineSettings())
@@ -240,6 +243,7 @@ void CKXInlineHTMLEditor::BeginEdit()
     }
     if (CKXSlideSceneGraph* graph = canvas->GetSlideGraph())
         graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
+    TakeViewCommands();
 }
 
 void CKXInlineHTMLEditor::EndEdit()
@@ -251,10 +255,83 @@ void CKXInlineHTMLEditor::EndEdit()
         if (auto* symbols = dynamic_cast<CKXHTMLSymbolDlg*>(child))
             symbols->Hide();
     Hide();
+    ReturnViewCommands(true);
     UpdateAccelerators();
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
+}
+
+void CKXInlineHTMLEditor::TakeViewCommands()
+{
+    if (m_takenView)
+        return;
+    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
+    CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr;
+    auto* doc = graph ? dynamic_cast<wxDocument*>(graph->GetDocument()) : nullptr;
+    wxView* view = doc ? doc->GetFirstView() : nullptr;
+    auto* table = dynamic_cast<KXCommandTableView*>(view);
+    if (!table)
+        return;
+    table->DisconnectCommands();
+    BindOnView(view, true);
+    m_takenView = view;
+}
+
+void CKXInlineHTMLEditor::ReturnViewCommands(bool reconnect)
+{
+    wxView* view = m_takenView;
+    m_takenView = nullptr;
+    if (!view)
+        return;
+    BindOnView(view, false);
+    if (reconnect)
+        if (auto* table = dynamic_cast<KXCommandTableView*>(view))
+            table->ConnectCommands();
+}
+
+void CKXInlineHTMLEditor::BindOnView(wxEvtHandler* view, bool bind)
+{
+    const auto each = [&](const auto& type, auto handler, int first, int last) {
+        if (bind)
+            view->Bind(type, handler, this, first, last);
+        else
+            view->Unbind(type, handler, this, first, last);
+    };
+    for (const auto& [first, last] : {std::pair{16006, 16011}, std::pair{16016, 16016}}) {
+        each(wxEVT_MENU, &CKXInlineHTMLEditor::OnViewEditCommand, first, last);
+        each(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::OnViewEditUpdate, first, last);
+    }
+    each(wxEVT_MENU, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_FIRST, kxID_FORMAT_LAST);
+    each(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::OnViewFormatUpdate, kxID_FORMAT_FIRST, kxID_FORMAT_LAST);
+    each(wxEVT_COMBOBOX, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_FONT_NAME, kxID_FORMAT_FONT_SIZE);
+    each(wxEVT_TEXT_ENTER, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_FONT_NAME, kxID_FORMAT_FONT_SIZE);
+    each(wxEVT_CHOICE, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_TEXT_COLOR, kxID_FORMAT_HIGHLIGHT_COLOR);
+    each(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_TEXT_COLOR,
+         kxID_FORMAT_HIGHLIGHT_COLOR);
+}
+
+void CKXInlineHTMLEditor::OnViewEditCommand(wxCommandEvent& event)
+{
+    ApplyEditCommand(event.GetId());
+}
+
+void CKXInlineHTMLEditor::OnViewEditUpdate(wxUpdateUIEvent& event)
+{
+    UpdateEditUI(event);
+}
+
+void CKXInlineHTMLEditor::OnViewFormatCommand(wxCommandEvent& event)
+{
+    if (m_owner && IsShown())
+        ApplyFormatCommand(event);
+}
+
+// Ids the caret has no state for show the edited object's own.
+void CKXInlineHTMLEditor::OnViewFormatUpdate(wxUpdateUIEvent& event)
+{
+    if (!UpdateFormatUI(event) && m_owner)
+        m_owner->OnUpdateUI(event);
 }
 
 void CKXInlineHTMLEditor::OnLocationChange(wxCommandEvent&)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <wx/docview.h>
 #include <wx/weakref.h>
 
 #include "canvas/editing/kxhtmleditor.h"
@@ -92,7 +93,6 @@ public:
     // apart from the editor so that neither holds the window long, and at the latest by the
     // first edit.
     void MakeToolFrame();
-    bool IsQuickToolbarOn() const { return m_showQuickToolbar; }
 
 protected:
     void OnDOMContentLoaded() override;
@@ -115,8 +115,18 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnColourDropDown(wxCommandEvent& event, bool highlight);
     void ToggleQuickToolbar();
+    // While an edit runs the editor takes the project view's command table over: the view's
+    // own bindings go and the editor's handlers for the edit and format ids take their place.
+    void TakeViewCommands();
+    void ReturnViewCommands(bool reconnect);
+    void BindOnView(wxEvtHandler* view, bool bind);
+    void OnViewEditCommand(wxCommandEvent& event);
+    void OnViewEditUpdate(wxUpdateUIEvent& event);
+    void OnViewFormatCommand(wxCommandEvent& event);
+    void OnViewFormatUpdate(wxUpdateUIEvent& event);
 
     CKXControlSceneItem* m_owner = nullptr;
+    wxWeakRef<wxView> m_takenView;
     // Owned by the main frame as its child, which may go first.
     wxWeakRef<CKXTextEditToolFrame> m_toolFrame;
     // Once made, a frame gone with the main frame is not made again.

@@ -179,7 +179,6 @@ public:
     bool IsStorageOpen() const { return m_id > 0 && m_db.IsOpen(); }
     void ReportProgress(int percent);
     void SetProgressManager(CKXProgressManager* manager) { m_progress = manager; }
-    CKXProgressManager* GetProgressManager() const { return m_progress; }
 
     // ---- properties
     int GetId() const { return m_id; }
@@ -196,7 +195,6 @@ public:
     void SetCopyright(const wxString& text) { m_copyright = text; }
     wxString GetHomepage() const { return m_homepage; }
     void SetHomepage(const wxString& text) { m_homepage = text; }
-    wxString GetLastSavedBy() const { return m_lastSavedBy; }
     wxString GetFormatVersion() const { return m_formatVersion; }
     const wxDateTime& GetCreated() const { return m_created; }
     const wxDateTime& GetModifiedTime() const { return m_modifiedTime; }
@@ -213,7 +211,6 @@ public:
     CKXProjectExtendedInfo& GetExtendedInfo() { return m_extInfo; }
     const CKXProjectExtendedInfo& GetExtendedInfo() const { return m_extInfo; }
     wxString GetPassword() const { return m_password; }
-    wxString GetBackupPassword() const { return m_backupPassword; }
     wxString GetFilePath() const;
     wxString GetBackupPath() const { return m_backupPath; }
     void SetBackupPath(const wxString& path) { m_backupPath = path; }

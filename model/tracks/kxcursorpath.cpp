@@ -478,12 +478,6 @@ CKXCursor* CKXCursorPath::GetNextCursor(const CKXCursor* stop) const
     return index >= 0 ? GetCursor(index + 1) : nullptr;
 }
 
-CKXCursor* CKXCursorPath::GetPreviousCursor(const CKXCursor* stop) const
-{
-    const int index = IndexOf(stop);
-    return index > 0 ? GetCursor(index - 1) : nullptr;
-}
-
 CKXCursor* CKXCursorPath::InsertCursor(std::unique_ptr<CKXCursor> stop, int index)
 {
     if (!stop)

@@ -278,6 +278,38 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
 
 // A note at the top of the slide has no room above it on the canvas: its floating toolbar
 // stays on the canvas instead of covering the window's toolbars above it.
+// While text is edited the view's command table is the editor's: Select All from the menu
+// selects the text, and a command of the view's own, Zoom In, does nothing; after the edit the
+// table is back, as often as the text is edited.
+TEST_F(InplaceTyping, WhileTextIsEditedTheViewsCommandsAreTheEditorsAndComeBackAfterwards)
+{
+    const wxRect edited(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("table.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    CKestrixView* view = ViewOf(m_doc);
+    ASSERT_TRUE(view->AreCommandsConnected());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+        EXPECT_FALSE(view->AreCommandsConnected());
+        const double zoom = m_canvas->GetZoom();
+        Command(16047);
+        EXPECT_EQ(m_canvas->GetZoom(), zoom) << "Zoom In reached the view while text was edited";
+        Command(16016);
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
+            << m_editor->GetSelectionText();
+
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+        EXPECT_TRUE(view->AreCommandsConnected());
+        Command(16047);
+        EXPECT_GT(m_canvas->GetZoom(), zoom);
+        Command(16046);
+        Idle();
+    }
+}
+
 TEST_F(InplaceTyping, TheFloatingToolbarOfANoteAtTheTopStaysOnTheCanvas)
 {
     const wxRect top(0, 0, 300, 80);

@@ -82,8 +82,6 @@ public:
 
     // Where project pixels land on the slide being written: slide point = origin + pixel x
     // scale. Set for each slide before its objects are written.
-    double GetOriginX() const { return m_originX; }
-    double GetOriginY() const { return m_originY; }
     double GetScaleX() const { return m_scaleX; }
     double GetScaleY() const { return m_scaleY; }
 
