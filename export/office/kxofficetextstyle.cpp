@@ -28,19 +28,26 @@ bool IsOneOf(const wxString& value, std::initializer_list<const char*> words)
 
 wxString kxFoldRunSpaces(const wxString& run, bool lineStart, bool& spacePending)
 {
+    // A space stays in the run it was typed in, so it keeps that run's format: moved into the
+    // next run, the space before a bold word would turn bold.
     wxString text = run;
-    if (text.StartsWith(" ")) {
+    const bool leading = text.StartsWith(" ");
+    if (leading)
         text.Trim(false);
-        spacePending = !lineStart;
+    const bool spaceBefore = leading && !lineStart && !spacePending;
+    if (text.empty()) {
+        if (spaceBefore)
+            spacePending = true;
+        return spaceBefore ? wxString(" ") : wxString();
     }
-    if (spacePending && !text.empty()) {
-        text = " " + text;
-        spacePending = false;
-    }
-    if (text.EndsWith(" ")) {
+    const bool trailing = text.EndsWith(" ");
+    if (trailing)
         text.Trim(true);
-        spacePending = true;
-    }
+    if (spaceBefore)
+        text = " " + text;
+    if (trailing)
+        text += " ";
+    spacePending = trailing;
     return text;
 }
 

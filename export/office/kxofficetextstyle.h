@@ -44,9 +44,10 @@ struct KXOfficeTextFormat
     long bulletStyle = 0;
 };
 
-// A text run as the Office walkers write it: white space at either end becomes one space
-// pending for the next run's front, and a run that opens a line drops its leading space.
-// The run to write; empty when nothing is.
+// A text run as the Office walkers write it: white space at either end becomes one space that
+// stays at that end, a leading one is dropped where a line opens or the run before ended in
+// one (spacePending: the text written last ends in a space). The run to write; empty when
+// nothing is.
 wxString kxFoldRunSpaces(const wxString& run, bool lineStart, bool& spacePending);
 
 // Point size of an HTML font size number (1 to 7); anything else is the medium size.

@@ -2,11 +2,13 @@
 // every value the walker sets, and against the presentation model itself.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <vector>
 
 #include "export/office/kxxhtml2ppt.h"
 #include "platform/office/kxdispatch.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -88,12 +90,23 @@ TEST(XhtmlToPpt, ParagraphBreaksGoBetweenRunsOnly)
     // Consecutive paragraph starts give one break; source line breaks vanish.
     EXPECT_EQ(WalkPpt("<P>One</P><P></P><BR><DIV>Two</DIV>").text, "One\r\nTwo");
     EXPECT_EQ(WalkPpt("one\ntwo").text, "onetwo");
-    const PptLog spaced = WalkPpt("Hello <B>World</B>");
-    ASSERT_EQ(spaced.runs.size(), 2u);
-    EXPECT_EQ(spaced.runs[1].text, " World");
-    EXPECT_EQ(RunValue(spaced.runs[1], "Font.Bold"), "-1");
-    EXPECT_EQ(RunValue(spaced.runs[0], "Font.Bold"), "0");
-    EXPECT_EQ(WalkPpt("<P>A </P><P>B</P>").inserts, (std::vector<wxString>{"A", "\r\n", " B"}));
+    // A space stays in the run it was typed in, with that run's format.
+    const PptLog spaced = WalkPpt("Open <I>the <B>Settings</B> window</I> first.");
+    ASSERT_EQ(spaced.runs.size(), 5u);
+    const struct
+    {
+        const char* text;
+        const char* bold;
+        const char* italic;
+    } runs[] = {{"Open ", "0", "0"}, {"the ", "0", "-1"}, {"Settings", "-1", "-1"}, {" window", "0", "-1"},
+                {" first.", "0", "0"}};
+    for (size_t i = 0; i < std::size(runs); ++i) {
+        EXPECT_EQ(spaced.runs[i].text, runs[i].text) << i;
+        EXPECT_EQ(RunValue(spaced.runs[i], "Font.Bold"), runs[i].bold) << i;
+        EXPECT_EQ(RunValue(spaced.runs[i], "Font.Italic"), runs[i].italic) << i;
+    }
+    EXPECT_EQ(WalkPpt("<P>A </P><P>B</P>").inserts, (std::vector<wxString>{"A ", "\r\n", "B"}));
+    EXPECT_EQ(WalkPpt("A <B> B</B>").text, "A B") << "spaces meeting at a seam stay one";
     EXPECT_EQ(WalkPpt("<P>   lead</P>").text, "lead");
     EXPECT_EQ(WalkPpt("a&amp;b&nbsp;").text, wxString("a&b") + wxUniChar(0xA0));
     // Images insert nothing; tags without a handler keep their text in the current format.
@@ -168,6 +181,40 @@ TEST(XhtmlToPpt, WalksIntoThePresentationModel)
     EXPECT_EQ(item.GetIndentLevel(), 2);
     EXPECT_EQ(KXPptTextRange(range.Runs(2, -1)).GetFont().GetBold(), -1);
     EXPECT_EQ(KXPptTextRange(range.Paragraphs(1, -1)).GetFont().GetSize(), 12.0);
+}
+
+// The saved deck read by a reader of the format that is not ours: each a:r of the paragraph
+// with its text and its b and i attributes.
+TEST(XhtmlToPpt, SavedRunsKeepTheirSpacesWhereTheyWereTyped)
+{
+    kxtest::TempDir dir;
+    const auto pptx = dir / "spaces.pptx";
+    {
+        KXPptApplication app;
+        ASSERT_TRUE(app.CreateInstance());
+        KXPptPresentation pres(app.GetPresentations().Add(0));
+        KXPptSlide slide(KXPptSlides(pres.GetSlides()).Add(1, 12));
+        KXPptTextRange range(
+            KXPptShapes(slide.GetShapes()).AddTextbox(1, 0, 0, 300, 200).GetTextFrame().GetTextRange());
+        {
+            CKXXHTML2PptTextRangeParser walker(range);
+            walker.Parse("<P>Open <I>the <B>Settings</B> window</I> first.</P>");
+        }
+        pres.SaveAs(pptx.string(), 24);
+    }
+    const auto out = dir / "runs.txt";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", "-c", R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("ppt/slides/slide1.xml"))
+lines = []
+for r in root.iter(A + "r"):
+    pr = r.find(A + "rPr")
+    get = lambda k: (pr.get(k) if pr is not None else None) or "0"
+    lines.append("%s|%s|%s" % (r.find(A + "t").text, get("b"), get("i")))
+open(sys.argv[2], "w").write("\n".join(lines))
+)", pptx.string(), out.string()}, std::chrono::seconds(60)));
+    EXPECT_EQ(kxtest::ReadBytes(out), "Open |0|0\nthe |0|1\nSettings|1|1\n window|0|1\n first.|0|0");
 }
 
 } // namespace
