@@ -126,7 +126,8 @@ struct TextBody
     size_t ParagraphAt(size_t pos) const;
     size_t ParagraphStart(size_t paragraph) const;
     size_t ParagraphEnd(size_t paragraph) const; // before its mark
-    // Inserts text at pos in the format of the text before it; "\r\n" and "\n" become "\r".
+    // Inserts text at pos in the format of the text before it, less its link; "\r\n" and "\n"
+    // become "\r".
     // Returns the number of units inserted.
     size_t Insert(size_t pos, const std::u16string& text);
     void Erase(size_t start, size_t end);

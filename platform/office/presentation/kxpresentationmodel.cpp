@@ -412,12 +412,17 @@ KXDispatch* MakeBullet(const TextTarget& t)
     });
     for (const char* m : {"UseTextColor", "UseTextFont"})
         v->Put(m, [](const KXDispatchArgs& a) { a.Long(0); });
-    // The bullet's own face, where the paragraph names one; the rest is the text's.
+    // The bullet's own face, where the paragraph names one; the rest is the text's. A face
+    // given names the bullet's alone (empty: the text's again).
     v->Get("Font", [t](const KXDispatchArgs&) {
         KXDispatch* font = MakeFont(t);
         const wxString face = t.FirstPara().bulletFont;
         if (!face.empty())
             static_cast<Fns*>(font)->Get("Name", [face](const KXDispatchArgs&) { return wxVariant(face); });
+        static_cast<Fns*>(font)->Put("Name", [t](const KXDispatchArgs& a) {
+            const wxString name = a.String(0);
+            t.EditParas([&](ParaFormat& p) { p.bulletFont = name; });
+        });
         return Obj(font);
     });
     return v;

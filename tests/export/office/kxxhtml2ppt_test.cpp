@@ -49,7 +49,8 @@ public:
                 m_log.runs.push_back({text, {}});
             result = kxDispatchVariant(new FakePptNode(m_log, "Run", int(m_log.runs.size()) - 1));
         } else if (paths.count(member) && (flags & KX_DISPATCH_PROPERTYGET)) {
-            result = kxDispatchVariant(new FakePptNode(m_log, paths.at(member), m_run));
+            const wxString sub = m_prefix == "Bullet" && member == "Font" ? "BulletFont" : paths.at(member);
+            result = kxDispatchVariant(new FakePptNode(m_log, sub, m_run));
         } else if (member == "Item") {
             result = kxDispatchVariant(new FakePptNode(m_log, "Action", m_run));
         } else if ((flags & KX_DISPATCH_PROPERTYPUT) && m_run >= 0) {
@@ -126,12 +127,33 @@ TEST(XhtmlToPpt, ListsGiveBulletsNumbersAndLevels)
         const char* character;
         const char* level;
     };
-    const Want want[] = {{"1", "8226", "2"}, {"1", "8226", "2"}, {"1", "9702", "3"}, {"1", "9642", "4"}, {"0", "-", "1"}};
+    // A list at the top is the first level; the third level's small square is Wingdings' own.
+    const Want want[] = {{"1", "8226", "1"}, {"1", "8226", "1"}, {"1", "9702", "2"}, {"1", "167", "3"}, {"0", "-", "1"}};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(RunValue(ul.runs[i], "Bullet.Type"), want[i].type) << i;
         EXPECT_EQ(RunValue(ul.runs[i], "Bullet.Character"), want[i].character) << i;
         EXPECT_EQ(RunValue(ul.runs[i], "IndentLevel"), want[i].level) << i;
     }
+    EXPECT_EQ(RunValue(ul.runs[0], "BulletFont.Name"), "");
+    EXPECT_EQ(RunValue(ul.runs[3], "BulletFont.Name"), "Wingdings");
+    // Markers given as strings, as an imported deck's lists have them: the marks around the
+    // number, the bullet character and its font.
+    const struct
+    {
+        const char* html;
+        const char* key;
+        const char* value;
+    } markers[] = {
+        {"<OL style=\"list-style-type:lower-alpha\"><LI style=\"list-style-type:'a) '\">x</LI></OL>", "Bullet.Style", "9"},
+        {"<OL style=\"list-style-type:upper-roman\"><LI style=\"list-style-type:'(I) '\">x</LI></OL>", "Bullet.Style", "14"},
+        {"<OL><LI style=\"list-style-type:'1 '\">x</LI></OL>", "Bullet.Style", "13"},
+        {"<UL style=\"list-style-type:'\u27A2 '\"><LI>x</LI></UL>", "Bullet.Character", "216"},
+        {"<UL style=\"list-style-type:'\u27A2 '\"><LI>x</LI></UL>", "BulletFont.Name", "Wingdings"},
+        {"<UL style=\"list-style-type:'\u2192 '\"><LI>x</LI></UL>", "Bullet.Character", "8594"},
+        {"<UL style=\"list-style-type:'\u2192 '\"><LI>x</LI></UL>", "BulletFont.Name", ""},
+    };
+    for (const auto& m : markers)
+        EXPECT_EQ(RunValue(WalkPpt(wxString::FromUTF8(m.html)).runs.at(0), m.key), m.value) << m.html;
     const PptLog ol = WalkPpt("<OL><LI>x</LI></OL><OL style=\"list-style-type: upper-roman\"><LI>y</LI></OL>");
     EXPECT_EQ(RunValue(ol.runs[0], "Bullet.Type"), "2");
     EXPECT_EQ(RunValue(ol.runs[0], "Bullet.Style"), "3");
@@ -141,7 +163,7 @@ TEST(XhtmlToPpt, ListsGiveBulletsNumbersAndLevels)
     ASSERT_EQ(item.runs.size(), 2u);
     EXPECT_EQ(RunValue(item.runs[0], "Bullet.Type"), "1");
     EXPECT_EQ(RunValue(item.runs[1], "Bullet.Type"), "0");
-    EXPECT_EQ(RunValue(item.runs[1], "IndentLevel"), "2");
+    EXPECT_EQ(RunValue(item.runs[1], "IndentLevel"), "1");
 }
 
 TEST(XhtmlToPpt, StylesAttributesAndLinksFormatTheRuns)
@@ -178,7 +200,7 @@ TEST(XhtmlToPpt, WalksIntoThePresentationModel)
     }
     EXPECT_EQ(range.GetText(), "Intro bold\rone\rtwo");
     KXPptTextRange item(range.Paragraphs(3, -1));
-    EXPECT_EQ(item.GetIndentLevel(), 2);
+    EXPECT_EQ(item.GetIndentLevel(), 1);
     EXPECT_EQ(KXPptTextRange(range.Runs(2, -1)).GetFont().GetBold(), -1);
     EXPECT_EQ(KXPptTextRange(range.Paragraphs(1, -1)).GetFont().GetSize(), 12.0);
 }

@@ -819,3 +819,94 @@ TEST_F(PptImportTest, AnImportedDeckExportedAgainKeepsItsTextBoxesPlain)
             }
     EXPECT_EQ(seen.size(), 5u);
 }
+namespace {
+
+// The lines of text LibreOffice draws for a document, each with its runs of blanks made one.
+std::vector<std::string> DrawnLines(const fs::path& dir, const fs::path& document)
+{
+    const fs::path pdf = ConvertWithLibreOffice(dir, document, "pdf");
+    const fs::path text = dir / (document.stem().string() + ".txt");
+    std::vector<std::string> lines;
+    if (pdf.empty() || !kxtest::RunTool({"/usr/bin/pdftotext", "-layout", pdf.string(), text.string()},
+                                        std::chrono::seconds(60)))
+        return lines;
+    std::ifstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        // A page begins with a form feed.
+        std::string folded;
+        for (const char c : line)
+            if (c != '\f' && (c != ' ' || (!folded.empty() && folded.back() != ' ')))
+                folded += c;
+        while (!folded.empty() && folded.back() == ' ')
+            folded.pop_back();
+        if (!folded.empty())
+            lines.push_back(folded);
+    }
+    return lines;
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
+
+} // namespace
+
+// The deck LibreOffice wrote, imported and exported to PowerPoint again, as LibreOffice draws
+// both: the numbered list keeps its levels and its "a)" numbers, and the link covers its word
+// alone, not the space before it nor the words after it.
+TEST_F(PptImportTest, ADeckExportedAgainShowsItsListAndLinkAsTheDeckDoes)
+{
+    const fs::path fodp = fs::path(PPT_FIXTURES_DIR) / "features.fodp";
+    const fs::path deck = ConvertWithLibreOffice(m_dir.Path(), fodp, "pptx");
+    ASSERT_FALSE(deck.empty());
+    {
+        KXPptImportContext context(nullptr);
+        ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+        ASSERT_EQ(kxImportPptSlides(context, &m_project, {0, 1}, true, 0, false), kxPPT_IMPORT_DONE);
+    }
+    const fs::path out = m_dir.Path() / "out";
+    fs::create_directories(out);
+    const fs::path pptx = out / "again.pptx";
+    wxJSONValue options;
+    options["output_file"] = P(pptx);
+    options["add_slide_name"] = false;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+
+    const std::vector<std::string> original = DrawnLines(m_dir.Path(), fodp);
+    const std::vector<std::string> again = DrawnLines(out, pptx);
+    const auto shown = [](const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + "\n";
+        return all;
+    };
+    for (const char* line : {"1. Open the File menu", "a) Choose New", "b) Choose a template", "2. Save the file"}) {
+        EXPECT_TRUE(HasLineStartingWith(original, line)) << line << " in the deck:\n" << shown(original);
+        EXPECT_TRUE(HasLineStartingWith(again, line)) << line << " in the export:\n" << shown(again);
+    }
+
+    // The link as LibreOffice reads it out of the export.
+    const fs::path flat = ConvertWithLibreOffice(out, pptx, "fodp");
+    ASSERT_FALSE(flat.empty());
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(P(flat)));
+    std::function<wxString(const wxXmlNode*)> text = [&](const wxXmlNode* n) {
+        wxString all;
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
+            all += c->GetType() == wxXML_TEXT_NODE ? c->GetContent() : text(c);
+        return all;
+    };
+    std::vector<wxString> linked;
+    std::function<void(const wxXmlNode*)> walk = [&](const wxXmlNode* n) {
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
+            if (c->GetName() == "text:a" && c->GetAttribute("xlink:href") == "https://example.com/guide")
+                linked.push_back(text(c));
+            walk(c);
+        }
+    };
+    walk(document.GetRoot());
+    EXPECT_EQ(linked, std::vector<wxString>{"guide"});
+}
