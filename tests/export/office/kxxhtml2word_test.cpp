@@ -187,7 +187,7 @@ TEST(XhtmlToWord, ListsNumberTheirItemsFromTheGalleriesTemplate)
     EXPECT_EQ(Get(ul.runs[2], "LevelFont.Name"), "Courier New");
     EXPECT_EQ(Get(ul.runs[2], "Level.NumberPosition"), "30");
     EXPECT_EQ(Get(ul.runs[3], "Level.StartAt"), "2") << "the outer count goes on after the inner list";
-    EXPECT_EQ(Get(ul.runs[4], "Level.NumberFormat"), "%1.");
+    EXPECT_EQ(Get(ul.runs[4], "Level.NumberFormat"), "%2.") << "a nested list counts with its own level";
     EXPECT_EQ(Get(ul.runs[4], "LevelFont.Name"), "Symbol") << "an OL in a UL keeps the UL's bullet font";
 
     const Log roman = Walk("<ol style='list-style-type: lower-roman'><li>i</li></ol>");
