@@ -209,8 +209,16 @@ private:
         std::unique_ptr<wxXmlDocument> doc = m_package.Xml(part, ignored);
         if (!doc)
             return;
+        // A title's paragraphs that name no alignment take their layout's, else their master's
+        // title placeholder's, else the master's title style: the first found holds.
+        const auto titleAlign = [this](const wxXmlNode* lvl1) {
+            if (m_titleAlign.empty() && !Attr(lvl1, "algn").empty())
+                m_titleAlign = Attr(lvl1, "algn");
+        };
         Each(Path(doc->GetRoot(), {"cSld", "spTree"}), "sp", [&](const wxXmlNode* sp) {
             const wxXmlNode* ph = Path(sp, {"nvSpPr", "nvPr", "ph"});
+            if (ph && IsTitle(Attr(ph, "type")))
+                titleAlign(Path(sp, {"txBody", "lstStyle", "lvl1pPr"}));
             const wxXmlNode* xfrm = Path(sp, {"spPr", "xfrm"});
             if (!ph || !xfrm)
                 return;
@@ -218,7 +226,10 @@ private:
             Box(xfrm, box);
             m_inherited.push_back({Attr(ph, "type", "body"), Attr(ph, "idx"), box.left, box.top, box.width, box.height});
         });
+        titleAlign(Path(doc->GetRoot(), {"txStyles", "titleStyle", "lvl1pPr"}));
     }
+
+    static bool IsTitle(const wxString& type) { return type == "title" || type == "ctrTitle"; }
 
     // The box a placeholder inherits: the first of the same index, else of the same type.
     void Inherit(const wxXmlNode* ph, kxppt::Shape& s) const
@@ -461,7 +472,8 @@ private:
         }
     }
 
-    void Body(const wxXmlNode* tx, TextBody& body)
+    // inheritedAlign: the algn of paragraphs that name none, empty for left.
+    void Body(const wxXmlNode* tx, TextBody& body, const wxString& inheritedAlign = wxString())
     {
         const wxXmlNode* pr = Child(tx, "bodyPr");
         body.wordWrap = Attr(pr, "wrap", "square") == "none" ? 0 : -1;
@@ -487,7 +499,11 @@ private:
             }
             ParaFormat pf;
             const wxXmlNode* pPr = Child(p, "pPr");
-            pf.align = AlignFrom(Attr(pPr, "algn", "l"));
+            const wxXmlNode* own = Path(tx, {"lstStyle", "lvl1pPr"});
+            const wxString fallback = !Attr(own, "algn").empty() ? Attr(own, "algn")
+                                      : inheritedAlign.empty()        ? wxString("l")
+                                                                      : inheritedAlign;
+            pf.align = AlignFrom(Attr(pPr, "algn", fallback));
             pf.level = std::clamp<long>(long(Num(pPr, "lvl", 0)) + 1, 1, MaxIndentLevel);
             if (const wxXmlNode* sb = Path(pPr, {"spcBef", "spcPts"}))
                 pf.spaceBefore = double(Num(sb, "val")) / 100.0;
@@ -610,9 +626,9 @@ private:
                 if (ph && !Path(n, {"spPr", "xfrm"}))
                     Inherit(ph, *s);
                 // A shape that names no line colour, itself or through its style, has no
-                // line: a bare <a:ln> only sets the width a line would have.
-                if (!ph) {
-                    const wxXmlNode* ln = Path(n, {"spPr", "ln"});
+                // line: a bare <a:ln> only sets the width a line would have. A placeholder
+                // without one has the line of the placeholder it comes from.
+                if (const wxXmlNode* ln = Path(n, {"spPr", "ln"}); !ph || ln) {
                     const bool coloured = ln && (Child(ln, "noFill") || Child(ln, "solidFill") || Child(ln, "gradFill") ||
                                                  Child(ln, "pattFill"));
                     if (!coloured && Num(Path(n, {"style", "lnRef"}), "idx", 0) == 0) {
@@ -622,7 +638,7 @@ private:
                 }
                 s->text = std::make_unique<TextBody>();
                 if (const wxXmlNode* tx = Child(n, "txBody"))
-                    Body(tx, *s->text);
+                    Body(tx, *s->text, ph && IsTitle(Attr(ph, "type")) ? m_titleAlign : wxString());
             } else if (Is(n, "pic")) {
                 const wxXmlNode* nv = Child(n, "nvPicPr");
                 NonVisual(nv, *s);
@@ -835,6 +851,7 @@ private:
     std::map<wxString, wxString> m_links; // addresses outside the package, by relationship id
     std::map<long long, ShapePtr> m_byId;
     std::vector<InheritedBox> m_inherited;
+    wxString m_titleAlign;
     const Scheme& m_scheme;
     const Fonts& m_fonts;
 };
