@@ -19,6 +19,12 @@ using namespace kxppt;
 
 namespace {
 
+// Small, medium and large arrowheads: so many times the line's weight.
+double ArrowheadScale(long size)
+{
+    return size <= 1 ? 2.0 : size == 2 ? 3.0 : 5.0;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 // What the built-in template gives a shape that sets nothing of its own.
 constexpr long kThemeFill = 0xC47244;  // 0x00BBGGRR of (68, 114, 196)
@@ -246,6 +252,61 @@ private:
         path.MoveToPoint(x1, y1);
         path.AddLineToPoint(x2, y2);
         StrokeOutline(shape.line, path, true);
+        const Line& line = shape.line;
+        if (line.set && !line.visible)
+            return;
+        const double weight = (line.set ? line.weight : 0.75) * (m_sx + m_sy) / 2;
+        DrawArrowhead(line, line.beginArrow, x1, y1, x1 - x2, y1 - y2, weight);
+        DrawArrowhead(line, line.endArrow, x2, y2, x2 - x1, y2 - y1, weight);
+    }
+
+    // The head at the tip (x, y) of a line running along (dx, dy) towards it: a triangle, a
+    // notched one, a diamond, a dot or an open arrow, sized by the line's weight.
+    void DrawArrowhead(const Line& line, const long head[3], double x, double y, double dx, double dy, double weight)
+    {
+        const long style = head[1];
+        const double run = std::hypot(dx, dy);
+        if (style <= 1 || run <= 0)
+            return;
+        const double ux = dx / run, uy = dy / run, nx = -uy, ny = ux;
+        const double half = ArrowheadScale(head[2]) * std::max(weight, 1.0) / 2;
+        const double length = ArrowheadScale(head[0]) * std::max(weight, 1.0);
+        const long colour = line.set ? line.color : kThemeLine;
+        const unsigned argb = Argb(colour, line.set ? line.transparency : 0);
+        CKXGraphicsPath path = m_context.CreatePath();
+        const double bx = x - ux * length, by = y - uy * length;
+        switch (style) {
+        case 4: // diamond, centred on the tip
+            path.MoveToPoint(x + ux * length / 2, y + uy * length / 2);
+            path.AddLineToPoint(x + nx * half, y + ny * half);
+            path.AddLineToPoint(x - ux * length / 2, y - uy * length / 2);
+            path.AddLineToPoint(x - nx * half, y - ny * half);
+            path.CloseSubpath();
+            break;
+        case 5: // dot, centred on the tip
+            path.AddEllipse(x - half, y - half, 2 * half, 2 * half);
+            break;
+        case 6: { // open arrow: two strokes back from the tip
+            CKXGraphicsPath open = m_context.CreatePath();
+            open.MoveToPoint(bx + nx * half, by + ny * half);
+            open.AddLineToPoint(x, y);
+            open.AddLineToPoint(bx - nx * half, by - ny * half);
+            m_context.SetPen(CKXGraphicsPen(argb, std::max(1, int(std::lround(weight))), 0, 0, nullptr));
+            m_context.StrokePath(open);
+            return;
+        }
+        default: // triangle; the stealth head notched at its back
+            path.MoveToPoint(x, y);
+            path.AddLineToPoint(bx + nx * half, by + ny * half);
+            if (style == 3)
+                path.AddLineToPoint(x - ux * length * 0.6, y - uy * length * 0.6);
+            path.AddLineToPoint(bx - nx * half, by - ny * half);
+            path.CloseSubpath();
+            break;
+        }
+        m_context.SetPen(KXNullGraphicsPen);
+        m_context.SetBrush(CKXGraphicsBrush(argb));
+        m_context.FillPath(path, KXFillRule(0));
     }
 
     void DrawBody(const Shape& shape, const Box& box)
@@ -551,10 +612,19 @@ void AddRotatedBounds(const Shape& shape, double& x0, double& y0, double& x1, do
     const double a = shape.rotation * kPi / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
     const double w = c * shape.width + s * shape.height, h = s * shape.width + c * shape.height;
     const double cx = shape.left + shape.width / 2, cy = shape.top + shape.height / 2;
-    x0 = std::min(x0, cx - w / 2);
-    y0 = std::min(y0, cy - h / 2);
-    x1 = std::max(x1, cx + w / 2);
-    y1 = std::max(y1, cy + h / 2);
+    // A line's picture holds its stroke and its heads, also where the line has no height.
+    double pad = 0;
+    if (shape.type == LineShape && (!shape.line.set || shape.line.visible)) {
+        const double weight = std::max(shape.line.set ? shape.line.weight : 0.75, 1.0);
+        pad = weight / 2;
+        for (const long* head : {shape.line.beginArrow, shape.line.endArrow})
+            if (head[1] > 1)
+                pad = std::max(pad, std::max(ArrowheadScale(head[0]), ArrowheadScale(head[2])) * weight / 2);
+    }
+    x0 = std::min(x0, cx - w / 2 - pad);
+    y0 = std::min(y0, cy - h / 2 - pad);
+    x1 = std::max(x1, cx + w / 2 + pad);
+    y1 = std::max(y1, cy + h / 2 + pad);
 }
 
 // The picture formats a slide or shape picture can be asked for: by filter name for a slide

@@ -214,6 +214,45 @@ TEST_F(PptImportTest, ChosenSlidesBecomeProjectSlidesWithTheirObjects)
     EXPECT_EQ(resources.size(), 4u);
 }
 
+// A connector with an arrowhead at its end comes in as a picture that shows the head.
+TEST_F(PptImportTest, AConnectorKeepsItsArrowhead)
+{
+    const fs::path deck = m_dir / "arrow.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [](KXPptPresentation& presentation) {
+        KXPptSlide slide(KXPptSlides(presentation.GetSlides()).Item(1));
+        KXPptShape line(KXPptShapes(slide.GetShapes()).AddLine(100, 300, 400, 300));
+        KXPptLineFormat format(line.GetLine());
+        format.SetWeight(3);
+        format.SetEndArrowheadStyle(2);
+    }));
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    CKXControlImage* arrow = nullptr;
+    for (CKXControl* control : slides[0]->GetControls())
+        if (auto* image = dynamic_cast<CKXControlImage*>(control))
+            arrow = image;
+    ASSERT_NE(arrow, nullptr);
+    const wxImage picture = m_project.GetResourcesTable()->LoadItemImage(arrow->GetImage());
+    ASSERT_TRUE(picture.IsOk());
+    // Ink in the top rows, where only the head reaches, near the end and none near the start.
+    ASSERT_TRUE(picture.HasAlpha());
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    const auto inkAbove = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < h / 4; ++y)
+                n += picture.GetAlpha(x, y) > 128;
+        return n;
+    };
+    EXPECT_GT(h, 4) << "room for the head, more than the 3 points of the line";
+    EXPECT_GT(inkAbove(w * 9 / 10, w), 0) << w << " x " << h;
+    EXPECT_EQ(inkAbove(0, w / 10), 0) << w << " x " << h;
+}
+
 TEST_F(PptImportTest, ANewProjectShrinksToTheScreenAndAnOpenOneStretches)
 {
     const fs::path deck = m_dir / "deck.pptx";
