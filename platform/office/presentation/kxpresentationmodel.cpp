@@ -1167,8 +1167,27 @@ bool IsTitle(const ShapePtr& s)
     return s->type == Placeholder && (s->placeholder == 1 || s->placeholder == 3);
 }
 
-// The picture a media shape shows while it does not play: a small grey frame for a film, and
-// nothing for a sound, which would otherwise cover the slide's text where its object stands.
+// A loudspeaker with two sound waves, dark on white. The ground is opaque: a reader draws
+// what a clear poster lets through over a dark ground of its own, a dark square.
+void DrawSpeaker(wxImage& image)
+{
+    const int n = image.GetWidth();
+    image.SetRGB(wxRect(0, 0, n, n), 0xFF, 0xFF, 0xFF);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double px = x + 0.5, py = y + 0.5, mid = n / 2.0;
+            // The magnet, then the cone widening from it.
+            const bool magnet = px >= 5 && px <= 11 && std::abs(py - mid) <= 4;
+            const bool cone = px > 11 && px <= 18 && std::abs(py - mid) <= 4 + (px - 11);
+            const double r = std::hypot(px - 16, py - mid);
+            const bool waves = px > 20 && ((r >= 6.5 && r <= 8.5) || (r >= 11 && r <= 13)) && std::abs(py - mid) < r * 0.75;
+            if (magnet || cone || waves)
+                image.SetRGB(x, y, 0x40, 0x40, 0x40);
+        }
+}
+
+// The picture a media shape shows while it does not play: a small grey frame for a film, and a
+// loudspeaker for a sound.
 int PosterBlob(Presentation& p, bool sound)
 {
     const char* const type = sound ? "image/png;poster-sound" : "image/png;poster";
@@ -1179,10 +1198,8 @@ int PosterBlob(Presentation& p, bool sound)
         wxImage::AddHandler(new wxPNGHandler);
     wxImage image(32, 32);
     image.SetRGB(wxRect(0, 0, 32, 32), 0x80, 0x80, 0x80);
-    if (sound) {
-        image.InitAlpha();
-        std::fill_n(image.GetAlpha(), 32 * 32, 0);
-    }
+    if (sound)
+        DrawSpeaker(image);
     wxMemoryOutputStream out;
     image.SaveFile(out, wxBITMAP_TYPE_PNG);
     std::string bytes(out.GetLength(), '\0');
