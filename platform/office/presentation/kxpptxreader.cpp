@@ -701,12 +701,16 @@ private:
                 Table& t = *s->table;
                 Each(Child(tbl, "tblGrid"), "gridCol", [&](const wxXmlNode* c) { t.columnWidths.push_back(Points(c, "w")); });
                 t.columns = int(t.columnWidths.size());
+                std::vector<std::pair<int, int>> spans;
+                std::vector<char> covered;
                 Each(tbl, "tr", [&](const wxXmlNode* tr) {
                     t.rowHeights.push_back(Points(tr, "h"));
                     int c = 0;
                     Each(tr, "tc", [&](const wxXmlNode* tc) {
                         if (c++ >= t.columns)
                             return;
+                        covered.push_back(On(tc, "hMerge") || On(tc, "vMerge"));
+                        spans.emplace_back(std::max(1, int(Num(tc, "rowSpan", 1))), std::max(1, int(Num(tc, "gridSpan", 1))));
                         auto cell = std::make_shared<kxppt::Shape>();
                         cell->type = TextBox;
                         cell->text = std::make_unique<TextBody>();
@@ -724,11 +728,32 @@ private:
                         cell->type = TextBox;
                         cell->text = std::make_unique<TextBody>();
                         t.cells.push_back(cell);
+                        covered.push_back(0);
+                        spans.emplace_back(1, 1);
                     }
                 });
                 t.rows = int(t.rowHeights.size());
                 if (t.rows == 0 || t.columns == 0)
                     return;
+                // Each first cell of a merged area covers the cells it spans that the package
+                // marks as merged into it.
+                const size_t n = t.cells.size(), columns = size_t(t.columns);
+                t.anchor.resize(n);
+                t.span.assign(n, {1, 1});
+                for (size_t i = 0; i < n; ++i)
+                    t.anchor[i] = i;
+                for (size_t i = 0; i < n; ++i) {
+                    if (covered[i] || t.anchor[i] != i)
+                        continue;
+                    const size_t r = i / columns, c = i % columns;
+                    const int rows = std::min(spans[i].first, t.rows - int(r));
+                    const int cols = std::min(spans[i].second, t.columns - int(c));
+                    t.span[i] = {rows, cols};
+                    for (int dr = 0; dr < rows; ++dr)
+                        for (int dc = 0; dc < cols; ++dc)
+                            if (const size_t j = (r + size_t(dr)) * columns + c + size_t(dc); j != i && covered[j])
+                                t.anchor[j] = i;
+                }
             } else {
                 return;
             }

@@ -147,6 +147,10 @@ struct Table
     std::vector<double> columnWidths;
     std::vector<double> rowHeights;
     std::vector<ShapePtr> cells; // row-major, each holding a text body
+    // Row-major, for merged cells: the cell whose text and box a cell shows (its own index
+    // for one not merged into another), and the rows and columns each first cell spans.
+    std::vector<size_t> anchor;
+    std::vector<std::pair<int, int>> span;
 };
 
 // A chart as its part caches it: enough to draw a picture of it.

@@ -851,9 +851,21 @@ KXDispatch* MakeTable(const PresPtr& pres, const SlidePtr& slide, const ShapePtr
     v->Call("Cell", [pres, slide, s, t](const KXDispatchArgs& a) {
         const size_t r = Index(a, 0, size_t(t->rows));
         const size_t c = Index(a, 1, size_t(t->columns));
-        const ShapePtr cell = t->cells[r * size_t(t->columns) + c];
+        const size_t index = r * size_t(t->columns) + c;
+        // A cell merged into another shows that one's text, in the box of the whole area.
+        const size_t first = index < t->anchor.size() ? t->anchor[index] : index;
+        const ShapePtr cell = t->cells[first];
         auto* view = new Fns();
-        view->Get("Shape", [pres, slide, cell](const KXDispatchArgs&) { return Obj(MakeShape(pres, slide, cell)); });
+        view->Get("Shape", [pres, slide, s, t, cell, first](const KXDispatchArgs&) {
+            const size_t columns = size_t(t->columns), fr = first / columns, fc = first % columns;
+            const auto [rows, cols] = first < t->span.size() ? t->span[first] : std::pair<int, int>(1, 1);
+            cell->left = s->left, cell->top = s->top, cell->width = 0, cell->height = 0;
+            for (size_t i = 0; i < fc + size_t(cols) && i < t->columnWidths.size(); ++i)
+                (i < fc ? cell->left : cell->width) += t->columnWidths[i];
+            for (size_t i = 0; i < fr + size_t(rows) && i < t->rowHeights.size(); ++i)
+                (i < fr ? cell->top : cell->height) += t->rowHeights[i];
+            return Obj(MakeShape(pres, slide, cell));
+        });
         view->Get("Borders", [cell](const KXDispatchArgs&) {
             auto* borders = new Fns();
             borders->Get("Count", [](const KXDispatchArgs&) { return wxVariant(4L); });

@@ -949,3 +949,29 @@ TEST_F(PptImportTest, ADeckExportedAgainShowsItsListAndLinkAsTheDeckDoes)
     walk(document.GetRoot());
     EXPECT_EQ(linked, std::vector<wxString>{"guide"});
 }
+
+// A table whose header cell LibreOffice merged across its three columns: the header is one
+// note as wide as the table, with its word, and no empty notes stand where the merged cells were.
+TEST_F(PptImportTest, AMergedTableCellIsOneNoteWithItsText)
+{
+    const fs::path deck = ConvertWithLibreOffice(m_dir.Path(), fs::path(PPT_FIXTURES_DIR) / "merged.fodp", "pptx");
+    ASSERT_FALSE(deck.empty());
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    std::vector<CKXNote*> cells;
+    for (CKXControl* control : slides[0]->GetControls())
+        if (auto* note = dynamic_cast<CKXNote*>(control))
+            cells.push_back(note);
+    ASSERT_EQ(cells.size(), 7u) << "the header and the six cells below it";
+    CKXNote* header = NoteWith(slides[0], "Shortcuts");
+    CKXNote* key = NoteWith(slides[0], ">Key<");
+    CKXNote* menu = NoteWith(slides[0], ">Menu<");
+    ASSERT_TRUE(header && key && menu);
+    EXPECT_EQ(header->GetRect().GetLeft(), key->GetRect().GetLeft());
+    EXPECT_NEAR(header->GetRect().GetRight(), menu->GetRect().GetRight(), 1);
+    EXPECT_LE(header->GetRect().GetBottom(), key->GetRect().GetTop());
+}
