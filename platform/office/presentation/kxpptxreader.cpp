@@ -608,6 +608,21 @@ private:
         });
         if (chart->series.empty())
             return nullptr;
+        // The title the chart shows: its own text, or the one series' name that stands for it.
+        const wxXmlNode* c = doc->GetRoot() ? Child(doc->GetRoot(), "chart") : nullptr;
+        if (const wxXmlNode* title = Child(c, "title")) {
+            Each(Path(title, {"tx", "rich"}), "p", [&](const wxXmlNode* p) {
+                if (!chart->title.empty())
+                    chart->title += " ";
+                Each(p, "r", [&](const wxXmlNode* r) {
+                    if (const wxXmlNode* t = Child(r, "t"))
+                        chart->title += t->GetNodeContent();
+                });
+            });
+            if (chart->title.empty() && chart->series.size() == 1)
+                chart->title = chart->series.front().name;
+        }
+        chart->legend = Child(c, "legend") != nullptr;
         return chart;
     }
 

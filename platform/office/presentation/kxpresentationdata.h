@@ -173,6 +173,8 @@ struct Chart
     Kind kind = Columns;
     std::vector<wxString> categories;
     std::vector<Series> series;
+    wxString title;      // empty: none shown
+    bool legend = false; // the series' names beside the plot
 };
 
 // MsoShapeType values the model produces.

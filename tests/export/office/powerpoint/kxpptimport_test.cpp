@@ -698,6 +698,19 @@ TEST_P(PptFeatureImport, WhatTheDeckHoldsIsInTheProjectAndOnTheCanvas)
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_GT(CountPixels(pictures[0], [](int r, int g, int b) { return g > 120 && r < 60 && b < 60; }), 500)
         << "the chart's columns";
+    // And the words to read it by: the categories under the columns, the values left of them.
+    const wxImage& chart = pictures[0];
+    const auto grey = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += chart.GetRed(x, y) < 120 && std::abs(chart.GetRed(x, y) - chart.GetGreen(x, y)) < 20 &&
+                     std::abs(chart.GetGreen(x, y) - chart.GetBlue(x, y)) < 20;
+        return n;
+    };
+    const int cw = chart.GetWidth(), ch = chart.GetHeight();
+    EXPECT_GT(grey(cw / 5, ch * 7 / 8, cw, ch), 40) << "category names";
+    EXPECT_GT(grey(0, 0, cw / 10, ch * 7 / 8), 20) << "values";
     ASSERT_EQ(context.notices.size(), 1u);
     EXPECT_TRUE(context.notices[0].StartsWith("Slide 1: ")) << context.notices[0];
     EXPECT_EQ(CountPixels(pictures[1], [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }), 0);

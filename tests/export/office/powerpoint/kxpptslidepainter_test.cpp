@@ -143,6 +143,34 @@ TEST(PptSlidePainter, ALinesArrowheadIsInItsPicture)
     EXPECT_EQ(At(picture, 50, 3), std::make_tuple(0, 0, 255)) << "the line";
 }
 
+// A chart's picture has its title over it and its legend beside it.
+TEST(PptSlidePainter, AChartShowsItsTitleAndLegend)
+{
+    Presentation deck;
+    auto shape = std::make_shared<Shape>();
+    shape->type = ChartShape;
+    shape->width = 400;
+    shape->height = 300;
+    shape->chart = std::make_unique<Chart>();
+    shape->chart->title = "Sales by region";
+    shape->chart->legend = true;
+    shape->chart->categories = {"North", "South"};
+    shape->chart->series = {{"Sales", {3, 9}, kGreen}};
+    const CKXGraphicsBitmap picture = kxRenderPresentationShapes(deck, {shape});
+    ASSERT_EQ(picture.GetWidth(), 400);
+    const auto dark = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto [r, g, b] = At(picture, x, y);
+                n += r < 120 && g < 120 && b < 120;
+            }
+        return n;
+    };
+    EXPECT_GT(dark(100, 0, 300, 40), 30) << "the title";
+    EXPECT_GT(dark(330, 100, 400, 200), 15) << "the legend's name";
+}
+
 TEST(PptSlidePainter, PicturesAndTextAreDrawn)
 {
     Presentation deck;
