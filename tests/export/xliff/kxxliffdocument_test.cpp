@@ -631,3 +631,38 @@ TEST_F(XliffDocument, CatalogueTranslationsComeBackWithTheirCodesOrAreNamed)
         EXPECT_EQ(Snapshot(), before);
     }
 }
+// The lists of a deck's text keep their markers through a translation: a bullet character
+// ("➢") and a numbering ("a)") are the lists' own styles, which the strict file cannot
+// carry and the import takes back from the project's text.
+TEST_F(XliffDocument, ADecksListMarkersComeBackFromATranslation)
+{
+    CKXSlide* slide = AddSlide("Deck");
+    CKXControl* note = AddObject(
+        *slide, wxString::FromUTF8("<div><ul style=\"list-style-type:'➢ ';margin-top:0px;padding-left:40px\"><li>"
+                                   "<span style=\"font-size:24px\">Keep it short</span></li></ul>"
+                                   "<ol style=\"list-style-type:lower-alpha;padding-left:40px\"><li style=\"list-style-type:"
+                                   "'a) '\"><span>Choose</span></li></ol></div>"));
+    const fs::path path = Export();
+    EXPECT_TRUE(IsStrictXliff(path));
+    // Translated as a tool does, the codes copied from the source.
+    const auto doc = Load(path);
+    Walk(doc->GetRoot(), [](const wxXmlNode* node) {
+        if (node->GetName() != "trans-unit" || !First(node) || !First(First(node)))
+            return;
+        wxXmlNode* target = new wxXmlNode(*First(node));
+        target->SetName("target");
+        Walk(target, [](const wxXmlNode* n) {
+            for (wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
+                if (c->GetType() == wxXML_TEXT_NODE && c->GetContent() == "Keep it short")
+                    c->SetContent("Kurz halten");
+        });
+        const_cast<wxXmlNode*>(node)->AddChild(target);
+    });
+    ASSERT_TRUE(doc->Save(P(path), wxXML_NO_INDENTATION));
+    ASSERT_EQ(Import(path), "");
+    const std::string html = U(note->GetHtmlText());
+    EXPECT_NE(html.find("Kurz halten"), std::string::npos) << html;
+    EXPECT_NE(html.find("<ul style=\"list-style-type:'➢ '"), std::string::npos) << html;
+    EXPECT_NE(html.find("<ol style=\"list-style-type:lower-alpha"), std::string::npos) << html;
+    EXPECT_NE(html.find("list-style-type:'a) '"), std::string::npos) << html;
+}
