@@ -904,14 +904,12 @@ bool HasLineStartingWith(const std::vector<std::string>& lines, const std::strin
 
 } // namespace
 
-// The deck LibreOffice wrote, imported and exported to PowerPoint again, as LibreOffice draws
-// both: the numbered list keeps its levels and its "a)" numbers, and the link covers its word
+// Each deck, imported and exported to PowerPoint again, as LibreOffice draws both: the numbered list keeps its levels and its "a)" numbers, and the link covers its word
 // alone, not the space before it nor the words after it.
-TEST_F(PptImportTest, ADeckExportedAgainShowsItsListAndLinkAsTheDeckDoes)
+TEST_P(PptFeatureImport, ADeckExportedAgainShowsItsListAndLinkAsTheDeckDoes)
 {
-    const fs::path fodp = fs::path(PPT_FIXTURES_DIR) / "features.fodp";
-    const fs::path deck = ConvertWithLibreOffice(m_dir.Path(), fodp, "pptx");
-    ASSERT_FALSE(deck.empty());
+    const fs::path deck = GetParam().make(m_dir.Path());
+    ASSERT_FALSE(deck.empty()) << GetParam().writer << " wrote no deck";
     {
         KXPptImportContext context(nullptr);
         ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
@@ -927,7 +925,9 @@ TEST_F(PptImportTest, ADeckExportedAgainShowsItsListAndLinkAsTheDeckDoes)
     generator.SetOptions(options);
     ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
 
-    const std::vector<std::string> original = DrawnLines(m_dir.Path(), fodp);
+    const fs::path drawn = m_dir.Path() / "drawn";
+    fs::create_directories(drawn);
+    const std::vector<std::string> original = DrawnLines(drawn, deck);
     const std::vector<std::string> again = DrawnLines(out, pptx);
     const auto shown = [](const std::vector<std::string>& lines) {
         std::string all;
