@@ -34,8 +34,8 @@ TEST(WordDocumentConversion, LibreOfficeConvertsTheDocumentToPdf)
 }
 
 // A numbered list as an imported deck's text frame has it (its sub-items "a)" and "b)" marked
-// by the items), walked into a document: LibreOffice draws the numbers the deck has, the
-// top-level count going on after the nested list.
+// by the items), walked into a text box as the export writes an object's text: LibreOffice
+// draws the numbers the deck has, the top-level count going on after the nested list.
 TEST(WordDocumentConversion, AnImportedDecksListKeepsItsNumbers)
 {
     kxtest::TempDir dir;
@@ -45,7 +45,9 @@ TEST(WordDocumentConversion, AnImportedDecksListKeepsItsNumbers)
         ASSERT_TRUE(app.CreateInstance());
         app.SetVisible(false);
         KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
-        KXWordRange range = doc.GetContent();
+        KXWordShape box = doc.GetShapes().AddTextbox(1, 20, 20, 300, 200, doc.GetContent());
+        KXWordRange range = box.GetTextFrame().GetTextRange();
+        range.SetText("");
         CKXXHTML2WordRangeParser walker(range);
         walker.SetPixelFactors(app.PixelsToPoints(1, false), app.PixelsToPoints(1, true));
         walker.Parse("<div><ol style=\"list-style-type:decimal;padding-left:40px\"><li><span>Open the File menu</span>"
