@@ -233,6 +233,9 @@ void CKXInlineHTMLEditor::BeginEdit()
     CKXConfigsTableMan* settings = InlineSettings();
     SP_SetEnabled(settings ? settings->GetBool("spellcheck.enable", true) : true);
     UpdateSize();
+    // Each script above lets the user's clicks in: one may have ended the edit or taken its item.
+    if (!InlineCanvasOf(m_owner) || m_owner->GetObject() != object)
+        return;
     Show();
     Raise();
     UpdateAccelerators();
@@ -347,10 +350,15 @@ void CKXInlineHTMLEditor::OnContentResized(wxCommandEvent&)
 
 void CKXInlineHTMLEditor::UpdateSize()
 {
-    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
-    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
+    CKXControlSceneItem* const owner = m_owner;
+    CKXSlideCanvas* canvas = InlineCanvasOf(owner);
+    CKXControl* object = owner ? owner->GetObject() : nullptr;
     if (!canvas || !object)
         return;
+    // The scripts below wait for the page, and the events that come in meanwhile may end the
+    // edit or free its item (which leaves the editor idle): nothing found before a wait is used
+    // after it unless the editor still edits that object.
+    const auto stillEdited = [this, owner, object] { return m_owner == owner && owner->GetObject() == object; };
     double sx = 1;
     double sy = 1;
     canvas->GetScale(&sx, &sy);
@@ -364,6 +372,8 @@ void CKXInlineHTMLEditor::UpdateSize()
     if (mode != kxTEXTEDIT_SINGLELINE && !autofit)
         layoutWidth = InlineRound(m_textBox.width * sx);
     SetContentLayout(layoutWidth, maxWidth);
+    if (!stillEdited())
+        return;
     wxSize size;
     if (GetPreferredContentSize(size))
         size.x = std::min(size.x + 8, maxWidth);
@@ -376,13 +386,13 @@ void CKXInlineHTMLEditor::UpdateSize()
     ShowPart(natural, canvas->GetClientSize().y);
     m_placedBox = box;
     m_placedHeight = canvas->GetClientSize().y;
-    if (!autofit)
+    if (!autofit || !stillEdited())
         return;
     const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(natural), true);
     if (outer == object->GetRect())
         return;
     SetOwnerRect(outer);
-    if (CKXSlideSceneGraph* graph = m_owner->GetSlideGraph()) {
+    if (CKXSlideSceneGraph* graph = owner->GetSlideGraph()) {
         wxRect dirty = graph->GetDirtyRect();
         dirty.Inflate(10);
         canvas->RefreshSceneRect(dirty);
