@@ -207,13 +207,23 @@ void CKXInlineHTMLEditor::OnDOMContentLoaded()
 void CKXInlineHTMLEditor::BeginEdit()
 {
     MakeToolFrame();
+    // The owner may go in any of the waits for the page (another slide chosen, the object
+    // deleted, the edit ended): then there is nothing to edit and nothing more to wait for.
+    // Compared, not dereferenced, until it is known to be there.
+    CKXControlSceneItem* const owner = m_owner;
+    const auto gone = [this, owner] { return !owner || m_owner != owner; };
     WaitUntilLoaded(30000);
+    if (gone())
+        return;
     MakeEditable(true, "html");
     // The engine may still let the next key past the page, after one it handed back when the
     // last edit ended: that would be the first key typed now.
     WaitForTypedKeys(5000);
+    if (gone())
+        return;
     ClearModifiedState();
-    // The owner may have gone while the page loaded: then there is nothing to edit.
+    if (gone())
+        return;
     CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
     CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
     if (!canvas || !object)
@@ -230,6 +240,9 @@ void CKXInlineHTMLEditor::BeginEdit()
     CKXConfigsTableMan* settings = InlineSettings();
     SP_SetEnabled(settings ? settings->GetBool("spellcheck.enable", true) : true);
     UpdateSize();
+    // Each script above lets the user's clicks in: one may have ended the edit or taken its item.
+    if (!InlineCanvasOf(m_owner) || m_owner->GetObject() != object)
+        return;
     Show();
     Raise();
     UpdateAccelerators();
@@ -270,10 +283,15 @@ void CKXInlineHTMLEditor::OnContentResized(wxCommandEvent&)
 
 void CKXInlineHTMLEditor::UpdateSize()
 {
-    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
-    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
+    CKXControlSceneItem* const owner = m_owner;
+    CKXSlideCanvas* canvas = InlineCanvasOf(owner);
+    CKXControl* object = owner ? owner->GetObject() : nullptr;
     if (!canvas || !object)
         return;
+    // The scripts below wait for the page, and the events that come in meanwhile may end the
+    // edit or free its item (which leaves the editor idle): nothing found before a wait is used
+    // after it unless the editor still edits that object.
+    const auto stillEdited = [this, owner, object] { return m_owner == owner && owner->GetObject() == object; };
     double sx = 1;
     double sy = 1;
     canvas->GetScale(&sx, &sy);
@@ -287,6 +305,8 @@ void CKXInlineHTMLEditor::UpdateSize()
     if (mode != kxTEXTEDIT_SINGLELINE && !autofit)
         layoutWidth = InlineRound(m_textBox.width * sx);
     SetContentLayout(layoutWidth, maxWidth);
+    if (!stillEdited())
+        return;
     wxSize size;
     if (GetPreferredContentSize(size))
         size.x = std::min(size.x + 8, maxWidth);
@@ -299,13 +319,13 @@ void CKXInlineHTMLEditor::UpdateSize()
     ShowPart(natural, canvas->GetClientSize().y);
     m_placedBox = box;
     m_placedHeight = canvas->GetClientSize().y;
-    if (!autofit)
+    if (!autofit || !stillEdited())
         return;
     const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(natural), true);
     if (outer == object->GetRect())
         return;
     SetOwnerRect(outer);
-    if (CKXSlideSceneGraph* graph = m_owner->GetSlideGraph()) {
+    if (CKXSlideSceneGraph* graph = owner->GetSlideGraph()) {
         wxRect dirty = graph->GetDirtyRect();
         dirty.Inflate(10);
         canvas->RefreshSceneRect(dirty);

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <wx/aui/auibar.h>
 #include <wx/regex.h>
+#include <wx/timer.h>
 
 #include "app/kestrixview.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
@@ -471,6 +472,75 @@ TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
     const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
     EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
+}
+
+// An edit opening waits for the page several times, and the user's input is taken in each wait:
+// a Delete taken there frees the note being opened. Swept over every wait of the opening: at
+// each, the note goes and the editor stays idle, never shown over a note that is gone.
+TEST_F(InplaceTyping, ANoteDeletedWhileItsEditorOpensLeavesTheEditorIdle)
+{
+    const wxRect edited(60, 60, 300, 200);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("freed.lwproj", {edited}));
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    // Sized to its text while it opens, as captions are.
+    controls.front()->SetFlags(controls.front()->GetFlags() | kxCTRL_AUTOFIT);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        m_editor = m_canvas->GetTextEditor();
+        return m_editor && m_editor->IsLoaded();
+    }, 60000));
+
+    // Counts the editor's scripts from the start of the opening; Delete goes in once the
+    // opening has run `at` of them, from inside the wait for the last one.
+    int at = 0;
+    bool opening = false;
+    bool deleted = false;
+    unsigned long base = 0;
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (deleted || !m_editor->GetSceneItem() || m_editor->IsShown())
+            return;
+        if (!opening) {
+            opening = true;
+            base = m_editor->GetScriptRunCount();
+        }
+        if (m_editor->GetScriptRunCount() >= base + static_cast<unsigned long>(at)) {
+            deleted = true;
+            Command(16011);
+        }
+    });
+    ticker.Start(5);
+    bool opened = false;
+    for (at = 1; at <= 80 && !opened; ++at) {
+        opening = false;
+        deleted = false;
+        // Its border chosen, which selects it without opening its text; then F2.
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, edited.y + edited.height / 2, 1, 1))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.front()->IsSelected(); }, 20000));
+        ASSERT_TRUE(Keys({"F2"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return deleted ? controls.empty() : m_editor->IsShown(); }, 60000))
+            << "script " << at << ": neither deleted nor open (deleted " << deleted << ", opening " << opening
+            << ", " << controls.size() << " objects, item " << (m_editor->GetSceneItem() != nullptr) << ")";
+        kxtest::YieldFor(200);
+        if (!deleted) {
+            opened = true;
+            break;
+        }
+        EXPECT_FALSE(m_editor->IsShown()) << "shown over a deleted note after script " << at;
+        EXPECT_EQ(m_editor->GetSceneItem(), nullptr) << "script " << at;
+        Command(16006);
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.size() == 1; }, 20000)) << "undo brought nothing back";
+    }
+    ticker.Stop();
+    EXPECT_TRUE(opened) << "the opening ran past 80 scripts";
+    EXPECT_GT(at, 3) << "too few waits to sweep";
+    // Past every wait, the edit opens and its text is the note's.
+    ASSERT_TRUE(m_editor->IsShown());
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
+    ASSERT_TRUE(Keys({"Escape"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    ASSERT_EQ(controls.size(), 1u);
 }
 
 // A note far longer than its box, opened from its file, its text at the top and in the
