@@ -5,6 +5,7 @@
 #include <wx/textentry.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/aui/auibar.h>
@@ -268,6 +269,27 @@ void CKXInlineHTMLEditor::EndEdit()
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
+}
+
+void CKXInlineHTMLEditor::MarkEnding(bool ending)
+{
+    m_endings = std::max(0, m_endings + (ending ? 1 : -1));
+    if (m_endings > 0 || m_afterEnding.empty())
+        return;
+    // From the event loop, not from inside the click or key that ended the edit.
+    CallAfter([this, waiting = std::move(m_afterEnding)] {
+        for (const std::function<void()>& then : waiting)
+            then();
+    });
+    m_afterEnding.clear();
+}
+
+void CKXInlineHTMLEditor::RunAfterEnding(std::function<void()> then)
+{
+    if (IsEnding())
+        m_afterEnding.push_back(std::move(then));
+    else
+        then();
 }
 
 void CKXInlineHTMLEditor::OnLocationChange(wxCommandEvent&)

@@ -237,6 +237,17 @@ CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
     return m_textEditor && m_textEditor->GetSceneItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
 }
 
+void CKXSlideCanvas::AfterTextEdit(std::function<void()> then)
+{
+    if (m_textEditor && !m_textEditor->IsEnding())
+        if (CKXControlSceneItem* item = m_textEditor->GetSceneItem())
+            item->EndTextEdit(true);
+    if (m_textEditor)
+        m_textEditor->RunAfterEnding(std::move(then));
+    else
+        then();
+}
+
 void CKXSlideCanvas::DecodeBackgroundAhead(CKXSlide* slide)
 {
     // The first paint of a slide decodes its picture and converts it into a drawing surface

@@ -437,7 +437,8 @@ TEST_F(InplaceTyping, TheColourDropDownsOfTheFloatingAndTheFormatToolbarColourTh
 }
 
 // Typed fast on a busy machine, the page falls far behind the keys; a click outside ends the edit
-// meanwhile, and the note must still get every key typed before it, after its own text.
+// meanwhile and Ctrl+S follows at once, and the note must still get every key typed before it,
+// after its own text, and the file all of it.
 TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
 {
     const wxRect edited(300, 60, 240, 100);
@@ -462,14 +463,13 @@ TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
     const wxPoint outside = ScreenPoint(wxRect(20, 300, 10, 10));
     ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "type", "--delay", "12", typed}, std::chrono::minutes(3)));
     ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(outside.x),
-                                 std::to_string(outside.y), "click", "1"}));
+                                 std::to_string(outside.y), "click", "1", "key", "ctrl+s"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 480000)) << "the edit did not end";
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 120000)) << "not saved";
     hogs.clear();
 
     const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
     EXPECT_EQ(PlainText(html).utf8_string(), "Text" + typed);
-    ASSERT_TRUE(Keys({"ctrl+s"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
     const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
     EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
 }
