@@ -19,6 +19,7 @@
 #include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "export/documents/kxexportpdfdialog.h"
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "model/interactive/kxquestion.h"
@@ -472,6 +473,63 @@ TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
     EXPECT_EQ(PlainText(html).utf8_string(), "Text" + typed);
     const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
     EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
+}
+
+// The keyboard's way to an object's menu: with a caption chosen by a click, Shift+F10 and the
+// Menu key open its menu on the canvas, whose Edit Text opens its text.
+TEST_F(InplaceTyping, ShiftF10AndTheMenuKeyOpenTheMenuOfTheClickedCaption)
+{
+    const wxRect edited(60, 60, 300, 200);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("menukey.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    for (const char* key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, edited.y + edited.height / 2, 1, 1))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.front()->IsSelected(); }, 20000));
+        kxtest::MenuEntryPicker picker("Edit Text");
+        ASSERT_TRUE(Keys({key}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            m_editor = m_canvas->GetActiveTextEditor();
+            return (m_editor && m_editor->IsLoaded()) || picker.Escaped();
+        }, 60000)) << "no menu (opened: " << picker.Opened() << ")";
+        ASSERT_TRUE(picker.Found());
+        ASSERT_TRUE(Keys({"Escape"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    }
+}
+
+// An export's dialog closed gives the keyboard back to the canvas it was opened from, where
+// the arrow keys move the selected object again.
+TEST_F(InplaceTyping, TheCanvasHasTheKeyboardAgainWhenTheExportDialogCloses)
+{
+    const wxRect edited(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("exported.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, edited.y + edited.height / 2, 1, 1))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.front()->IsSelected() && wxWindow::FindFocus() == m_canvas; },
+                                   20000));
+
+    // Exported, its progress shown, and the result not viewed.
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([] {
+        CKXExportPdfDialog* dialog = kxtest::Modal<CKXExportPdfDialog>();
+        return dialog ? dialog->FindWindow(wxID_OK) : nullptr;
+    }), [](kxtest::UiScript& s) { s.Click(kxtest::Modal<CKXExportPdfDialog>()->FindWindow(wxID_OK)); });
+    m_ui->answers = {wxNO};
+    const std::filesystem::path pdf = m_dir / "exported" / "PDF" / "exported.pdf";
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "PDF Document", script, [&] {
+        return kxtest::Modal<CKXExportPdfDialog>() == nullptr && m_ui->answers.empty();
+    }));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() == m_canvas; }, 20000))
+        << "the keyboard is with " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName()
+                                                              : L"nothing");
+    ASSERT_TRUE(Keys({"Right"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return controls.front()->GetRect().x > edited.x; }, 20000));
 }
 
 // An edit opening waits for the page several times, and the user's input is taken in each wait:
