@@ -37,11 +37,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(CKestrixView, wxView);
 
 namespace {
 
-// Hint codes that change the slide selection.
+// Hint codes that change the slide selection, or the slides it counts among: deleting every
+// slide leaves no selection behind without a selection hint.
 enum : int
 {
     kHintCurrentSlide = 6,
     kHintSlideSelected = 3021,
+    kHintSlideInserted = 4015,
+    kHintSlideRemoved = 4016,
     kHintSelectionCleared = 4024,
 };
 
@@ -167,6 +170,8 @@ void CKestrixView::RefreshStatusBar(const CKXUpdateViewInfo* hint)
     switch (hint->GetCode()) {
     case kHintCurrentSlide:
     case kHintSlideSelected:
+    case kHintSlideInserted:
+    case kHintSlideRemoved:
     case kHintSelectionCleared:
         m_statusRefreshDue = true;
         return;
