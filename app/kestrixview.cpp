@@ -9,6 +9,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include "clipboard/kxclipboard.h"
 #include "commands/kxcommand.h"
@@ -39,11 +40,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(CKestrixView, wxView);
 
 namespace {
 
-// Hint codes that change the slide selection.
+// Hint codes that change the slide selection, or the slides it counts among: deleting every
+// slide leaves no selection behind without a selection hint.
 enum : int
 {
     kHintCurrentSlide = 6,
     kHintSlideSelected = 3021,
+    kHintSlideInserted = 4015,
+    kHintSlideRemoved = 4016,
     kHintSelectionCleared = 4024,
 };
 
@@ -169,6 +173,8 @@ void CKestrixView::RefreshStatusBar(const CKXUpdateViewInfo* hint)
     switch (hint->GetCode()) {
     case kHintCurrentSlide:
     case kHintSlideSelected:
+    case kHintSlideInserted:
+    case kHintSlideRemoved:
     case kHintSelectionCleared:
         m_statusRefreshDue = true;
         return;
@@ -275,20 +281,37 @@ void CKestrixView::CheckPane(wxUpdateUIEvent& event, const wxString& name)
 
 void CKestrixView::OnFileSave(wxCommandEvent&)
 {
-    if (wxDocument* doc = GetDocument(); doc && doc->IsModified())
-        doc->Save();
+    // Text typed into a note belongs in the file: its edit is kept first. The document is known
+    // again then, as the wait lets the user close it.
+    const wxWeakRef<wxDocument> doc(GetDocument());
+    const auto save = [doc] {
+        if (doc && doc->IsModified())
+            doc->Save();
+    };
+    if (m_canvas)
+        m_canvas->AfterTextEdit(save);
+    else
+        save();
 }
 
 void CKestrixView::OnUpdateFileSave(wxUpdateUIEvent& event)
 {
     const wxDocument* doc = GetDocument();
-    event.Enable(doc && doc->IsModified());
+    const bool editing = m_canvas && m_canvas->GetActiveTextEditor();
+    event.Enable(doc && (doc->IsModified() || editing));
 }
 
 void CKestrixView::OnFileSaveAs(wxCommandEvent&)
 {
-    if (CKestrixDoc* doc = GetProjectDocument(); doc && doc->GetProject())
-        doc->SaveAs();
+    const wxWeakRef<CKestrixDoc> doc(GetProjectDocument());
+    const auto save = [doc] {
+        if (doc && doc->GetProject())
+            doc->SaveAs();
+    };
+    if (m_canvas)
+        m_canvas->AfterTextEdit(save);
+    else
+        save();
 }
 
 void CKestrixView::OnFileClose(wxCommandEvent&)

@@ -5,6 +5,7 @@
 #include <wx/textentry.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/aui/auibar.h>
@@ -210,13 +211,23 @@ void CKXInlineHTMLEditor::OnDOMContentLoaded()
 void CKXInlineHTMLEditor::BeginEdit()
 {
     MakeToolFrame();
+    // The owner may go in any of the waits for the page (another slide chosen, the object
+    // deleted, the edit ended): then there is nothing to edit and nothing more to wait for.
+    // Compared, not dereferenced, until it is known to be there.
+    CKXControlSceneItem* const owner = m_owner;
+    const auto gone = [this, owner] { return !owner || m_owner != owner; };
     WaitUntilLoaded(30000);
+    if (gone())
+        return;
     MakeEditable(true, "html");
     // The engine may still let the next key past the page, after one it handed back when the
     // last edit ended: that would be the first key typed now.
     WaitForTypedKeys(5000);
+    if (gone())
+        return;
     ClearModifiedState();
-    // The owner may have gone while the page loaded: then there is nothing to edit.
+    if (gone())
+        return;
     CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
     CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
     if (!canvas || !object)
@@ -335,6 +346,27 @@ void CKXInlineHTMLEditor::OnViewFormatUpdate(wxUpdateUIEvent& event)
 {
     if (!UpdateFormatUI(event) && m_owner)
         m_owner->OnUpdateUI(event);
+}
+
+void CKXInlineHTMLEditor::MarkEnding(bool ending)
+{
+    m_endings = std::max(0, m_endings + (ending ? 1 : -1));
+    if (m_endings > 0 || m_afterEnding.empty())
+        return;
+    // From the event loop, not from inside the click or key that ended the edit.
+    CallAfter([this, waiting = std::move(m_afterEnding)] {
+        for (const std::function<void()>& then : waiting)
+            then();
+    });
+    m_afterEnding.clear();
+}
+
+void CKXInlineHTMLEditor::RunAfterEnding(std::function<void()> then)
+{
+    if (IsEnding())
+        m_afterEnding.push_back(std::move(then));
+    else
+        then();
 }
 
 void CKXInlineHTMLEditor::OnLocationChange(wxCommandEvent&)

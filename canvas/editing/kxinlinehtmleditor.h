@@ -2,6 +2,7 @@
 // being edited, taking the format toolbar's commands while an edit runs. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/docview.h>
@@ -64,6 +65,13 @@ public:
     void BeginEdit();
     // Hides itself and the floating toolbar and sets toolbar mode 2.
     void EndEdit();
+    // An edit's end waits until the page has taken the keys typed before it, and the user's
+    // input goes on meanwhile. Marked while it runs (ends may nest): what must follow the edit's
+    // text, a save, waits for the last one to finish.
+    void MarkEnding(bool ending);
+    bool IsEnding() const { return m_endings > 0; }
+    // Runs then once no end of an edit is under way: at once, or after the last one finished.
+    void RunAfterEnding(std::function<void()> then);
     // Sizes the editor to its text and, for an autofit object, the object to the editor.
     void UpdateSize();
     // For an autofit object whose edit is taken: sizes it to the text kept as the renderer lays
@@ -142,6 +150,8 @@ private:
     wxRect m_placedBox;
     int m_placedHeight = 0;
     bool m_resizePending = false;
+    int m_endings = 0;
+    std::vector<std::function<void()>> m_afterEnding;
     // The parent's screen origin and the rectangles of the windows up to its top-level window
     // it was found for.
     wxWindow* m_originParent = nullptr;

@@ -91,6 +91,19 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     }
     // An edit ended while the editor still opened has nothing of the user's to keep.
     commit = commit && editor->IsShown();
+    // Until the text is taken (or found gone), a save waits for it.
+    struct EndingMark
+    {
+        explicit EndingMark(CKXInlineHTMLEditor* marked) : editor(marked) { editor->MarkEnding(true); }
+        ~EndingMark()
+        {
+            if (editor)
+                editor->MarkEnding(false);
+        }
+        EndingMark(const EndingMark&) = delete;
+        EndingMark& operator=(const EndingMark&) = delete;
+        wxWeakRef<CKXInlineHTMLEditor> editor;
+    } ending(editor);
     // Keys typed before the edit ended belong to it, those the page has not taken yet too. While
     // the page catches up, this item may go or another end of the edit may finish it first:
     // the editor's item is compared then, not dereferenced.

@@ -3,6 +3,7 @@
 // zoom, and its answers keep their letters in the order they stand when one is dragged.
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -328,6 +329,69 @@ TEST_F(QuestionEditing, TheToolStripShowsItsPicturesAndItsMessageEntriesAddTheMe
         EXPECT_TRUE(picker->Found());
         EXPECT_EQ(LastStep(), c.step);
         EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), steps + 1);
+    }
+}
+
+// The guide's way to add parts: the question's right-click menu inserts answers and buttons,
+// wherever on the question the right-click lands and whether or not it was selected before.
+TEST_F(QuestionEditing, ARightClickOnTheQuestionGivesItsMenuWhichInsertsAnAnswer)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    const auto answers = [question] {
+        size_t count = 0;
+        for (CKXControl* part : *question->GetChildren())
+            count += dynamic_cast<CKXAnswerControl*>(part) != nullptr;
+        return count;
+    };
+    ASSERT_FALSE(question->GetChildren()->empty());
+    const CKXControl* title = question->GetChildren()->front();
+    // A spot inside the question's frame that none of its parts covers, clear of the frame's
+    // own edge at the canvas's zoom and in sight on the canvas.
+    const auto beside = [&] {
+        const int margin = int(10 / m_canvas->GetZoom()) + 1;
+        const wxRect inner = wxRect(question->GetRect()).Deflate(margin);
+        const wxRect shown(m_canvas->GetClientSize());
+        for (int y = inner.y; y <= inner.GetBottom(); y += 2)
+            for (int x = inner.x; x <= inner.GetRight(); x += 2) {
+                bool covered = !shown.Contains(m_canvas->SceneToView(wxPoint(x, y)));
+                for (const CKXControl* part : *question->GetChildren())
+                    covered = covered || wxRect(part->GetRect()).Inflate(margin).Contains(x, y);
+                if (!covered)
+                    return ScreenPoint(wxPoint(x, y));
+            }
+        ADD_FAILURE() << "the parts cover the whole question";
+        return ScreenPoint(question->GetRect());
+    };
+    struct Case
+    {
+        const char* where;
+        bool selectedFirst;
+        std::function<wxPoint()> at;
+    };
+    const Case cases[] = {
+        {"its first part, not selected", false, [&] { return ScreenPoint(title->GetRect()); }},
+        {"its first part, selected", true, [&] { return ScreenPoint(title->GetRect()); }},
+        {"its frame beside the parts, not selected", false, beside},
+        {"its frame beside the parts, selected", true, beside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(Click(OutsideOf(question)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !question->IsSelected(); }, 20000));
+        if (c.selectedFirst) {
+            ASSERT_TRUE(Click(ScreenPoint(wxPoint(question->GetRect().x + 10, question->GetRect().y + 5))));
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return question->IsSelected(); }, 20000));
+        }
+        const size_t before = answers();
+        if (!question->GetChildren() || !dynamic_cast<CKXQuestionControl*>(question)->CanAddAnswer())
+            break;
+        kxtest::MenuEntryPicker picker("Insert", "Answer");
+        ASSERT_TRUE(ClickWith(c.at(), 3));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return answers() == before + 1 || picker.Escaped(); }, 30000));
+        EXPECT_TRUE(picker.Found()) << "no Insert > Answer in the menu (a menu opened: " << picker.Opened()
+                                    << ", question selected: " << question->IsSelected() << ")";
+        EXPECT_EQ(answers(), before + 1);
     }
 }
 
