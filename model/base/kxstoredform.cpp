@@ -26,6 +26,17 @@ bool IsNumeric(const wxJSONValue& value)
     return IsInteger(value) || value.IsDouble();
 }
 
+// The member of other named as member i of one. Trees of one writer keep one order, so the
+// member in the same place is tried before a search: on an open every object of a slide is
+// compared so, and the searches were most of that comparison's time.
+const wxJSONValue* Counterpart(const wxJSONValue& one, std::size_t i, const wxJSONValue& other)
+{
+    const std::string_view name = one.MemberNameAt(i);
+    if (i < std::size_t(other.Size()) && other.MemberNameAt(i) == name)
+        return &other.MemberAt(i);
+    return other.Find(name);
+}
+
 } // namespace
 
 bool kxSameStoredValue(const wxJSONValue& left, const wxJSONValue& right)
@@ -46,7 +57,7 @@ bool kxSameStoredValue(const wxJSONValue& left, const wxJSONValue& right)
         if (left.Size() != right.Size())
             return false;
         for (std::size_t i = 0; i < std::size_t(left.Size()); ++i) {
-            const wxJSONValue* match = right.Find(left.MemberNameAt(i));
+            const wxJSONValue* match = Counterpart(left, i, right);
             if (!match || !kxSameStoredValue(left.MemberAt(i), *match))
                 return false;
         }
@@ -94,11 +105,17 @@ std::vector<std::string> kxDifferingMembers(const wxJSONValue& stored, const wxJ
             names.emplace_back();
         return names;
     }
+    std::size_t found = 0;
     for (std::size_t i = 0; i < std::size_t(stored.Size()); ++i) {
-        const wxJSONValue* match = written.Find(stored.MemberNameAt(i));
+        const wxJSONValue* match = Counterpart(stored, i, written);
+        found += match != nullptr;
         if (!match || !kxSameStoredValue(stored.MemberAt(i), *match))
             names.emplace_back(stored.MemberNameAt(i));
     }
+    // Names are unique within an object: when written has no more members than were found,
+    // it adds none.
+    if (found == std::size_t(written.Size()))
+        return names;
     for (std::size_t i = 0; i < std::size_t(written.Size()); ++i)
         if (!stored.Find(written.MemberNameAt(i)))
             names.emplace_back(written.MemberNameAt(i));
