@@ -350,6 +350,11 @@ void CKXInlineHTMLEditor::OnViewFormatUpdate(wxUpdateUIEvent& event)
 
 void CKXInlineHTMLEditor::MarkEnding(bool ending)
 {
+    // For the user the edit is over once its end begins: a save pressed while the page hands
+    // over its text is the view's again, which waits for that text, and never the document
+    // manager's, which would write the project without it.
+    if (ending)
+        ReturnViewCommands(true);
     m_endings = std::max(0, m_endings + (ending ? 1 : -1));
     if (m_endings > 0 || m_afterEnding.empty())
         return;

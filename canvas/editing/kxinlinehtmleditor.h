@@ -67,7 +67,8 @@ public:
     void EndEdit();
     // An edit's end waits until the page has taken the keys typed before it, and the user's
     // input goes on meanwhile. Marked while it runs (ends may nest): what must follow the edit's
-    // text, a save, waits for the last one to finish.
+    // text, a save, waits for the last one to finish. The view has its commands back from the
+    // start of an end.
     void MarkEnding(bool ending);
     bool IsEnding() const { return m_endings > 0; }
     // Runs then once no end of an edit is under way: at once, or after the last one finished.
