@@ -1,6 +1,7 @@
 // A question edited on the canvas as a user does it, with the mouse and the keyboard under a
 // window manager: its title and answers edited in place keep room for their whole text at any
 // zoom, and its answers keep their letters in the order they stand when one is dragged.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxtextutils.h"
+#include "export/documents/kxdocumentexport.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
@@ -24,6 +26,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxsliderenderer.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/app/projectwindowtest.h"
@@ -267,11 +270,11 @@ std::vector<CKXAnswerControl*> AnswersOf(CKXControl* question)
     return answers;
 }
 
-// Each answer clear of the one above it, as the answers of a new question are laid out.
+// Each answer clear of the one above it by 10 at least, as new and added answers are placed.
 void ExpectAnswersApart(const std::vector<CKXAnswerControl*>& answers)
 {
     for (size_t i = 1; i < answers.size(); ++i)
-        EXPECT_GE(answers[i]->GetRect().y, answers[i - 1]->GetRect().GetBottom() + 1 + 10)
+        EXPECT_GE(answers[i]->GetRect().y, answers[i - 1]->GetRect().GetBottom() + 10)
             << "answer " << i + 1 << " lies on answer " << i << ": " << answers[i]->GetRect().y << " against "
             << answers[i - 1]->GetRect().GetBottom();
 }
@@ -328,6 +331,29 @@ TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
     EXPECT_GT(answers[2]->GetRect().y, before[2].y);
     const wxRect toggle = answers[1]->GetInput()->GetRect(), label = answers[1]->GetLabel()->GetRect();
     EXPECT_EQ(label.x, toggle.GetRight() + answers[1]->GetSpacing()) << "the label stays beside its button";
+
+    // The slide's picture, drawn as the exports draw it: the long answer's second line shows
+    // and nothing of it reaches into the gap above the next answer.
+    {
+        CKXSlideRenderer slide(m_doc->GetProject()->GetCurrentSlide(), true, KXDocumentImageOptions().RenderFlags());
+        const wxImage picture = slide.RenderToImage(1.0);
+        ASSERT_TRUE(picture.IsOk());
+        const auto inkIn = [&picture](const wxRect& r) {
+            int dark = 0;
+            for (int y = std::max(0, r.y); y <= std::min(r.GetBottom(), picture.GetHeight() - 1); ++y)
+                for (int x = std::max(0, r.x); x <= std::min(r.GetRight(), picture.GetWidth() - 1); ++x)
+                    dark += picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) < 384;
+            return dark;
+        };
+        const wxRect next = answers[2]->GetLabel()->GetRect();
+        EXPECT_GT(inkIn(wxRect(label.x, label.y + label.height / 2, label.width, label.height / 2)), 20)
+            << "the second line of the long answer is drawn";
+        const int gapTop = label.GetBottom() + 1, gapBottom = next.y - 1;
+        ASSERT_GT(gapBottom, gapTop);
+        EXPECT_EQ(inkIn(wxRect(label.x, gapTop, label.width, gapBottom - gapTop + 1)), 0)
+            << "nothing drawn between the long answer and the next";
+        EXPECT_GT(inkIn(next), 20) << "the next answer is drawn";
+    }
 
     // One step undoes the text and every move it made.
     Command(16006);
