@@ -469,7 +469,10 @@ void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)
     const CKXTextStyle* style = object->GetStyle().GetText();
     int width = 0;
     int height = 0;
-    if (!KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(kxMakeHtmlDocument(text.empty() ? wxString("<br />") : text, style),
+    // Measured as it will be drawn, an answer's letter before its text.
+    const wxString label = object->GetNumberingLabel();
+    const wxString drawn = label.empty() ? text : "<span style=\"visibility:visible;\">" + label + "</span>" + text;
+    if (!KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(kxMakeHtmlDocument(drawn.empty() ? wxString("<br />") : drawn, style),
                                                          &width, &height, limit, true) ||
         width <= 0 || height <= 0)
         return;

@@ -681,6 +681,29 @@ void CKXControl::GetTextLayout(int& width, int& height, int& widthLimit) const
     height = 0;
 }
 
+wxString CKXControl::NumberingLabelOf(const CKXControl*) const
+{
+    return wxString();
+}
+
+wxString CKXControl::GetNumberingLabel() const
+{
+    for (const CKXControl* ancestor = m_parent; ancestor; ancestor = ancestor->GetParent()) {
+        const wxString label = ancestor->NumberingLabelOf(this);
+        if (!label.empty())
+            return label;
+    }
+    return wxString();
+}
+
+wxString CKXControl::GetDrawnHtmlText() const
+{
+    const wxString label = GetNumberingLabel();
+    if (label.empty())
+        return m_htmlText;
+    return "<span style=\"visibility:visible;\">" + label + "</span>" + m_htmlText;
+}
+
 void CKXControl::FitToText()
 {
     wxRect r = GetContentRect(true);
@@ -689,7 +712,9 @@ void CKXControl::FitToText()
     m_flags |= kxCTRL_AUTOFIT;
     GetTextLayout(width, height, limit);
     m_flags = flags;
-    const wxString text = m_htmlText.empty() ? wxString("<br />") : m_htmlText;
+    // Measured as drawn: an answer's letter takes room on its first line.
+    const wxString drawn = GetDrawnHtmlText();
+    const wxString text = drawn.empty() ? wxString("<br />") : drawn;
     const wxString page = kxMakeHtmlDocument(text, m_style.GetText());
     if (!kxGetHTMLRenderClient().Measure(page, width, height, limit, false))
         return;

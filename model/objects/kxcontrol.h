@@ -88,6 +88,9 @@ public:
     virtual bool UsesBaseStyle(const CKXBaseStyle* baseStyle, bool withChildren) const;
     virtual bool UsesResource(const CKXResourceItemInfo* resource, bool withChildren) const;
     virtual int GetTextEditMode() const { return kxTEXTEDIT_RICH; }
+    // The label an ancestor draws before a part's text ("A) " of a question's answer), empty
+    // when it draws none.
+    virtual wxString NumberingLabelOf(const CKXControl* part) const;
 
     void GetUsedResources(KXResStyleMap& map) override;
     void RemapResources(KXResStyleMap& map) override;
@@ -136,6 +139,10 @@ public:
     CKXSlide* GetSlide() const { return m_slide; }
     void SetSlide(CKXSlide* slide) { m_slide = slide; }
     CKXControl* GetParent() const { return m_parent; }
+    // The label drawn before this object's text by the nearest ancestor that numbers it.
+    wxString GetNumberingLabel() const;
+    // The html that is drawn as the text: the numbering label, then the html text.
+    wxString GetDrawnHtmlText() const;
     void SetParent(CKXControl* parent) { m_parent = parent; }
     CKXControl* GetTopLevel();
 

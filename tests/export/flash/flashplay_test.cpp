@@ -214,11 +214,13 @@ TEST_F(FlashPlay, EveryKindExportsWithoutAWarning)
 
 // Practice: a miss shows the incorrect message and earns nothing, the right answer shows the
 // correct one in its place and earns the object's points; the report ends the movie over the
-// last background alone, with the result.
+// last background alone, with the result. Exported without a language of its own (id 0), the
+// page still names one, so axe-core finds nothing serious on it.
 TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
 {
     if (!CanPlay())
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    ASSERT_EQ(m_options.LanguageID, 0);
     MakeCourse();
     ASSERT_EQ(m_messages.size(), 4u);
     ASSERT_EQ(m_choices.size(), 4u);
@@ -230,6 +232,7 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
     const std::string steps =
         // The click area: nothing shows before an answer; a miss, then the area.
         "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + hides(m_messages[0]) + " && " + hides(m_messages[1]) + "\"},"
+        "{\"axe\":true},"
         "{\"click\":[40,440]},"
         "{\"until\":\"" + shows(m_messages[1]) + " && " + hides(m_messages[0]) + " && s.score === 0\"},"
         "{\"click\":" + Centre(m_area) + "},"
