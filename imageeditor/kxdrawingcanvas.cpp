@@ -770,22 +770,7 @@ void CKXDrawingCanvas::OnMotion(wxMouseEvent& event)
 void CKXDrawingCanvas::OnScrollWin(wxScrollWinEvent& event)
 {
     event.Skip();
-    if (!IsAutoScrolling())
-        return;
-    const int inc = CalcScrollInc(event);
-    const wxMouseState state = wxGetMouseState();
-    wxPoint p = ScreenToClient(state.GetPosition());
-    if (event.GetOrientation() == wxHORIZONTAL)
-        p.x += inc;
-    else
-        p.y += inc;
-    wxMouseEvent motion(wxEVT_MOTION);
-    motion.SetPosition(p);
-    motion.m_controlDown = state.ControlDown();
-    motion.m_leftDown = state.LeftIsDown();
-    motion.m_rightDown = state.RightIsDown();
-    motion.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(motion);
+    ContinueDragWhileAutoScrolling(event);
 }
 
 void CKXDrawingCanvas::OnLeaveWindow(wxMouseEvent& event)
