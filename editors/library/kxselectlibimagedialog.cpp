@@ -64,11 +64,12 @@ void kxInstallImagePickers()
         if (request.valueType != "kx_vt_image_resource")
             return answer;
         CKXResourceItemInfo* chosen = nullptr;
-        const int mask = request.subtypeFilter == 0x7FFF ? 0 : request.subtypeFilter;
+        // A row without a picture offers every kind of picture, cursors too; one with a picture
+        // offers the kind it holds.
         answer.confirmed = kxPickLibraryImage(request.parent, request.document,
                                               request.title.empty() ? _("Select an image...") : request.title,
-                                              static_cast<CKXResourceItemInfo*>(request.current), mask,
-                                              request.showDeprecated, chosen);
+                                              static_cast<CKXResourceItemInfo*>(request.current),
+                                              request.subtypeFilter, request.showDeprecated, chosen);
         answer.item = chosen;
         return answer;
     };

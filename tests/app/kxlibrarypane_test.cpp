@@ -132,6 +132,18 @@ protected:
                 return Cell(kxGetPickerThumbnailCtrl(dialog), resource);
         return {};
     }
+    // Whether the open picker lists resource at all, in view or not.
+    static bool PickerLists(const CKXResourceItemInfo* resource)
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibImageDialog*>(window)) {
+                CKXImageThumbnailCtrl* images = kxGetPickerThumbnailCtrl(dialog);
+                for (int i = 0; images && i < images->GetCount(); ++i)
+                    if (images->GetResourceAt(i) == resource)
+                        return true;
+            }
+        return false;
+    }
     static wxRect Cell(CKXResourceThumbnailCtrl* images, const CKXResourceItemInfo* resource)
     {
         if (!images || !images->IsShownOnScreen())
@@ -313,7 +325,8 @@ protected:
 };
 
 // A click on the picture, the Properties panel's image row, then its button: the picker
-// offers the project's pictures, and a double-click sets one in one step.
+// offers the project's pictures, of every kind as the picture has none yet, and a
+// double-click sets one in one step.
 TEST_F(LibraryPicker, ThePropertiesImageButtonPicksTheDoubleClickedThumbnail)
 {
     CKXSlide* slide = m_project->GetCurrentSlide();
@@ -335,10 +348,15 @@ TEST_F(LibraryPicker, ThePropertiesImageButtonPicksTheDoubleClickedThumbnail)
     script.Then([&] { return row() != nullptr; }, [&](kxtest::UiScript& s) { s.Click(rowValue()); });
     script.Then(kxtest::UiScript::Settled(button), [&](kxtest::UiScript& s) { s.Click(button()); });
     CKXResourceItemInfo* second = Resource("second");
-    script.Then(PickerCellSettled(second), [&](kxtest::UiScript& s) { s.Click(PickerCell(second), 2); });
+    bool cursorListed = false;
+    script.Then(PickerCellSettled(second), [&](kxtest::UiScript& s) {
+        cursorListed = PickerLists(Resource("arrow"));
+        s.Click(PickerCell(second), 2);
+    });
     ASSERT_TRUE(kxtest::YieldUntil([&] { return image->GetImage() == second || script.TimedOut(); },
                                    120000));
     EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(cursorListed) << "the picker left out the cursor picture";
     EXPECT_EQ(image->GetImage(), second);
     EXPECT_EQ(History(), before + 1);
     ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
