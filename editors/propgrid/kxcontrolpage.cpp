@@ -530,7 +530,8 @@ void CKXControlPropertyGridPage::RefreshSingle(CKXControl& control)
     const std::uint32_t flags = control.GetFlags();
 
     HideProperty("name", false);
-    SetPropertyValue("name", control.GetName());
+    // An object never named shows the name the program knows it by; only a typed one is stored.
+    SetPropertyValue("name", control.MakeAccName());
     const CKXNote* note = CtlPageNote(&control);
     HideProperty("shape", !note);
     if (note)

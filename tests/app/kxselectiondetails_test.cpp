@@ -441,6 +441,25 @@ TEST_F(SelectionDetails, AMixedBoundaryRowIsEmptyAndOneObjectsShowsItsNumbers)
     EXPECT_EQ(grid->GetPropertyValueAsString("boundary.height"), "100");
 }
 
+// A note the author never named shows in the Name row by the name the program knows it by, the
+// one its accessibility texts and the event editor's object list use; a name typed there is
+// its own from then on.
+TEST_F(SelectionDetails, AClickedNoteWithoutANameShowsTheNameItIsKnownBy)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
+    ASSERT_TRUE(note->GetName().empty());
+    const wxString known = note->MakeAccName();
+    ASSERT_FALSE(known.empty());
+    ASSERT_TRUE(ClickOnSlide(rect));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return ShownPage() == "Control"; }, 20000)) << ShownPage();
+    wxPropertyGrid* grid = Properties()->GetGrid();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return grid->GetPropertyValueAsString("name") == known; }, 20000))
+        << "\"" << grid->GetPropertyValueAsString("name") << "\" for " << known;
+    EXPECT_TRUE(note->GetName().empty()) << "showing the name stores nothing";
+}
+
 // The Shape and shadow Presets rows offer each entry with the program's picture of it, the one
 // the canvas menus and the format dialog show.
 TEST_F(SelectionDetails, ShapeAndShadowPresetChoicesShowTheProgramsPictures)
