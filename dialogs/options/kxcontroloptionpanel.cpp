@@ -32,6 +32,7 @@
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxcursorpathoptions.h"
 #include "model/tracks/kxzoomarea.h"
 
@@ -41,6 +42,8 @@ namespace {
 constexpr int kLeftClick = 1;
 constexpr int kRightClick = 3;
 constexpr int kLeftDoubleClick = 4;
+// None, circle, concentric circles, rectangle.
+constexpr int kClickEffectTypes = 4;
 
 void SetBits(std::vector<bool>& bits, bool value)
 {
@@ -84,8 +87,8 @@ CKXControlOptionPanel::CKXControlOptionPanel(wxWindow* parent, wxWindowID id)
     for (int bitrate : kxGetBitrates())
         m_bitRate->Append(kxFormatBitrate(bitrate));
     for (const ClickEffectControls* click : {&m_leftClick, &m_rightClick, &m_doubleClick}) {
-        for (const wxString& type : {_("None"), _("Circle"), _("Concentric Circles"), _("Rectangle")})
-            click->type->Append(type);
+        for (int type = 0; type < kClickEffectTypes; ++type)
+            click->type->Append(CKXClickPoint::GetEffectName(type));
         click->type->SetSelection(0);
     }
     m_filling = false;
@@ -112,8 +115,16 @@ CKXControlOptionPanel::CKXControlOptionPanel(wxWindow* parent, wxWindowID id)
 
 CKXControlOptionPanel::~CKXControlOptionPanel()
 {
+    ClearEntries();
     Unbind(wxEVT_CHOICE, &CKXControlOptionPanel::OnShapeSelected, this, kxSHAPE_SELECTED_ID);
     SetPreviewNote(nullptr);
+}
+
+void CKXControlOptionPanel::ClearEntries()
+{
+    m_records.clear();
+    m_loadedBits.clear();
+    m_modifiedBits.clear();
 }
 
 CKXProject* CKXControlOptionPanel::GetProject() const
@@ -151,7 +162,7 @@ void CKXControlOptionPanel::Load()
     if (IsLoaded())
         return;
     m_kindList->Clear();
-    m_records.clear();
+    ClearEntries();
     const auto add = [this](const wxString& label, int* position) {
         const int at = m_kindList->Append(label);
         if (position)
@@ -913,7 +924,10 @@ CKXInputOptionPanel::CKXInputOptionPanel(wxWindow* parent, wxWindowID id) : CKXC
     Layout();
 }
 
-CKXInputOptionPanel::~CKXInputOptionPanel() = default;
+CKXInputOptionPanel::~CKXInputOptionPanel()
+{
+    ClearEntries();
+}
 
 void CKXInputOptionPanel::Load()
 {
@@ -921,7 +935,7 @@ void CKXInputOptionPanel::Load()
         return;
     SetLoaded();
     m_kindList->Clear();
-    m_records.clear();
+    ClearEntries();
     struct Entry
     {
         wxString label;

@@ -57,6 +57,8 @@ public:
     CKXProject* GetProject() const;
     KXCommandDocument* GetDocument() const { return m_document; }
 
+    // Drops every kind's record and both bit sets; the kind list is left as it is.
+    void ClearEntries();
     // The record of list entry index; null for entries without one of their own.
     CKXControlOptions* GetRecord(int index) const;
     CKXCursorPathOptions* GetCursorPathOptions() const { return m_cursorPath.get(); }

@@ -401,13 +401,11 @@ void CKXGeneralOptionPanel::OnRestoreDefaults(wxCommandEvent&)
     kxInitSlideDefaults(m_defaults);
     ShowSlideDefaults();
     m_location->ChangeValue(KXConfig::Get()->GetDefaultProjectFolder());
-    // Beyond the control's 0..9: the control keeps what it shows, and the stored count
-    // becomes the main frame's default again.
+    // Beyond the control's 0..9, so it shows its most, which the save then stores: the count
+    // in force is the one the user sees.
     m_recentFiles->SetValue(kDefaultRecentFiles);
     m_touched.set();
     m_touched.reset(kElevate);
-    if (static_cast<unsigned>(m_recentFiles->GetValue()) != kDefaultRecentFiles)
-        m_touched.reset(kRecentFiles);
 }
 
 void CKXGeneralOptionPanel::OnTransitionEffect(wxCommandEvent& event)

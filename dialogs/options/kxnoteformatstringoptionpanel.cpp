@@ -21,22 +21,18 @@ CKXNoteFormatStringOptionPanel::CKXNoteFormatStringOptionPanel(wxWindow* parent,
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_list = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxDV_SINGLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_VERT_RULES |
-                                        wxDV_VARIABLE_LINE_HEIGHT);
+                                    wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_VARIABLE_LINE_HEIGHT);
     m_list->SetIndent(0);
     m_list->SetName("formatstrings");
     m_list->AppendTextColumn(_("No."), wxDATAVIEW_CELL_INERT, 50);
     m_list->AppendTextColumn(_("Name"), wxDATAVIEW_CELL_INERT);
     m_list->AppendTextColumn(_("Value"), wxDATAVIEW_CELL_EDITABLE);
     top->Add(m_list, 1, wxEXPAND | wxALL, 5);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_prefixModifiers = new wxCheckBox(this, wxID_ANY, _("Prefix Modifiers"));
     m_prefixModifiers->SetToolTip(_("Prefix special keyboard modifiers to mouse clicks or key strokes"));
-    row->Add(m_prefixModifiers, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    row->AddStretchSpacer();
+    top->Add(m_prefixModifiers, 0, wxALL, 5);
     m_restoreDefaults = new wxButton(this, wxID_ANY, _("Restore Defaults"));
-    row->Add(m_restoreDefaults, 0, wxALL, 5);
-    top->Add(row, 0, wxEXPAND);
+    top->Add(m_restoreDefaults, 0, wxALIGN_RIGHT | wxALL, 5);
     SetSizer(top);
     Layout();
 

@@ -8,7 +8,10 @@
 #include <string>
 
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/cmdproc.h>
+#include <wx/dataview.h>
 #include <wx/menu.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
@@ -17,6 +20,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "dialogs/options/kxcontroloptionpanel.h"
+#include "dialogs/options/kxnoteformatstringoptionpanel.h"
 #include "dialogs/options/kxoptiondialog.h"
 #include "imageeditor/kxdrawingcanvas.h"
 #include "imageeditor/kxdrawingdoc.h"
@@ -34,6 +38,7 @@ namespace {
 constexpr int kUndoId = 16006;
 constexpr int kHotkeysTab = 4;
 constexpr int kAnnotationTab = 2;
+constexpr int kAnnotationTextTab = 3;
 
 // An edit whose undo the test can see.
 class MarkCommand : public wxCommand
@@ -276,6 +281,62 @@ TEST_F(Preferences, ACaptionWidthSetOnTheAnnotationTabIsTheWidthOfTheNextCaption
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->GetNoteType(), kxNOTE_TEXT_CAPTION);
     EXPECT_EQ(caption->GetRect().width, 300);
+}
+
+// The "Auto Annotation Text" tab as the user opens it: the template list fills the page, with
+// rules between its rows and columns; "Prefix Modifiers" sits on a line of its own under it, and
+// "Restore Defaults" on the next line at the page's right edge.
+TEST_F(Preferences, TheAutoAnnotationTextTabPutsItsSwitchAndButtonOnLinesOfTheirOwnUnderTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(m_dir / "texts.lwproj", {}, false));
+    CKestrixDoc* doc = Open(m_dir / "texts.lwproj");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+
+    const auto page = []() -> CKXNoteFormatStringOptionPanel* {
+        CKXOptionDialog* dialog = OpenDialog();
+        auto* texts = dialog ? dynamic_cast<CKXNoteFormatStringOptionPanel*>(dialog->GetPage(kAnnotationTextTab))
+                             : nullptr;
+        return texts && texts->IsLoaded() && texts->IsShownOnScreen() ? texts : nullptr;
+    };
+    static wxRect list, prefix, restore, area;
+    static long style;
+    static int reached;
+    reached = 0;
+    style = 0;
+    kxtest::UiScript script(std::chrono::seconds(30));
+    const auto dialogSettled =
+        kxtest::UiScript::Settled([]() -> wxWindow* { return OpenDialog() ? OpenDialog()->GetNotebook() : nullptr; });
+    script.Then([=] { return dialogSettled() && !TabRect(kAnnotationTextTab).IsEmpty(); },
+                [](kxtest::UiScript& s) { ++reached; s.Click(TabRect(kAnnotationTextTab)); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page(); }, 3), [=](kxtest::UiScript& s) {
+        ++reached;
+        CKXNoteFormatStringOptionPanel* texts = page();
+        list = texts->GetList()->GetScreenRect();
+        style = texts->GetList()->GetWindowStyleFlag();
+        prefix = texts->GetPrefixModifiers()->GetScreenRect();
+        restore = wxWindow::FindWindowByLabel("Restore Defaults", texts)->GetScreenRect();
+        area = wxRect(texts->ClientToScreen(wxPoint(0, 0)), texts->GetClientSize());
+        s.Click(OpenDialog()->FindWindow(wxID_CANCEL));
+    });
+
+    ASSERT_TRUE(TakeKeyboard());
+    kxtest::PopupMenuTypist typist({"End", "Return"});
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+e"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() && !OpenDialog(); }, 120000))
+        << "dialog not done after step " << reached << (OpenDialog() ? ", dialog open" : ", no dialog");
+    ASSERT_FALSE(script.TimedOut());
+
+    EXPECT_EQ(style & (wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_VARIABLE_LINE_HEIGHT),
+              wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_VARIABLE_LINE_HEIGHT);
+    EXPECT_EQ(style & wxDV_ROW_LINES, 0) << "alternating row colours";
+    EXPECT_EQ(list.x, area.x + 5);
+    EXPECT_EQ(list.GetRight(), area.GetRight() - 5);
+    EXPECT_EQ(prefix.x, area.x + 5) << "the switch starts at the page's left border";
+    EXPECT_GE(prefix.y, list.GetBottom() + 10) << "the switch sits under the list";
+    EXPECT_GE(restore.y, prefix.GetBottom() + 10) << "the button has a line of its own under the switch";
+    EXPECT_EQ(restore.GetRight(), area.GetRight() - 5) << "the button stands at the page's right border";
+    EXPECT_EQ(restore.GetBottom(), area.GetBottom() - 5);
 }
 
 // Preferences... from an image editor's own Edit menu with two editors open: the shortcut
