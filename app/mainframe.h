@@ -92,8 +92,9 @@ public:
     // All toolbars for an empty name, else the one named exactly so.
     void BuildToolbarPanes(const wxString& name, int mode);
     // The panes of the toolbars a mode shows (every toolbar for mode 0) that are not built
-    // yet, hidden: a new window builds only what its first mode shows.
-    void BuildMissingToolbarPanes(int mode);
+    // yet, hidden: a new window builds only what its first mode shows. Without the layout
+    // pass, they wait for the next one.
+    void BuildMissingToolbarPanes(int mode, bool layout = true);
     // Whether the toolbars no mode has asked for yet are still to be built at idle time.
     bool AreToolbarsLeftForIdle() const { return m_toolbarsLeftForIdle; }
     void ShowToolbar(int key, bool show, bool update);

@@ -610,13 +610,13 @@ void CKXMainFrame::BuildToolbarPanes(const wxString& name, int mode)
                            [mode](const wxToolBarExInfo& info) { return BelongsToMode(info, mode); });
 }
 
-void CKXMainFrame::BuildMissingToolbarPanes(int mode)
+void CKXMainFrame::BuildMissingToolbarPanes(int mode, bool layout)
 {
     BuildToolbarPanesWhere(
         [this, mode](const wxToolBarExInfo& info) {
             return !m_auiManager.GetPane(info.GetName()).IsOk() && (mode == 0 || BelongsToMode(info, mode));
         },
-        [](const wxToolBarExInfo&) { return false; });
+        [](const wxToolBarExInfo&) { return false; }, layout);
 }
 
 void CKXMainFrame::BuildToolbarPanesWhere(const std::function<bool(const wxToolBarExInfo&)>& which,
@@ -741,11 +741,7 @@ void CKXMainFrame::UpdateToolbarsForMode()
     if (mode == KXTOOLBARMODE_NONE)
         Refresh();
     // Without a layout pass of their own: the one below, which shows them, lays them out.
-    BuildToolbarPanesWhere(
-        [this, mode](const wxToolBarExInfo& info) {
-            return !m_auiManager.GetPane(info.GetName()).IsOk() && BelongsToMode(info, mode);
-        },
-        [](const wxToolBarExInfo&) { return false; }, false);
+    BuildMissingToolbarPanes(mode, false);
 
     std::map<int, wxString> shown;
     std::map<int, wxString> hidden;

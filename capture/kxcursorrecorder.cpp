@@ -1,10 +1,30 @@
 #include "capture/kxcursorrecorder.h"
 
+#include <mutex>
 #include <new>
 
 #include <wx/log.h>
 
 #include "platform/x11/kxx11cursor.h"
+
+namespace {
+
+// The standard shapes are the desktop's own cursors, from its cursor theme: the model that
+// keeps them cannot reach the display itself. Loaded once, before the first capture's first
+// shape, so that a captured arrow or hand is shared as that standard cursor.
+void LoadDesktopCursors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        kxSetStandardCursorLoader([](int kind, KXCursorImage& image) {
+            KXX11CursorSource source;
+            return source.IsOk() && source.LoadStandardCursor(kind, image);
+        });
+    });
+    KXStandardCursors::Get();
+}
+
+} // namespace
 
 KXCursorRecorderThread::KXCursorRecorderThread(KXCursorRecorder* owner, int captureType,
                                                const KXCursorShape* shape, bool fullMotion,
@@ -183,6 +203,7 @@ bool KXCursorRecorder::StartRecording(int captureType, const KXCursorShape* init
     m_initialShape = initialShape;
     m_fullMotion = fullMotion;
     m_thread.reset();
+    LoadDesktopCursors();
     if (!m_reader) {
         // The server connection lives on the recorder thread, its only user.
         auto source = std::make_shared<std::unique_ptr<KXX11CursorSource>>();

@@ -125,8 +125,6 @@ public:
     void InitEffect(CKXEffect* effect, bool owns) { SetPointer(kxPARAM_EFFECT, effect, owns); }
     void InitLogicalMedia(CKXLogicalMediaData* media, bool owns) { SetPointer(kxPARAM_LOGICAL_MEDIA, media, owns); }
 
-    void SetSlide(CKXSlide* slide, bool owns) { InitSlide(slide, owns); }
-    void SetControl(CKXControl* control, bool owns) { InitControl(control, owns); }
     void SetResourceItem(CKXResourceItemInfo* item, bool owns) { InitResourceItem(item, owns); }
     void SetObjectList(KXObjectList* list, bool owns) { InitObjectList(list, owns); }
     void SetEventManager(CKXEventManager* manager, bool owns) { InitEventManager(manager, owns); }
@@ -137,7 +135,6 @@ public:
     void SetShadow(CKXDropShadow* shadow, bool owns) { InitShadow(shadow, owns); }
     void SetBaseStyle(CKXBaseStyle* style, bool owns) { InitBaseStyle(style, owns); }
     void SetCursorPath(CKXCursorPath* path, bool owns) { InitCursorPath(path, owns); }
-    void SetCursor(CKXCursor* stop, bool owns) { InitCursor(stop, owns); }
     void SetClosedCaption(CKXClosedCaption* captions, bool owns) { InitClosedCaption(captions, owns); }
     void SetClickPoint(CKXClickPoint* click, bool owns) { InitClickPoint(click, owns); }
     void SetEffect(CKXEffect* effect, bool owns) { InitEffect(effect, owns); }

@@ -85,11 +85,6 @@ void kxClearDrawCreators()
     Creators().clear();
 }
 
-size_t kxGetDrawCreatorCount()
-{
-    return Creators().size();
-}
-
 CKXDrawAction* kxCreateDrawAction(int kind)
 {
     for (const auto& creator : Creators())

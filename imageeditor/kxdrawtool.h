@@ -185,7 +185,6 @@ public:
 // The registry: the thirteen creators in a fixed order, first match wins.
 void kxRegisterDrawCreators();
 void kxClearDrawCreators();
-size_t kxGetDrawCreatorCount();
 CKXDrawAction* kxCreateDrawAction(int kind);
 CKXDrawManipulator* kxCreateDrawManipulator(int kind);
 

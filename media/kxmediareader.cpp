@@ -552,23 +552,3 @@ void CKXMediaReader::GetStreamInfo(KXMediaSettings& settings, bool detailed)
         settings.videoCodec = 0;
     }
 }
-
-// --- BGRA conversion ------------------------------------------------------------------
-
-bool CKXFrameConverter::ToBGRA(const AVFrame* src, uint8_t* dst)
-{
-    if (!src || !dst || src->width <= 0 || src->height <= 0 || src->format < 0)
-        return false;
-    if (!m_sws || src->width != m_width || src->height != m_height || src->format != m_format) {
-        m_sws.reset(sws_getContext(src->width, src->height, static_cast<AVPixelFormat>(src->format), src->width,
-                                   src->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
-        if (!m_sws)
-            return false;
-        m_width = src->width;
-        m_height = src->height;
-        m_format = src->format;
-    }
-    uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
-    int strides[4] = {src->width * 4, 0, 0, 0};
-    return sws_scale(m_sws.get(), src->data, src->linesize, 0, src->height, planes, strides) == src->height;
-}

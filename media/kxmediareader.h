@@ -147,18 +147,3 @@ private:
     wxString m_lastError;
     std::unique_ptr<CKXMediaIOContext> m_io;
 };
-
-// Converts decoded pictures of any format to 32-bit BGRA of the same size, keeping one
-// scaler while the source format stays the same.
-class CKXFrameConverter
-{
-public:
-    // dst receives width x height BGRA pixels, rows packed (stride width * 4).
-    bool ToBGRA(const AVFrame* src, uint8_t* dst);
-
-private:
-    kxav::SwsPtr m_sws;
-    int m_width = 0;
-    int m_height = 0;
-    int m_format = -1;
-};

@@ -1,6 +1,6 @@
 // The output media settings record: what a writer is asked for and what a source describes.
-// Codec, pixel-format and sample-format numbers are this FFmpeg's; stored files hold the
-// older numbers and go through kxCodecIdFromStored / kxCodecIdToStored (kxmediautils.h).
+// Codec, pixel-format and sample-format numbers are this FFmpeg's; stored settings hold the
+// older codec numbers and go through kxCodecIdFromStored / kxCodecIdToStored (kxmediautils.h).
 #pragma once
 
 #include <cstdint>

@@ -256,17 +256,6 @@ constexpr StoredPair kCodecs[] = {
     {88, AV_CODEC_ID_FLASHSV},
 };
 
-// The two XvMC pixel formats at 15 and 16 are gone; those after them moved down by two.
-constexpr StoredPair kPixelFormats[] = {
-    {0, AV_PIX_FMT_YUV420P},
-    {2, AV_PIX_FMT_RGB24},
-    {3, AV_PIX_FMT_BGR24},
-    {27, AV_PIX_FMT_ARGB},
-    {28, AV_PIX_FMT_RGBA},
-    {29, AV_PIX_FMT_ABGR},
-    {30, AV_PIX_FMT_BGRA},
-};
-
 template <size_t N>
 int FromStored(const StoredPair (&table)[N], int stored)
 {
@@ -289,5 +278,3 @@ int ToStored(const StoredPair (&table)[N], int current)
 
 int kxCodecIdFromStored(int stored) { return FromStored(kCodecs, stored); }
 int kxCodecIdToStored(int codecId) { return ToStored(kCodecs, codecId); }
-int kxPixelFormatFromStored(int stored) { return FromStored(kPixelFormats, stored); }
-int kxPixelFormatToStored(int pixelFormat) { return ToStored(kPixelFormats, pixelFormat); }

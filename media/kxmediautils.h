@@ -30,10 +30,8 @@ void kxScaleAudioVolume(AVFrame* frame, int gain);
 void kxAnalyzeAudioLevel(const AVFrame* frame, double& sumOfSquares, int& count);
 int64_t kxMsToTimeBase(double ms, int num, int den);
 
-// Codec and pixel-format numbers in stored files and settings are those of the FFmpeg the
-// formats were designed with; these map them to and from the linked FFmpeg's values.
-// Numbers not in the tables pass through unchanged; only the listed ones round-trip.
+// Codec numbers in stored files and settings are those of the FFmpeg the formats were
+// designed with; these map them to and from the linked FFmpeg's values. Numbers not in the
+// table pass through unchanged; only the listed ones round-trip.
 int kxCodecIdFromStored(int stored);
 int kxCodecIdToStored(int codecId);
-int kxPixelFormatFromStored(int stored);
-int kxPixelFormatToStored(int pixelFormat);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <wx/menu.h>
 
@@ -88,16 +89,6 @@ void ShareLetters(size_t count, const std::function<wxString(size_t)>& label,
 }
 
 } // namespace
-
-wxString kxAddMnemonic(const wxString& label, std::vector<wxUniChar>& taken)
-{
-    if (TakeOwnLetter(label, taken))
-        return label;
-    for (const bool wordStarts : {true, false})
-        if (const std::optional<wxString> marked = MarkFreeLetter(label, taken, wordStarts))
-            return *marked;
-    return label;
-}
 
 void kxAssignMenuMnemonics(wxMenu* menu)
 {

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "media/kxavptr.h"
 #include "media/kxmediareader.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 int main(int argc, char** argv)
 {
@@ -38,15 +43,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "open failed: %s\n", static_cast<const char*>(reader.GetLastError().utf8_str()));
         return 1;
     }
-    CKXFrameConverter converter;
+    // One scaler for the whole file, as ffmpeg keeps one.
+    kxav::SwsPtr scaler;
     std::vector<uint8_t> pixels;
     long frames = 0;
     for (int r; (r = reader.ReadVideoData()) >= 0;) {
         if (r == 0)
             continue;
         const AVFrame* f = reader.GetVideoFrame();
+        if (!scaler)
+            scaler.reset(sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                        f->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
         pixels.resize(static_cast<size_t>(f->width) * f->height * 4);
-        if (!converter.ToBGRA(f, pixels.data()))
+        uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {f->width * 4, 0, 0, 0};
+        if (!scaler || sws_scale(scaler.get(), f->data, f->linesize, 0, f->height, planes, strides) != f->height)
             return 1;
         ++frames;
     }

@@ -30,7 +30,6 @@ public:
     void CloseProject();
 
     CKXProject* GetSourceProject() const { return m_source; }
-    bool OwnsSourceProject() const { return m_ownsSource; }
     CKXSlideThumbnailCtrl* GetThumbnails() const { return m_thumbnails; }
 
 private:

@@ -131,7 +131,6 @@ public:
     CKXListControl* GetList() const { return m_list; }
     const KXListButtonColumn& GetButtons() const { return m_buttons; }
     wxCheckBox* GetScoreBox() const { return m_scoreBox; }
-    wxSpinCtrl* GetPointsSpin() const { return m_points; }
 
 private:
     CKXProject* GetProject() const;

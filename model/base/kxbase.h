@@ -6,6 +6,8 @@
 // model is told the format version of the data it reads.
 #pragma once
 
+#include <cstdint>
+
 #include "core/kxversion.h"
 
 class CKXBase
@@ -31,10 +33,12 @@ inline bool kxIsCurrentFormat(int major, int minor, int build)
     return major == -1 && minor == -1 && build == -1;
 }
 
-// Whether data of the given version was written before the version named: the test a reader
-// makes before converting an older form.
+// Whether data of the given version was written before the version named: the test every
+// reader makes before converting an older form. Versions compare packed, as the stored forms
+// have always been told apart.
 inline bool kxIsFormatOlderThan(int major, int minor, int build, const KXVersion& version)
 {
+    const auto pack = [](std::int64_t a, std::int64_t b, std::int64_t c) { return (a << 16) | (b << 8) | c; };
     return !kxIsCurrentFormat(major, minor, build) &&
-           version.IsNewerThan(KXVersion(major, minor, build));
+           pack(major, minor, build) < pack(version.major, version.minor, version.build);
 }

@@ -39,16 +39,6 @@ int SlideDuration(const CKXSlide* slide)
     return slide && fn ? fn(slide) : 0;
 }
 
-// Versions compare packed; -1.-1.-1 is the current format, older than nothing.
-bool IsOlderThan(int major, int minor, int build, int m, int n, int b)
-{
-    if (major < 0)
-        return false;
-    const long long pack = (static_cast<long long>(major) << 16) | (minor << 8) | build;
-    const long long other = (static_cast<long long>(m) << 16) | (n << 8) | b;
-    return pack < other;
-}
-
 int TakeInt(const wxJSONValue& json, const char* key, int& field)
 {
     return json.ItemAt(key).AsInt(field);
@@ -344,7 +334,7 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
     TakeInt(json, "duration", m_duration);
 
     const wxJSONValue& flags = json.ItemAt("flags");
-    if (IsOlderThan(major, minor, build, 3, 2, 0)) {
+    if (kxIsFormatOlderThan(major, minor, build, KXVersion(3, 2, 0))) {
         m_flags = flags.IsUInt() ? flags.AsUInt() : 0;
         const wxJSONValue& visible = json.ItemAt("visible");
         SetVisible(visible.IsBool() ? visible.AsBool() : true);
@@ -353,7 +343,7 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
     } else {
         m_flags = flags.IsUInt() ? flags.AsUInt() : kxCTRL_VISIBLE;
     }
-    if (IsOlderThan(major, minor, build, 3, 8, 1))
+    if (kxIsFormatOlderThan(major, minor, build, KXVersion(3, 8, 1)))
         m_flags = (m_flags & ~kxCTRL_PLAYER_HINT) | kxCTRL_AUTO_ACCTEXT;
 
     // Bits of no playback mode leave the kind's own default.

@@ -5,22 +5,6 @@
 #include "model/resources/kxresourceitem.h"
 #include "platform/json/jsonvalue.h"
 
-namespace {
-
-// -1.-1.-1 is the current format, older than nothing.
-bool IsOlderFormat(int major, int minor, int build, int m, int n, int b)
-{
-    if (major < 0)
-        return false;
-    if (major != m)
-        return major < m;
-    if (minor != n)
-        return minor < n;
-    return build < b;
-}
-
-} // namespace
-
 void kxLoadMediaControlIdentity(CKXControl& control, const wxJSONValue& json)
 {
     int id = control.GetId();
@@ -51,7 +35,7 @@ void kxLoadMediaControlLayout(CKXControl& control, const wxJSONValue& json, int 
         control.SetDuration(value);
 
     const wxJSONValue& flags = json.ItemAt("flags");
-    if (IsOlderFormat(major, minor, build, 3, 2, 0)) {
+    if (kxIsFormatOlderThan(major, minor, build, KXVersion(3, 2, 0))) {
         control.SetFlags(flags.IsUInt() ? flags.AsUInt() : legacyFlags);
         const wxJSONValue& visible = json.ItemAt("visible");
         control.SetVisible(visible.IsBool() ? visible.AsBool() : true);
@@ -60,7 +44,7 @@ void kxLoadMediaControlLayout(CKXControl& control, const wxJSONValue& json, int 
     } else {
         control.SetFlags(flags.IsUInt() ? flags.AsUInt() : currentFlags);
     }
-    if (IsOlderFormat(major, minor, build, 3, 8, 1))
+    if (kxIsFormatOlderThan(major, minor, build, KXVersion(3, 8, 1)))
         control.SetFlags((control.GetFlags() & ~kxCTRL_PLAYER_HINT) | kxCTRL_AUTO_ACCTEXT);
     if (kxReadJSONInt(json, "showmode", value))
         control.SetShowMode(value);

@@ -33,6 +33,8 @@
 class CKXBaseStyle;
 class CKXConfigsTableMan;
 class CKXProgressManager;
+class CKXStyle;
+struct KXTemplateValues;
 
 // Result codes of the project's file operations; 0 is success.
 enum : int
@@ -292,6 +294,9 @@ public:
     const std::vector<KeptSlideRow>& GetUnreadableSlideRows() const { return m_unreadableRows; }
 
 private:
+    // What the template variables read, copied under the lock; the caption style's copy keeps
+    // the text style the values point to alive. False when the project is not bound.
+    bool TakeTemplateValues(KXTemplateValues& values, std::unique_ptr<CKXStyle>& caption);
     void Reset();
     int DoClose(bool save);
     int LoadSlides(int major, int minor, int build);

@@ -38,12 +38,8 @@ void CKXProject::RemoveUnusedResources()
     m_resources->RemoveUnusedResourceItems();
 }
 
-bool CKXProject::GetTemplateVariables(const wxString& text, int mode,
-                                      std::vector<std::pair<wxString, wxString>>& variables)
+bool CKXProject::TakeTemplateValues(KXTemplateValues& values, std::unique_ptr<CKXStyle>& caption)
 {
-    KXTemplateValues values;
-    // A copy keeps the caption text style alive while the values are made.
-    std::unique_ptr<CKXStyle> caption;
     {
         wxCriticalSectionLocker lock(m_lock);
         if (!IsStorageOpen())
@@ -62,18 +58,27 @@ bool CKXProject::GetTemplateVariables(const wxString& text, int mode,
         caption = std::make_unique<CKXStyle>(m_extInfo.GetCaptionStyle());
     }
     values.captionText = caption->GetText();
+    return true;
+}
+
+bool CKXProject::GetTemplateVariables(const wxString& text, int mode,
+                                      std::vector<std::pair<wxString, wxString>>& variables)
+{
+    KXTemplateValues values;
+    std::unique_ptr<CKXStyle> caption;
+    if (!TakeTemplateValues(values, caption))
+        return false;
     variables = kxProjectTemplateVariables(text, mode, values);
     return true;
 }
 
 bool CKXProject::ReplaceTemplateVariables(wxString& text, int mode)
 {
-    std::vector<std::pair<wxString, wxString>> variables;
-    if (!GetTemplateVariables(text, mode, variables))
+    KXTemplateValues values;
+    std::unique_ptr<CKXStyle> caption;
+    if (!TakeTemplateValues(values, caption))
         return false;
-    // Nothing to replace in a text without any variable, the common case of most files.
-    if (text.find("{$") != wxString::npos)
-        text = kxReplaceTemplateVariables(text, variables);
+    text = kxReplaceProjectTemplateVariables(text, mode, values);
     return true;
 }
 

@@ -135,7 +135,6 @@ public:
     // slide's own keys.
     int GetDamagedControlCount() const { return int(m_damagedObjects.size()); }
     const std::vector<wxString>& GetDamagedObjects() const { return m_damagedObjects; }
-    bool HasDamagedKeys() const { return !m_damagedParts.empty(); }
     // What the slide's own keys that could not be read affect, in the author's words ("its
     // objects", "its captions"), each once.
     const std::vector<wxString>& GetDamagedParts() const { return m_damagedParts; }

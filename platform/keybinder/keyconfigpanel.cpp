@@ -231,28 +231,6 @@ void wxKeyConfigPanel::ApplyChanges()
     m_filling = false;
 }
 
-bool wxKeyConfigPanel::SelectCommand(int id)
-{
-    // Depth-first over the whole tree.
-    std::vector<wxTreeItemId> pending;
-    if (m_tree->GetRootItem().IsOk())
-        pending.push_back(m_tree->GetRootItem());
-    while (!pending.empty()) {
-        const wxTreeItemId item = pending.back();
-        pending.pop_back();
-        if (auto* data = dynamic_cast<KeyConfigTreeData*>(m_tree->GetItemData(item)); data && data->GetId() == id) {
-            m_tree->EnsureVisible(item);
-            m_tree->SelectItem(item);
-            return true;
-        }
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = m_tree->GetFirstChild(item, cookie); child.IsOk();
-             child = m_tree->GetNextChild(item, cookie))
-            pending.push_back(child);
-    }
-    return false;
-}
-
 int wxKeyConfigPanel::GetSelCmdId() const
 {
     const wxTreeItemId item = m_tree->GetSelection();

@@ -75,8 +75,6 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
-    // Picks the command's leaf in the tree; false when the tree has none.
-    bool SelectCommand(int id);
     // The id of the command picked in the tree, or 0.
     int GetSelCmdId() const;
 

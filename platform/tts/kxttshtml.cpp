@@ -177,22 +177,6 @@ bool wxTTSTransformer::ConvertHTMLToText(const wxString& html, wxOutputStream& s
     return ssml.IsOk() && text.GetOutputStream().IsOk();
 }
 
-wxString wxTTSTransformer::HTMLToText(const wxString& html, bool simplify)
-{
-    wxArrayString lines = TtsHtmlLines(html);
-    wxString result;
-    bool first = true;
-    for (const wxString& line : lines) {
-        if (simplify && line.empty())
-            continue;
-        if (!first)
-            result += '\n';
-        result += line;
-        first = false;
-    }
-    return result;
-}
-
 wxString kxHTMLToSpeechText(const wxString& html)
 {
     wxStringOutputStream discarded;

@@ -15,8 +15,6 @@ public:
     // simplify also drops blank lines. False only when a stream fails.
     static bool ConvertHTMLToText(const wxString& html, wxOutputStream& ssml, wxTextOutputStream& text, int flags,
                                   bool simplify);
-    // The same, returned as lines joined by "\n".
-    static wxString HTMLToText(const wxString& html, bool simplify = true);
 };
 
 // The speech text of html for every caller that speaks or records it: the lines of

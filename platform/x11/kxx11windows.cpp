@@ -5,7 +5,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <string_view>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -497,24 +496,6 @@ std::string KXX11Desktop::Title(Window window)
                          static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
     return title;
-}
-
-std::string KXX11Desktop::ClassName(Window window)
-{
-    if (!m_conn || !window)
-        return {};
-    auto reply = Take(xcb_get_property_reply(
-        m_conn.get(), xcb_get_property(m_conn.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
-    if (!reply || reply->format != 8)
-        return {};
-    // "instance\0class\0": the class is the second string.
-    const std::string_view both(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-    const auto nul = both.find('\0');
-    if (nul == std::string_view::npos)
-        return std::string(both);
-    std::string_view cls = both.substr(nul + 1);
-    return std::string(cls.substr(0, cls.find('\0')));
 }
 
 bool KXX11Desktop::IsViewable(Window window)

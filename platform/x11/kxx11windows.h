@@ -84,7 +84,6 @@ public:
     static std::string ExecutablePath(std::uint32_t pid);
     // _NET_WM_NAME (UTF-8), else WM_NAME; empty when it has none.
     std::string Title(Window window);
-    std::string ClassName(Window window);
     bool IsViewable(Window window);
     bool IsMaximised(Window window);
     // _NET_WM_WINDOW_TYPE says desktop or dock.

@@ -402,7 +402,6 @@ TEST_F(ProjectDialogs, SlidesFromProjectAsksForPasswordsRefusesBadSourcesAndKeep
         EXPECT_TRUE(answers.empty()) << c.what;
         if (!c.source)
             continue;
-        EXPECT_TRUE(dialog.OwnsSourceProject());
         // Clicked 5, 2, 3: inserted as 2, 3, 5.
         for (int index : {4, 1, 2})
             dialog.GetThumbnails()->Select(index, true);
@@ -421,7 +420,6 @@ TEST_F(ProjectDialogs, SlidesFromProjectAsksForPasswordsRefusesBadSourcesAndKeep
         CKXInsSlideFromProjDlg dialog(doc, nullptr, wxID_ANY, "Insert Slides From Project");
         dialog.OpenProject(P(other));
         EXPECT_EQ(dialog.GetSourceProject(), otherDoc->GetProject());
-        EXPECT_FALSE(dialog.OwnsSourceProject());
         m_watch.messages.clear();
         dialog.OpenProject(doc->GetProject()->GetFilePath());
         EXPECT_EQ(m_watch.messages, std::vector<wxString>{"Selected file is current working project."});

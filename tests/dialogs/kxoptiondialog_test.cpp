@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -24,6 +25,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -48,6 +50,31 @@ constexpr int kHotkeys = 4;
 constexpr int kMisc = 5;
 constexpr int kUndo = 16006;
 constexpr int kRedo = 16007;
+
+// Picks the command as the user does, by its label in the key panel's tree; false when no
+// leaf of that label stands for the command.
+bool PickCommand(wxKeyConfigPanel* panel, const wxString& label, int id)
+{
+    auto* tree = dynamic_cast<wxTreeCtrl*>(panel->FindWindow("commandtree"));
+    if (!tree || !tree->GetRootItem().IsOk())
+        return false;
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+        const wxTreeItemId item = pending.back();
+        pending.pop_back();
+        if (tree->GetItemText(item) == label && !tree->ItemHasChildren(item)) {
+            tree->EnsureVisible(item);
+            tree->SelectItem(item);
+            if (panel->GetSelCmdId() == id)
+                return true;
+        }
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie))
+            pending.push_back(child);
+    }
+    return false;
+}
 
 // The running program as the pages see it: a tiny command bar, a live profile, and records of
 // what the pages asked of the program.
@@ -460,10 +487,14 @@ TEST_F(OptionDialog, ConnectionSettingsAreKeptOnCancelAndThePasswordStaysOutOfTh
 TEST_F(OptionDialog, HotkeysApplyStoresTheProfileAndTellsEachAttachedWindowOnce)
 {
     // The running shortcuts, customised before: the page must show them.
+    wxString undoLabel;
+    wxString redoLabel;
     {
         std::unique_ptr<wxMenuBar> bar(m_services->CreateCommandMenuBar());
         m_services->profile.ImportMenuBarCmd(bar.get());
         m_services->profile.GetCmdById(kRedo)->RemoveAllShortcuts();
+        undoLabel = bar->FindItem(kUndo)->GetItemLabelText();
+        redoLabel = bar->FindItem(kRedo)->GetItemLabelText();
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "attached");
     auto* inner = new wxPanel(frame);
@@ -480,9 +511,9 @@ TEST_F(OptionDialog, HotkeysApplyStoresTheProfileAndTellsEachAttachedWindowOnce)
         GoTo(dialog, kHotkeys);
         auto* keys = Named<wxKeyConfigPanel>(Tab(dialog, kHotkeys), "wxKeyConfigPanel");
         ASSERT_NE(keys, nullptr);
-        ASSERT_TRUE(keys->SelectCommand(kRedo));
+        ASSERT_TRUE(PickCommand(keys, redoLabel, kRedo));
         EXPECT_TRUE(Named<wxListBox>(keys, "shortcuts")->IsEmpty()) << "the customised state";
-        ASSERT_TRUE(keys->SelectCommand(kUndo));
+        ASSERT_TRUE(PickCommand(keys, undoLabel, kUndo));
         EXPECT_FALSE(ApplyEnabled(&dialog));
 
         // Ctrl+Shift+U pressed in the shortcut field, then Assign.

@@ -96,7 +96,6 @@ TEST_F(DrawingTest, EachKindMakesItsToolsClassesAndUnknownKindsNone)
     EXPECT_EQ(kxCreateDrawAction(0), nullptr);
     EXPECT_EQ(kxCreateDrawManipulator(14), nullptr);
     kxClearDrawCreators();
-    EXPECT_EQ(kxGetDrawCreatorCount(), 0u);
     EXPECT_EQ(kxCreateDrawAction(1), nullptr);
 }
 

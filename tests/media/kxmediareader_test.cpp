@@ -232,9 +232,8 @@ TEST_F(ReaderFiles, ConvertsPicturesToBGRA)
     CKXMediaReader reader;
     ASSERT_TRUE(reader.Open(red.string()));
     ASSERT_GT(ReadVideoFrame(reader), 0);
-    std::vector<uint8_t> px(64 * 48 * 4);
-    CKXFrameConverter converter;
-    ASSERT_TRUE(converter.ToBGRA(reader.GetVideoFrame(), px.data()));
+    const std::vector<uint8_t> px = mediatest::ToBGRA(reader.GetVideoFrame());
+    ASSERT_EQ(px.size(), 64u * 48 * 4);
     const size_t mid = (24 * 64 + 32) * 4;
     EXPECT_LT(px[mid + 0], 10);
     EXPECT_LT(px[mid + 1], 10);

@@ -165,7 +165,7 @@ TEST(MediaUtils, TimeBaseAndFormatsAndClock)
     EXPECT_GT(kxGetAVTimeMs(), 1.0e12); // wall clock: after 2001
 }
 
-TEST(StoredNumbers, CodecAndPixelFormatRoundTrip)
+TEST(StoredNumbers, CodecIdsRoundTrip)
 {
     EXPECT_EQ(kxCodecIdFromStored(88), AV_CODEC_ID_FLASHSV);
     EXPECT_EQ(kxCodecIdFromStored(1), AV_CODEC_ID_MPEG1VIDEO);
@@ -173,9 +173,6 @@ TEST(StoredNumbers, CodecAndPixelFormatRoundTrip)
     EXPECT_EQ(kxCodecIdFromStored(86021), AV_CODEC_ID_VORBIS);
     EXPECT_EQ(kxCodecIdToStored(AV_CODEC_ID_FLASHSV), 88);
     EXPECT_EQ(kxCodecIdToStored(AV_CODEC_ID_H264), 28);
-    EXPECT_EQ(kxPixelFormatFromStored(30), AV_PIX_FMT_BGRA);
-    EXPECT_EQ(kxPixelFormatFromStored(3), AV_PIX_FMT_BGR24);
-    EXPECT_EQ(kxPixelFormatToStored(AV_PIX_FMT_BGRA), 30);
     for (int stored : {1, 2, 13, 16, 19, 22, 28, 31, 88, 86017, 86021})
         EXPECT_EQ(kxCodecIdToStored(kxCodecIdFromStored(stored)), stored);
 }

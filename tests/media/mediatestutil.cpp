@@ -8,7 +8,10 @@
 
 extern "C" {
 #include <libavutil/adler32.h>
+#include <libswscale/swscale.h>
 }
+
+#include "media/kxavptr.h"
 
 namespace mediatest {
 
@@ -86,11 +89,27 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& file)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<uint8_t> ToBGRA(const AVFrame* frame)
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0 || frame->format < 0)
+        return {};
+    kxav::SwsPtr scaler(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                       frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
+                                       nullptr));
+    if (!scaler)
+        return {};
+    std::vector<uint8_t> pixels(static_cast<size_t>(frame->width) * frame->height * 4);
+    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {frame->width * 4, 0, 0, 0};
+    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
+        return {};
+    return pixels;
+}
+
 uint32_t PictureChecksum(const AVFrame* frame)
 {
-    CKXFrameConverter converter;
-    std::vector<uint8_t> pixels(static_cast<size_t>(frame->width) * frame->height * 4);
-    if (!converter.ToBGRA(frame, pixels.data()))
+    const std::vector<uint8_t> pixels = ToBGRA(frame);
+    if (pixels.empty())
         return 0;
     return av_adler32_update(1, pixels.data(), pixels.size());
 }

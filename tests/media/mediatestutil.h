@@ -26,6 +26,8 @@ std::vector<std::map<std::string, std::string>> ProbeCountedStreams(const std::f
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& file);
 
+// The picture as width x height BGRA pixels, rows packed; empty when it cannot be converted.
+std::vector<uint8_t> ToBGRA(const AVFrame* frame);
 // Checksum of the picture converted to BGRA.
 uint32_t PictureChecksum(const AVFrame* frame);
 // Calls the read until it gives a frame or the end (bounded).

@@ -11,49 +11,45 @@
 
 namespace {
 
-std::vector<wxUniChar> Letters(const char* letters)
-{
-    std::vector<wxUniChar> taken;
-    for (const char* c = letters; *c; ++c)
-        taken.push_back(*c);
-    return taken;
-}
-
 TEST(MenuMnemonics, ALabelTakesTheFirstFreeLetterPreferringWordStarts)
 {
+    // The letters taken stand for entries above the label that underline them already.
     struct Case
     {
         const char* label;
         const char* taken;
         const char* expected;
-        const char* takenAfter;
     };
     const Case cases[] = {
-        {"Blank Project...\tCtrl+K", "", "&Blank Project...\tCtrl+K", "b"},
+        {"Blank Project...\tCtrl+K", "", "&Blank Project...\tCtrl+K"},
         // The second word before the rest of the first.
-        {"Text Caption", "t", "Text &Caption", "tc"},
-        {"Zoom-n-Pan", "z", "Zoom-&n-Pan", "zn"},
+        {"Text Caption", "t", "Text &Caption"},
+        {"Zoom-n-Pan", "z", "Zoom-&n-Pan"},
         // Every word start taken: the first free letter inside a word.
-        {"Save As...", "sa", "Sa&ve As...", "sav"},
+        {"Save As...", "sa", "Sa&ve As..."},
         // Taken letters are compared as lower case, whatever the label's case.
-        {"Audio", "a", "A&udio", "au"},
-        {"25 %", "", "&25 %", "2"},
+        {"Audio", "a", "A&udio"},
+        {"25 %", "", "&25 %"},
         // "&&" shows an ampersand: neither a mnemonic nor a letter to take.
-        {"Fish && Chips", "f", "Fish && &Chips", "fc"},
-        // A label's own letter is kept and taken, even where another label has it.
-        {"E&xit\tCtrl+Q", "x", "E&xit\tCtrl+Q", "x"},
-        {"&Open", "", "&Open", "o"},
+        {"Fish && Chips", "f", "Fish && &Chips"},
+        // A label's own letter is kept, even where another entry has it.
+        {"E&xit\tCtrl+Q", "x", "E&xit\tCtrl+Q"},
+        {"&Open", "", "&Open"},
         // Nothing free, nothing to underline: the label stays as it is.
-        {"Blank", "blank", "Blank", "blank"},
-        {"...", "", "...", ""},
+        {"Blank", "blank", "Blank"},
+        {"...", "", "..."},
         // The shortcut after the tab is no part of the label's letters.
-        {"Undo\tCtrl+Z", "u", "U&ndo\tCtrl+Z", "un"},
+        {"Undo\tCtrl+Z", "u", "U&ndo\tCtrl+Z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        std::vector<wxUniChar> taken = Letters(c.taken);
-        EXPECT_EQ(kxAddMnemonic(c.label, taken), c.expected);
-        EXPECT_EQ(taken, Letters(c.takenAfter));
+        wxMenu menu;
+        int id = 1;
+        for (const char* letter = c.taken; *letter; ++letter)
+            menu.Append(id++, wxString("&") + wxString(*letter).Upper());
+        menu.Append(id, c.label);
+        kxAssignMenuMnemonics(&menu);
+        EXPECT_EQ(menu.FindItem(id)->GetItemLabel(), c.expected);
     }
 }
 

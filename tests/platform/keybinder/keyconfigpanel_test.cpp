@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/treectrl.h>
 
 #include "platform/keybinder/keyconfigpanel.h"
 
@@ -16,6 +18,31 @@ namespace {
 
 constexpr int kUndo = 100;
 constexpr int kRedo = 101;
+
+// Picks the command as the user does, by its label in the panel's tree; false when no leaf of
+// that label stands for the command.
+bool PickCommand(wxKeyConfigPanel* panel, const wxString& label, int id)
+{
+    auto* tree = dynamic_cast<wxTreeCtrl*>(panel->FindWindow("commandtree"));
+    if (!tree || !tree->GetRootItem().IsOk())
+        return false;
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+        const wxTreeItemId item = pending.back();
+        pending.pop_back();
+        if (tree->GetItemText(item) == label && !tree->ItemHasChildren(item)) {
+            tree->EnsureVisible(item);
+            tree->SelectItem(item);
+            if (panel->GetSelCmdId() == id)
+                return true;
+        }
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie))
+            pending.push_back(child);
+    }
+    return false;
+}
 
 class KeyConfigPanel : public testing::Test
 {
@@ -71,7 +98,7 @@ protected:
 
 TEST_F(KeyConfigPanel, TheFieldTakesCombinationsAndAssignIsOnlyForThem)
 {
-    ASSERT_TRUE(m_panel->SelectCommand(kRedo));
+    ASSERT_TRUE(PickCommand(m_panel, "Redo", kRedo));
     const struct
     {
         int code;
@@ -95,7 +122,7 @@ TEST_F(KeyConfigPanel, TheFieldTakesCombinationsAndAssignIsOnlyForThem)
 
 TEST_F(KeyConfigPanel, AnAssignedKeyLeavesTheCommandThatHeldIt)
 {
-    ASSERT_TRUE(m_panel->SelectCommand(kRedo));
+    ASSERT_TRUE(PickCommand(m_panel, "Redo", kRedo));
     Press('Z', true);
     bool told = false;
     for (wxWindow* child : m_panel->GetChildren())
@@ -115,7 +142,7 @@ TEST_F(KeyConfigPanel, AnAssignedKeyLeavesTheCommandThatHeldIt)
 
 TEST_F(KeyConfigPanel, SelectingAProfileDropsPendingEditsAndApplyKeepsARename)
 {
-    ASSERT_TRUE(m_panel->SelectCommand(kUndo));
+    ASSERT_TRUE(PickCommand(m_panel, "Undo", kUndo));
     Click("removeall");
     EXPECT_TRUE(m_panel->IsModified());
     m_panel->SetSelProfile(0);

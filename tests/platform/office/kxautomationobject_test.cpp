@@ -2,7 +2,7 @@
 
 #include "platform/office/kxautomationobject.h"
 #include "platform/office/kxprogidregistry.h"
-#include "platform/office/kxrecordingdispatch.h"
+#include "tests/support/kxrecordingdispatch.h"
 #include "tests/support/wxtestenv.h"
 
 namespace {

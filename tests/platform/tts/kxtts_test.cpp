@@ -170,8 +170,6 @@ TEST(SpeechText, HtmlBecomesLinesOfPlainText)
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(wxTTSTransformer::HTMLToText(wxString::FromUTF8(c.html)), wxString::FromUTF8(c.text)) << c.html;
-        // What is recorded for a caption is what its editor speaks.
         EXPECT_EQ(kxHTMLToSpeechText(wxString::FromUTF8(c.html)), wxString::FromUTF8(c.text)) << c.html;
     }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/office/automation/kxppt.h"
-#include "platform/office/kxrecordingdispatch.h"
+#include "tests/support/kxrecordingdispatch.h"
 #include "tests/export/office/automation/recorded.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A wrapper over a fresh recording dispatch, which the test keeps a reference on.
 #pragma once
 
-#include "platform/office/kxrecordingdispatch.h"
+#include "tests/support/kxrecordingdispatch.h"
 
 template <class W>
 struct Recorded

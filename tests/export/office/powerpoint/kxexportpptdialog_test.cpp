@@ -23,7 +23,7 @@
 #include "model/project/kxproject.h"
 #include "platform/json/jsonreader.h"
 #include "platform/office/kxprogidregistry.h"
-#include "platform/office/kxrecordingdispatch.h"
+#include "tests/support/kxrecordingdispatch.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 

@@ -1,4 +1,4 @@
-#include "platform/office/kxrecordingdispatch.h"
+#include "tests/support/kxrecordingdispatch.h"
 
 KXRecordingDispatch::~KXRecordingDispatch()
 {
