@@ -20,6 +20,7 @@
 #include "app/kxui.h"
 #include "common/kxproduct.h"
 #include "core/kxconfigstable.h"
+#include "document/kxbackupfolder.h"
 #include "tests/app/projectwindowtest.h"
 
 namespace fs = std::filesystem;
@@ -485,6 +486,24 @@ TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
     ASSERT_TRUE(WIFSIGNALED(status));
     const wxString log = KXConfig::Get()->GetBackupLogFile();
     ASSERT_TRUE(wxFileExists(log));
+    // What the backup holds besides its slides, as the sqlite3 program reads it.
+    const auto dump = [this](const fs::path& file) {
+        const fs::path out = m_dir / "dump.txt";
+        fs::remove(out);
+        EXPECT_TRUE(kxtest::RunTool({"/usr/bin/sqlite3", file.string(), ".output " + out.string(),
+                                     // The project's length is worked out again from its slides.
+                                     "SELECT name, width, height, bgcolor, json_remove(others, '$.slide.duration') "
+                                     "FROM projects;",
+                                     "SELECT name, value FROM configs ORDER BY name, id;",
+                                     "SELECT script FROM capturescripts;"}));
+        return kxtest::ReadBytes(out);
+    };
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(kxGetBackupFolder().utf8_string()))
+        if (entry.path().extension() == ".lwproj")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string backupHeld = dump(copies[0]);
 
     // The frame's first idle is the start of the next run's work.
     Idle();
@@ -509,6 +528,7 @@ TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
                                  "SELECT width || 'x' || height FROM projects;", "SELECT script FROM capturescripts;",
                                  "SELECT value FROM configs WHERE name = 'core.zoomarea.scale';"}));
     EXPECT_EQ(kxtest::ReadBytes(out), "A,B,C,D\n640x360\n{\"steps\":[7]}\n175\n");
+    EXPECT_EQ(dump(savedPath), backupHeld) << "no default written over what the backup held";
     EXPECT_EQ(dialog->GetItemCount(), 1) << "listed until the dialog goes, then deleted unless saved elsewhere";
     dialog->Destroy();
     // The project file itself kept its last save.
