@@ -766,7 +766,8 @@ void CKXMainFrame::CheckProjectRecovery()
         return;
     auto* dialog = new CKXProjectBackupDialog(this, wxID_ANY, _("Project Recovery"), wxDefaultPosition,
                                               wxSize(480, 320),
-                                              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX);
+                                              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX |
+                                                  wxMINIMIZE_BOX);
     if (dialog->SetBackupList(backups))
         dialog->Show();
     else

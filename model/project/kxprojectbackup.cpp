@@ -299,6 +299,10 @@ int CKXProject::Recover(const wxString& path)
                 return kxERR_SAVE_BASESTYLE;
         if (!kxCopyConfigsTable(&db, &m_db))
             return kxERR_COPY_CONFIGS;
+        // The recorded capture steps are the project's too: a recovered file without them
+        // could no longer be captured again the way it was.
+        if (!kxCopyCaptureScripts(&db, &m_db))
+            return kxERR_COPY_CAPTURESCRIPTS;
         kxFileChangePoint();
         if (db.CommitTransaction() == -1000)
             return kxERR_TRANSACTION;

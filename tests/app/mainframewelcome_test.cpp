@@ -20,6 +20,7 @@
 #include "app/kxui.h"
 #include "common/kxproduct.h"
 #include "core/kxconfigstable.h"
+#include "document/kxbackupfolder.h"
 #include "tests/app/projectwindowtest.h"
 
 namespace fs = std::filesystem;
@@ -463,6 +464,11 @@ TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
             slide->SetName(name);
             doc->GetProject()->AddSlide(slide);
         }
+        // What the author changed besides the slides, none of it the defaults.
+        doc->GetProject()->SetSize(640, 360);
+        doc->GetProject()->GetConfigsTable()->SetLong("core.zoomarea.scale", 175);
+        if (!doc->GetProject()->SetCaptureScript("{\"steps\":[7]}"))
+            _exit(5);
         doc->BackupProject();
         const char done = 1;
         if (write(report[1], &done, 1) != 1)
@@ -480,6 +486,24 @@ TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
     ASSERT_TRUE(WIFSIGNALED(status));
     const wxString log = KXConfig::Get()->GetBackupLogFile();
     ASSERT_TRUE(wxFileExists(log));
+    // What the backup holds besides its slides, as the sqlite3 program reads it.
+    const auto dump = [this](const fs::path& file) {
+        const fs::path out = m_dir / "dump.txt";
+        fs::remove(out);
+        EXPECT_TRUE(kxtest::RunTool({"/usr/bin/sqlite3", file.string(), ".output " + out.string(),
+                                     // The project's length is worked out again from its slides.
+                                     "SELECT name, width, height, bgcolor, json_remove(others, '$.slide.duration') "
+                                     "FROM projects;",
+                                     "SELECT name, value FROM configs ORDER BY name, id;",
+                                     "SELECT script FROM capturescripts;"}));
+        return kxtest::ReadBytes(out);
+    };
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(kxGetBackupFolder().utf8_string()))
+        if (entry.path().extension() == ".lwproj")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string backupHeld = dump(copies[0]);
 
     // The frame's first idle is the start of the next run's work.
     Idle();
@@ -487,11 +511,24 @@ TEST_F(WelcomePage, AKilledProgramsAutosaveIsOfferedAtTheNextStartAndRecovered)
     CKXProjectBackupDialog* dialog = RecoveryDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(dialog->HasFlag(wxMAXIMIZE_BOX) && dialog->HasFlag(wxMINIMIZE_BOX) && dialog->HasFlag(wxRESIZE_BORDER))
+        << "a list of long paths may want the whole screen";
     ASSERT_EQ(dialog->GetItemCount(), 1);
-    auto* doc = wxDynamicCast(dialog->OpenItem(0), CKestrixDoc);
+    // Save As straight from the list, as its menu offers.
+    const fs::path savedPath = m_dir / "saved.lwproj";
+    m_ui->saveAsPaths = {kxtest::P(savedPath)};
+    auto* doc = wxDynamicCast(dialog->OpenItem(0, true), CKestrixDoc);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(SlideNames(*doc->GetProject()), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_TRUE(doc->IsBackupProject());
+    EXPECT_FALSE(doc->IsBackupProject()) << "saved elsewhere, it is a project of its own";
+    // The saved file holds what the backup held, read back by the sqlite3 program.
+    const fs::path out = m_dir / "saved.txt";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/sqlite3", savedPath.string(), ".output " + out.string(),
+                                 "SELECT group_concat(name, ',') FROM (SELECT name FROM slides ORDER BY [index]);",
+                                 "SELECT width || 'x' || height FROM projects;", "SELECT script FROM capturescripts;",
+                                 "SELECT value FROM configs WHERE name = 'core.zoomarea.scale';"}));
+    EXPECT_EQ(kxtest::ReadBytes(out), "A,B,C,D\n640x360\n{\"steps\":[7]}\n175\n");
+    EXPECT_EQ(dump(savedPath), backupHeld) << "no default written over what the backup held";
     EXPECT_EQ(dialog->GetItemCount(), 1) << "listed until the dialog goes, then deleted unless saved elsewhere";
     dialog->Destroy();
     // The project file itself kept its last save.

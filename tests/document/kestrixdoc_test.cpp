@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include <wx/filename.h>
 
@@ -37,12 +38,14 @@ protected:
     }
 
     // A file the project model reads only in part: one slide page has a type no page has.
-    fs::path MakeDamagedProject()
+    fs::path MakeDamagedProject(const std::function<void(CKXProject&)>& fill = {})
     {
         const fs::path path = m_dir / "damaged.lwproj";
         {
             CKXProject project;
             EXPECT_EQ(project.Create(P(path), false, "Damaged", wxString()), 0);
+            if (fill)
+                fill(project);
             for (int i = 0; i < 40; ++i) {
                 auto* slide = new CKXSlide();
                 slide->SetName(wxString::Format("S%d", i));
@@ -413,6 +416,29 @@ TEST_F(Document, RecoveryNeverReplacesAFileAnOpenProjectHolds)
     m_ui->messages.clear();
     doc->RecoverProject();
     EXPECT_TRUE(m_ui->messages.empty());
+    EXPECT_TRUE(doc->OnCloseDocument());
+}
+
+TEST_F(Document, ARecoveredFileKeepsTheProjectsCaptureStepsAndSettings)
+{
+    // What the capture and the project settings left in the file before it was damaged.
+    const fs::path damaged = MakeDamagedProject([](CKXProject& project) {
+        ASSERT_TRUE(project.SetCaptureScript("{\"steps\":[7]}"));
+        project.GetConfigsTable()->SetLong("core.zoomarea.scale", 175);
+    });
+    const fs::path recovered = m_dir / "recovered.lwproj";
+    auto doc = NewDocument();
+    m_ui->answers = {wxYES};
+    m_ui->recoveryPaths = {P(recovered)};
+    ASSERT_TRUE(doc->OnOpenDocument(P(damaged)));
+    ASSERT_EQ(m_ui->Texts().back(), "Project recovered successfully to " + P(recovered) + ".");
+
+    // Read back by the sqlite3 program, not by the code that wrote it.
+    const fs::path out = m_dir / "recovered.txt";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/sqlite3", recovered.string(), ".output " + out.string(),
+                                 "SELECT script FROM capturescripts;",
+                                 "SELECT value FROM configs WHERE name = 'core.zoomarea.scale';"}));
+    EXPECT_EQ(kxtest::ReadBytes(out), "{\"steps\":[7]}\n175\n");
     EXPECT_TRUE(doc->OnCloseDocument());
 }
 
