@@ -194,6 +194,27 @@ TEST_F(TimelineWindow, WheelAndToolbarZoomKeepTheirAnchor)
     }
 }
 
+TEST_F(TimelineWindow, ShiftWheelTurnedAwayScrollsTowardsLaterTimes)
+{
+    AddNote(m_slides[0], 0, 60000);
+    Reload();
+    CKXTimeLineView* view = m_window->GetView();
+    Graph()->SetPixelsPerSecond(50);
+    view->UpdateVirtualSize();
+    view->ScrollToX(400);
+    ASSERT_EQ(view->GetScrollX(), 400);
+    const wxPoint canvas = view->ClientToScreen(wxPoint(300, 40));
+    m_frame->Raise();
+    // Button 4 is the wheel turned away from the user, one notch.
+    ASSERT_TRUE(RunXdotoolPumping({"mousemove", std::to_string(canvas.x), std::to_string(canvas.y), "keydown",
+                                   "shift", "click", "4", "keyup", "shift"}));
+    EXPECT_TRUE(YieldUntil([view] { return view->GetScrollX() == 410; })) << view->GetScrollX();
+    ASSERT_TRUE(RunXdotoolPumping({"keydown", "shift", "click", "5", "click", "5", "keyup", "shift"}));
+    EXPECT_TRUE(YieldUntil([view] { return view->GetScrollX() == 390; })) << view->GetScrollX();
+    // Zooming is Ctrl's: the scale stayed.
+    EXPECT_DOUBLE_EQ(Graph()->GetPixelsPerSecond(), 50);
+}
+
 TEST_F(TimelineWindow, KeysTypedOnTheCanvasMoveThePlayHead)
 {
     Graph()->SetPixelsPerSecond(50);
