@@ -600,6 +600,58 @@ TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
     EXPECT_EQ(menu->FindItem(18219), nullptr) << "the cursor entry belongs to the cursor row";
 }
 
+// The toolbar's own update of its tools (what its idle time runs), as the user sees them.
+TEST_F(TimelineWindow, RangeToolsOfferWhatTheirCommandsWouldTake)
+{
+    wxAuiToolBar* bar = m_window->GetCaptionPanel()->GetToolBar();
+    const auto sound = [this](int ms) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        item->SetName("click");
+        item->SetDuration(ms);
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(item));
+        return item;
+    };
+
+    // A path whose first stop clicks a sound that outlasts the path: the path ends with its
+    // last stop, so a range after it has nothing of the path to copy.
+    m_slides[0]->SetCursorPath(std::make_unique<CKXCursorPath>());
+    CKXCursorPath* path = m_slides[0]->GetCursorPath();
+    path->SetShowToEnd(false);
+    CKXCursor* first = path->InsertNewCursor(wxPoint(10, 10), -1);
+    CKXCursor* last = path->InsertNewCursor(wxPoint(200, 10), -1);
+    first->SetStartDuration(0);
+    first->SetStopDuration(0);
+    last->SetStartDuration(100);
+    auto click = std::make_unique<CKXClickPoint>(0);
+    click->SetSound(sound(4000));
+    first->SetClickPoint(std::move(click));
+    const int lastAt = first->GetMoveDuration(last);
+    ASSERT_LT(lastAt + 300, 4000);
+    Reload();
+    m_doc.marks.state = 1;
+    m_doc.marks.position = lastAt + 200;
+    m_doc.marks.rangeStart = lastAt + 200;
+    m_doc.marks.rangeEnd = lastAt + 300;
+    bar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    EXPECT_TRUE(bar->GetToolEnabled(kxID_TL_DELETE_RANGE));
+    EXPECT_FALSE(bar->GetToolEnabled(kxID_TL_COPY_RANGE));
+    EXPECT_FALSE(bar->GetToolEnabled(kxID_TL_CUT_RANGE));
+
+    // Join joins two selected audio objects whether or not each has media of its own.
+    m_doc.marks = KXTimelineMarks();
+    for (const bool withMedia : {true, false}) {
+        std::unique_ptr<CKXControl> audio = KXControlFactory::Get()->CreateControl(kxCONTROL_AUDIO);
+        audio->SetDuration(2000);
+        if (withMedia)
+            audio->SetResource(sound(2000));
+        audio->SetSelected(true);
+        ASSERT_GE(m_slides[0]->AddTopLevelControl(audio.release(), -1), 0);
+    }
+    Reload();
+    bar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    EXPECT_TRUE(bar->GetToolEnabled(kxID_TL_JOIN_MEDIA));
+}
+
 TEST_F(TimelineWindow, RangeAndVolumeToolsRunTheirCommands)
 {
     CKXSlide* slide = m_slides[0];
