@@ -60,7 +60,8 @@ void RangeToolObjects(KXRangeMaskState& st, const KXControlList& objects, wxInt6
         const bool isMedia = kind == kxCONTROL_AUDIO || kind == kxCONTROL_VIDEO;
         CKXResourceItemInfo* resource = object->GetResource();
         const bool sound = resource && RangeToolSoundLength(resource) > 0;
-        if (isMedia && st.sel && !(st.d & kxRANGE_JOIN) && resource) {
+        // Join takes media objects with or without media of their own, as the command does.
+        if (isMedia && st.sel && !(st.d & kxRANGE_JOIN)) {
             if (++(kind == kxCONTROL_AUDIO ? audio : video) >= 2) {
                 st.m |= kxRANGE_JOIN;
                 st.d |= kxRANGE_JOIN;
@@ -178,7 +179,6 @@ int kxComputeRangeToolMask(const CKXTimeLineSceneGraph* graph)
     if (path && st.d != 0xFF && !(st.sel && (st.d & 0x43) == 0x43) && !path->IsLocked() &&
         path->GetCount() > 0) {
         wxInt64 t = 0;
-        wxInt64 clickEnd = 0;
         bool anySelected = false;
         const int count = path->GetCount();
         for (int i = 0; i < count; ++i) {
@@ -188,7 +188,6 @@ int kxComputeRangeToolMask(const CKXTimeLineSceneGraph* graph)
                 const CKXClickPoint* click = stop->GetClickPoint();
                 if (click && click->GetSound()) {
                     const wxInt64 at = t + click->GetTime();
-                    clickEnd = std::max(clickEnd, at + RangeToolSoundLength(click->GetSound()));
                     if (!(st.d & kxRANGE_VOLUME) &&
                         (range ? (r0 <= at && at <= r1) : st.sel))
                         st.Set(kxRANGE_VOLUME);
@@ -201,9 +200,14 @@ int kxComputeRangeToolMask(const CKXTimeLineSceneGraph* graph)
                      stop->GetStopDuration();
         }
         if (anySelected || !st.sel) {
-            wxInt64 end = path->IsShowToEnd()
-                              ? slide->GetDuration()
-                              : std::max(t + path->GetLastCursor()->GetStartDuration(), clickEnd);
+            // The path ends with its last stop: its wait, or its click sound when that lasts
+            // longer.
+            const CKXCursor* last = path->GetLastCursor();
+            wxInt64 end = t + last->GetStartDuration();
+            if (const CKXClickPoint* click = last->GetClickPoint(); click && click->GetSound())
+                end = std::max(end, t + click->GetTime() + RangeToolSoundLength(click->GetSound()));
+            if (path->IsShowToEnd())
+                end = slide->GetDuration();
             if (range && r0 < end)
                 st.Set(0x03);
         }

@@ -238,8 +238,9 @@ void CKXTimeLineView::OnMouseWheel(wxMouseEvent& event)
         return;
     }
     if (event.ShiftDown()) {
+        // A wheel turned away from the user gives a positive rotation and moves on in time.
         if (delta != 0)
-            ScrollToX(GetScrollX() - event.GetWheelRotation() / delta * kTimelineViewScrollStep);
+            ScrollToX(GetScrollX() + event.GetWheelRotation() / delta * kTimelineViewScrollStep);
         return;
     }
     event.Skip();

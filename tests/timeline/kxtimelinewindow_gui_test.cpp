@@ -194,6 +194,27 @@ TEST_F(TimelineWindow, WheelAndToolbarZoomKeepTheirAnchor)
     }
 }
 
+TEST_F(TimelineWindow, ShiftWheelTurnedAwayScrollsTowardsLaterTimes)
+{
+    AddNote(m_slides[0], 0, 60000);
+    Reload();
+    CKXTimeLineView* view = m_window->GetView();
+    Graph()->SetPixelsPerSecond(50);
+    view->UpdateVirtualSize();
+    view->ScrollToX(400);
+    ASSERT_EQ(view->GetScrollX(), 400);
+    const wxPoint canvas = view->ClientToScreen(wxPoint(300, 40));
+    m_frame->Raise();
+    // Button 4 is the wheel turned away from the user, one notch.
+    ASSERT_TRUE(RunXdotoolPumping({"mousemove", std::to_string(canvas.x), std::to_string(canvas.y), "keydown",
+                                   "shift", "click", "4", "keyup", "shift"}));
+    EXPECT_TRUE(YieldUntil([view] { return view->GetScrollX() == 410; })) << view->GetScrollX();
+    ASSERT_TRUE(RunXdotoolPumping({"keydown", "shift", "click", "5", "click", "5", "keyup", "shift"}));
+    EXPECT_TRUE(YieldUntil([view] { return view->GetScrollX() == 390; })) << view->GetScrollX();
+    // Zooming is Ctrl's: the scale stayed.
+    EXPECT_DOUBLE_EQ(Graph()->GetPixelsPerSecond(), 50);
+}
+
 TEST_F(TimelineWindow, KeysTypedOnTheCanvasMoveThePlayHead)
 {
     Graph()->SetPixelsPerSecond(50);
@@ -577,6 +598,58 @@ TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
     EXPECT_EQ(*(style + 1), 19417);
     EXPECT_EQ(menu->FindItem(19417)->GetItemLabelText(), "Text to Audio Object");
     EXPECT_EQ(menu->FindItem(18219), nullptr) << "the cursor entry belongs to the cursor row";
+}
+
+// The toolbar's own update of its tools (what its idle time runs), as the user sees them.
+TEST_F(TimelineWindow, RangeToolsOfferWhatTheirCommandsWouldTake)
+{
+    wxAuiToolBar* bar = m_window->GetCaptionPanel()->GetToolBar();
+    const auto sound = [this](int ms) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        item->SetName("click");
+        item->SetDuration(ms);
+        EXPECT_TRUE(m_project.GetResourcesTable()->AddItem(item));
+        return item;
+    };
+
+    // A path whose first stop clicks a sound that outlasts the path: the path ends with its
+    // last stop, so a range after it has nothing of the path to copy.
+    m_slides[0]->SetCursorPath(std::make_unique<CKXCursorPath>());
+    CKXCursorPath* path = m_slides[0]->GetCursorPath();
+    path->SetShowToEnd(false);
+    CKXCursor* first = path->InsertNewCursor(wxPoint(10, 10), -1);
+    CKXCursor* last = path->InsertNewCursor(wxPoint(200, 10), -1);
+    first->SetStartDuration(0);
+    first->SetStopDuration(0);
+    last->SetStartDuration(100);
+    auto click = std::make_unique<CKXClickPoint>(0);
+    click->SetSound(sound(4000));
+    first->SetClickPoint(std::move(click));
+    const int lastAt = first->GetMoveDuration(last);
+    ASSERT_LT(lastAt + 300, 4000);
+    Reload();
+    m_doc.marks.state = 1;
+    m_doc.marks.position = lastAt + 200;
+    m_doc.marks.rangeStart = lastAt + 200;
+    m_doc.marks.rangeEnd = lastAt + 300;
+    bar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    EXPECT_TRUE(bar->GetToolEnabled(kxID_TL_DELETE_RANGE));
+    EXPECT_FALSE(bar->GetToolEnabled(kxID_TL_COPY_RANGE));
+    EXPECT_FALSE(bar->GetToolEnabled(kxID_TL_CUT_RANGE));
+
+    // Join joins two selected audio objects whether or not each has media of its own.
+    m_doc.marks = KXTimelineMarks();
+    for (const bool withMedia : {true, false}) {
+        std::unique_ptr<CKXControl> audio = KXControlFactory::Get()->CreateControl(kxCONTROL_AUDIO);
+        audio->SetDuration(2000);
+        if (withMedia)
+            audio->SetResource(sound(2000));
+        audio->SetSelected(true);
+        ASSERT_GE(m_slides[0]->AddTopLevelControl(audio.release(), -1), 0);
+    }
+    Reload();
+    bar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    EXPECT_TRUE(bar->GetToolEnabled(kxID_TL_JOIN_MEDIA));
 }
 
 TEST_F(TimelineWindow, RangeAndVolumeToolsRunTheirCommands)
