@@ -665,13 +665,6 @@ void CKestrixView::OnUpdateEditSlideBackground(wxUpdateUIEvent& event)
     event.Enable(GetCurrentSlide() != nullptr);
 }
 
-void CKestrixView::OnCommandNotAvailable(wxCommandEvent&) {}
-
-void CKestrixView::OnUpdateNotAvailable(wxUpdateUIEvent& event)
-{
-    event.Enable(false);
-}
-
 void CKestrixView::OnPreviewCommand(wxCommandEvent& event)
 {
     CKestrixDoc* doc = GetProjectDocument();

@@ -189,11 +189,6 @@ public:
     void OnSnapshotFinish(wxCommandEvent& event);
     void OnMergeIntoBackground(wxCommandEvent& event);
 
-    // Commands whose work is not part of this program yet: they do nothing, and entries
-    // without a rule of their own show disabled.
-    void OnCommandNotAvailable(wxCommandEvent& event);
-    void OnUpdateNotAvailable(wxUpdateUIEvent& event);
-
     // Insert commands
     void OnInsertTextCaption(wxCommandEvent& event);
     void OnInsertHighlight(wxCommandEvent& event);

@@ -22,10 +22,6 @@ constexpr Binding U(int id, Binding::UpdateHandler handler)
     return Binding::U(id, handler);
 }
 
-// Handlers of work this program does not have yet do nothing (&V::OnCommandNotAvailable);
-// their entries keep the enable rules of the table, or show disabled where the rule belongs
-// to that work (&V::OnUpdateNotAvailable).
-constexpr CommandHandler N = &V::OnCommandNotAvailable;
 constexpr CommandHandler ToCanvas = &V::ForwardCommandToCanvas;
 
 const Binding kBindings[] = {

@@ -1,10 +1,14 @@
 #include "core/kxfileutils.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +16,7 @@
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -417,8 +422,106 @@ bool kxCopyFileAtomic(const wxString& source, const wxString& target, bool overw
     return false;
 }
 
+namespace {
+
+// The places the desktop keeps its default applications, most important first: the user's
+// and the system's configuration, then the lists that packages install, each with its
+// desktop's own list before the common one.
+std::vector<fs::path> MimeAppsLists()
+{
+    const auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::string(value) : std::string();
+    };
+    const auto split = [](const std::string& text) {
+        std::vector<fs::path> parts;
+        for (size_t from = 0; from <= text.size();) {
+            const size_t to = std::min(text.find(':', from), text.size());
+            if (to > from)
+                parts.emplace_back(text.substr(from, to - from));
+            from = to + 1;
+        }
+        return parts;
+    };
+    const std::string home = env("HOME");
+    std::vector<fs::path> folders;
+    const std::string configHome = env("XDG_CONFIG_HOME");
+    folders.push_back(!configHome.empty() ? fs::path(configHome) : fs::path(home) / ".config");
+    const std::string configDirs = env("XDG_CONFIG_DIRS");
+    for (const fs::path& dir : split(!configDirs.empty() ? configDirs : "/etc/xdg"))
+        folders.push_back(dir);
+    const std::string dataHome = env("XDG_DATA_HOME");
+    folders.push_back((!dataHome.empty() ? fs::path(dataHome) : fs::path(home) / ".local/share") / "applications");
+    const std::string dataDirs = env("XDG_DATA_DIRS");
+    for (const fs::path& dir : split(!dataDirs.empty() ? dataDirs : "/usr/local/share:/usr/share"))
+        folders.push_back(dir / "applications");
+
+    std::vector<std::string> desktops;
+    const std::string current = env("XDG_CURRENT_DESKTOP");
+    for (const fs::path& name : split(current)) {
+        std::string lower = name.string();
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        desktops.push_back(lower);
+    }
+    std::vector<fs::path> lists;
+    for (const fs::path& folder : folders) {
+        for (const std::string& desktop : desktops)
+            lists.push_back(folder / (desktop + "-mimeapps.list"));
+        lists.push_back(folder / "mimeapps.list");
+    }
+    return lists;
+}
+
+// The first application a list names as the default for web addresses; empty when it names
+// none.
+std::string DefaultWebHandlerIn(const fs::path& list)
+{
+    std::ifstream in(list);
+    std::string line;
+    bool defaults = false;
+    const auto trim = [](std::string text) {
+        const size_t first = text.find_first_not_of(" \t\r");
+        const size_t last = text.find_last_not_of(" \t\r");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            defaults = line == "[Default Applications]";
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!defaults || equals == std::string::npos || trim(line.substr(0, equals)) != "x-scheme-handler/http")
+            continue;
+        const std::string value = trim(line.substr(equals + 1));
+        return trim(value.substr(0, value.find(';')));
+    }
+    return std::string();
+}
+
+} // namespace
+
 int kxGetDefaultBrowser()
 {
+    std::string handler;
+    for (const fs::path& list : MimeAppsLists()) {
+        handler = DefaultWebHandlerIn(list);
+        if (!handler.empty())
+            break;
+    }
+    std::transform(handler.begin(), handler.end(), handler.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (handler.empty())
+        return kxBROWSER_NONE;
+    static constexpr std::pair<const char*, int> kBrowsers[] = {
+        {"firefox", kxBROWSER_FIREFOX}, {"iexplore", kxBROWSER_IE}, {"opera", kxBROWSER_OPERA},
+        {"chrome", kxBROWSER_CHROME},   {"safari", kxBROWSER_SAFARI},
+    };
+    for (const auto& [name, code] : kBrowsers) {
+        if (handler.find(name) != std::string::npos)
+            return code;
+    }
     return kxBROWSER_NONE;
 }
 

@@ -102,7 +102,9 @@ bool kxRenameFileAtomic(const wxString& from, const wxString& to, bool overwrite
 // target is left alone and the copy fails.
 bool kxCopyFileAtomic(const wxString& source, const wxString& target, bool overwrite);
 
-// No system browser registry here: always kxBROWSER_NONE.
+// The browser the desktop opens web addresses with: the first application the XDG
+// mimeapps.list files name as the default for x-scheme-handler/http, recognised by its name;
+// kxBROWSER_NONE when none is named or the name is not one of the codes.
 int kxGetDefaultBrowser();
 // Opens url in the desktop's default browser (xdg-open). The Internet Explorer launcher
 // does not exist here: code kxBROWSER_IE opens nothing and answers false.

@@ -324,9 +324,68 @@ protected:
     ScopedEnv m_path;
 };
 
-TEST_F(LaunchTest, BrowserGetsTheAddressAsOneArgument)
+// The desktop's own lists, with this machine's kept out: the user's configuration, a
+// system configuration folder and a data folder whose applications/mimeapps.list packages
+// install.
+class DefaultBrowserTest : public ::testing::Test
+{
+protected:
+    DefaultBrowserTest()
+        : m_configHome("XDG_CONFIG_HOME", (m_dir / "config").string()),
+          m_configDirs("XDG_CONFIG_DIRS", (m_dir / "etc").string()),
+          m_dataHome("XDG_DATA_HOME", (m_dir / "share").string()),
+          m_dataDirs("XDG_DATA_DIRS", (m_dir / "usr").string()), m_desktop("XDG_CURRENT_DESKTOP", "XFCE")
+    {
+        for (const char* dir : {"config", "etc", "share/applications", "usr/applications"})
+            fs::create_directories(m_dir / dir);
+    }
+
+    void Write(const std::string& file, const std::string& text) { Touch(m_dir / file, text); }
+
+    kxtest::TempDir m_dir;
+    ScopedEnv m_configHome, m_configDirs, m_dataHome, m_dataDirs, m_desktop;
+};
+
+TEST_F(DefaultBrowserTest, TheDesktopsDefaultForWebAddressesNamesTheBrowser)
+{
+    const struct
+    {
+        const char* handler;
+        int code;
+    } cases[] = {
+        {"firefox-esr.desktop", kxBROWSER_FIREFOX},
+        {"google-chrome.desktop;firefox.desktop;", kxBROWSER_CHROME},
+        {"Opera.desktop", kxBROWSER_OPERA},
+        {"org.gnome.Epiphany.desktop", kxBROWSER_NONE},
+        {"", kxBROWSER_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        Write("config/mimeapps.list", std::string("[Added Associations]\nx-scheme-handler/http=opera.desktop;\n\n"
+                                                  "[Default Applications]\ntext/html=opera.desktop\n"
+                                                  "x-scheme-handler/http = ") +
+                                          c.handler + "\n");
+        EXPECT_EQ(kxGetDefaultBrowser(), c.code);
+    }
+}
+
+TEST_F(DefaultBrowserTest, TheUsersChoiceComesFirstAndTheSystemsListsAnswerWithoutOne)
 {
     EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_NONE);
+    Write("usr/applications/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=chromium.desktop;\n");
+    EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_NONE);
+    Write("usr/applications/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=google-chrome.desktop\n");
+    EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_CHROME);
+    Write("etc/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=opera.desktop\n");
+    EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_OPERA);
+    Write("config/mimeapps.list", "[Default Applications]\nimage/png=ristretto.desktop\n");
+    EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_OPERA);
+    Write("config/xfce-mimeapps.list", "[Default Applications]\nx-scheme-handler/http=firefox.desktop\n");
+    EXPECT_EQ(kxGetDefaultBrowser(), kxBROWSER_FIREFOX);
+}
+
+TEST_F(LaunchTest, BrowserGetsTheAddressAsOneArgument)
+{
     const wxString url = "file:///tmp/my export/index.html?a=1&b='x';$(false)";
     ASSERT_TRUE(kxLaunchBrowser("/opt/pellora", url, kxBROWSER_DEFAULT));
     EXPECT_EQ(WaitFor(m_dir / "opened"), url.utf8_string() + "\n");
