@@ -318,8 +318,11 @@ private:
             Attr(rPr, "w:strike", "w:val", f.strike ? "1" : "0");
         if (f.color >= 0)
             Attr(rPr, "w:color", "w:val", Hex(f.color));
+        // Sizes are written in half points, never rounded up: an export scales a slide's text
+        // to a size between them, in a box fitted to the text at that size, where text a little
+        // larger wraps once more and its last line is lost below the box.
         if (f.size > 0)
-            Attr(rPr, "w:sz", "w:val", Int(std::lround(f.size * 2)));
+            Attr(rPr, "w:sz", "w:val", Int(static_cast<long long>(std::max(1.0, std::floor(f.size * 2 + 1e-6)))));
         if (f.underline >= 0)
             Attr(rPr, "w:u", "w:val", f.underline ? "single" : "none");
         if (f.superscript || f.subscript)
