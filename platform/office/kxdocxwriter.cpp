@@ -318,8 +318,11 @@ private:
             Attr(rPr, "w:strike", "w:val", f.strike ? "1" : "0");
         if (f.color >= 0)
             Attr(rPr, "w:color", "w:val", Hex(f.color));
+        // Sizes are written in half points, never rounded up: an export scales a slide's text
+        // to a size between them, in a box fitted to the text at that size, where text a little
+        // larger wraps once more and its last line is lost below the box.
         if (f.size > 0)
-            Attr(rPr, "w:sz", "w:val", Int(std::lround(f.size * 2)));
+            Attr(rPr, "w:sz", "w:val", Int(static_cast<long long>(std::max(1.0, std::floor(f.size * 2 + 1e-6)))));
         if (f.underline >= 0)
             Attr(rPr, "w:u", "w:val", f.underline ? "single" : "none");
         if (f.superscript || f.subscript)
@@ -369,7 +372,9 @@ private:
                 Element(tcPr, "w:tcW", {{"w:w", "0"}, {"w:type", "auto"}});
                 if (c.span > 1)
                     Attr(tcPr, "w:gridSpan", "w:val", wxString::Format("%d", c.span));
+                ++m_cellDepth;
                 Story(tc, c.story);
+                --m_cellDepth;
             }
         }
     }
@@ -410,22 +415,21 @@ private:
         Node choice = Element(alt, "mc:Choice", {{"Requires", group ? "wpc" : "wps"}});
         Node anchor = Anchor(choice, sh, f.objectIndex, w, h);
         if (group) {
-            // A drawing canvas for the readers that know one; the same shapes as a group,
-            // which more readers show, for the others.
+            // A drawing canvas for the readers that know one; for the others, each of its
+            // shapes placed on its own where the canvas puts it, in the canvas's order. Not as
+            // a group: a reader that draws groups may still draw the text of a grouped text box
+            // in a table cell without its list numbers, and a slide's canvas sits in a cell.
             Node wpc = Element(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"), "wpc:wpc");
             Element(wpc, "wpc:bg");
             Element(wpc, "wpc:whole");
             CanvasItems(wpc, sh);
-            Node wgp = Element(GraphicData(Anchor(Element(alt, "mc:Fallback"), sh, f.objectIndex, w, h),
-                                               "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"),
-                                   "wpg:wgp");
-            Element(wgp, "wpg:cNvGrpSpPr");
-            Node xfrm = Element(Element(wgp, "wpg:grpSpPr"), "a:xfrm");
-            Element(xfrm, "a:off", {{"x", "0"}, {"y", "0"}});
-            Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
-            Element(xfrm, "a:chOff", {{"x", "0"}, {"y", "0"}});
-            Element(xfrm, "a:chExt", {{"cx", Emu(w)}, {"cy", Emu(h)}});
-            CanvasItems(wgp, sh);
+            // In a table cell the word processor takes the margins a shape is placed from for
+            // the cell's, and so does such a reader for the shape, but not always for the text
+            // it draws in it: placed from the cell's column and from the paragraph, at the
+            // cell's top as the canvas is, the two stay together.
+            const bool cell = m_cellDepth > 0;
+            PlacedCanvasItems(Element(alt, "mc:Fallback"), sh, sh, f.objectIndex, cell && sh.relativeH == 0 ? 2 : sh.relativeH,
+                              cell && sh.relativeV == 0 ? 2 : sh.relativeV);
             return;
         }
         if (sh.type == 13) {
@@ -447,6 +451,13 @@ private:
 
     Node Anchor(Node parent, const Shape& sh, int index, double w, double h)
     {
+        return Anchor(parent, sh, index, sh.left, sh.top, w, h, sh.relativeH, sh.relativeV);
+    }
+
+    // Wrapped as sh is, at (left, top) from relativeH and relativeV.
+    Node Anchor(Node parent, const Shape& sh, int index, double left, double top, double w, double h, long relativeH,
+                long relativeV)
+    {
         Node anchor = Element(Element(parent, "w:drawing"), "wp:anchor",
                                   {{"distT", Emu(sh.wrapDistance[1])}, {"distB", Emu(sh.wrapDistance[3])},
                                    {"distL", Emu(sh.wrapDistance[0])}, {"distR", Emu(sh.wrapDistance[2])},
@@ -456,10 +467,10 @@ private:
         Element(anchor, "wp:simplePos", {{"x", "0"}, {"y", "0"}});
         static const char* const hRel[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
         static const char* const vRel[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
-        kxopc::TextElement(Element(anchor, "wp:positionH", {{"relativeFrom", hRel[std::clamp(sh.relativeH, 0L, 7L)]}}),
-                           "wp:posOffset", Offset(sh.left));
-        kxopc::TextElement(Element(anchor, "wp:positionV", {{"relativeFrom", vRel[std::clamp(sh.relativeV, 0L, 7L)]}}),
-                           "wp:posOffset", Offset(sh.top));
+        kxopc::TextElement(Element(anchor, "wp:positionH", {{"relativeFrom", hRel[std::clamp(relativeH, 0L, 7L)]}}),
+                           "wp:posOffset", Offset(left));
+        kxopc::TextElement(Element(anchor, "wp:positionV", {{"relativeFrom", vRel[std::clamp(relativeV, 0L, 7L)]}}),
+                           "wp:posOffset", Offset(top));
         Element(anchor, "wp:extent", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         Element(anchor, "wp:effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
         switch (sh.wrapType) {
@@ -495,6 +506,29 @@ private:
             } else {
                 ShapeBody(parent, child, child.width, child.height, true);
             }
+        }
+    }
+
+    // The shapes of a canvas (and of its groups) each on an anchor of its own, placed and
+    // wrapped as the canvas is; the items' positions are the canvas's own.
+    void PlacedCanvasItems(Node parent, const Shape& canvas, const Shape& items, int index, long relativeH, long relativeV)
+    {
+        for (int item : items.items) {
+            const Shape& child = m_doc.shapes[size_t(item)];
+            if (child.type < 0)
+                continue;
+            if (child.type == 6) {
+                PlacedCanvasItems(parent, canvas, child, index, relativeH, relativeV);
+                continue;
+            }
+            double cw = child.width, ch = child.height;
+            if (child.type == 13)
+                Picture(Node(), child, cw, ch);
+            Node anchor = Anchor(parent, canvas, index, canvas.left + child.left, canvas.top + child.top, cw, ch, relativeH, relativeV);
+            if (child.type == 13)
+                Picture(GraphicData(anchor, "http://schemas.openxmlformats.org/drawingml/2006/picture"), child, cw, ch, false);
+            else
+                ShapeBody(GraphicData(anchor, "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"), child, cw, ch, false);
         }
     }
 
@@ -575,8 +609,11 @@ private:
         return Element(parent, name, {{"val", val}});
     }
 
-    // With a null parent, only fills in the size of a picture that was given none.
-    void Picture(Node parent, const Shape& sh, double& w, double& h)
+    void Picture(Node parent, const Shape& sh, double& w, double& h) { Picture(parent, sh, w, h, sh.parent >= 0); }
+
+    // With a null parent, only fills in the size of a picture that was given none. A picture
+    // in a group or canvas is placed by its offset there.
+    void Picture(Node parent, const Shape& sh, double& w, double& h, bool inGroup)
     {
         const auto known = m_media.find(sh.picture);
         if (known == m_media.end()) {
@@ -608,8 +645,7 @@ private:
         Element(Element(fill, "a:stretch"), "a:fillRect");
         Node spPr = Element(pic, "pic:spPr");
         Node xfrm = Element(spPr, "a:xfrm");
-        const bool child = sh.parent >= 0;
-        Element(xfrm, "a:off", {{"x", child ? Emu(sh.left) : std::string("0")}, {"y", child ? Emu(sh.top) : std::string("0")}});
+        Element(xfrm, "a:off", {{"x", inGroup ? Emu(sh.left) : std::string("0")}, {"y", inGroup ? Emu(sh.top) : std::string("0")}});
         Element(xfrm, "a:ext", {{"cx", Emu(w)}, {"cy", Emu(h)}});
         Element(Element(spPr, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
     }
@@ -627,6 +663,7 @@ private:
     kxopc::Relationships& m_rels;
     std::map<wxString, MediaRef> m_media;
     int m_ids = 0;
+    int m_cellDepth = 0; // the stories of table cells being written
 };
 
 std::string StylesXml(const Document& doc)

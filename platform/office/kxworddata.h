@@ -133,9 +133,15 @@ struct ListLevel
     wxString font;
 };
 
+// Two levels that mark and place their items alike, whatever number each starts from.
+bool SameMarks(const ListLevel& a, const ListLevel& b);
+
 struct ListDef
 {
     ListLevel levels[9];
+    // The levels of a list being written that no paragraph numbers at yet: a paragraph that
+    // goes on with the list may still give one its marks. Not compared.
+    unsigned openLevels = 0;
     bool operator==(const ListDef& o) const;
 };
 
@@ -231,7 +237,10 @@ struct Document
 
     int Intern(const CharFormat& f);
     int NewStory(int type);
+    // The numbering of def, shared with a list of the same levels.
     int ListFor(const ListDef& def);
+    // A numbering of its own that numbers at level alone so far; the other levels stay open.
+    int NewList(const ListLevel& marks, int level);
 };
 
 // Story editing that keeps a story's formats and paragraphs in step with its text.

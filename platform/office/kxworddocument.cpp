@@ -18,16 +18,17 @@
 
 namespace kxword {
 
+bool SameMarks(const ListLevel& a, const ListLevel& b)
+{
+    return a.numberFormat == b.numberFormat && a.numberStyle == b.numberStyle && a.numberPosition == b.numberPosition &&
+           a.tabPosition == b.tabPosition && a.textPosition == b.textPosition && a.trailing == b.trailing && a.font == b.font;
+}
+
 bool ListDef::operator==(const ListDef& o) const
 {
-    for (int i = 0; i < 9; ++i) {
-        const ListLevel& a = levels[i];
-        const ListLevel& b = o.levels[i];
-        if (a.numberFormat != b.numberFormat || a.numberStyle != b.numberStyle || a.startAt != b.startAt ||
-            a.numberPosition != b.numberPosition || a.tabPosition != b.tabPosition || a.textPosition != b.textPosition ||
-            a.trailing != b.trailing || a.font != b.font)
+    for (int i = 0; i < 9; ++i)
+        if (!SameMarks(levels[i], o.levels[i]) || levels[i].startAt != o.levels[i].startAt)
             return false;
-    }
     return true;
 }
 
@@ -71,9 +72,20 @@ int Document::NewStory(int type)
 
 int Document::ListFor(const ListDef& def)
 {
+    // A list still being written may yet change; it is no one else's.
     for (size_t i = 0; i < lists.size(); ++i)
-        if (lists[i] == def)
+        if (lists[i].openLevels == 0 && lists[i] == def)
             return int(i + 1);
+    lists.push_back(def);
+    lists.back().openLevels = 0;
+    return int(lists.size());
+}
+
+int Document::NewList(const ListLevel& marks, int level)
+{
+    ListDef def;
+    def.levels[level] = marks;
+    def.openLevels = 0x1FFu & ~(1u << level);
     lists.push_back(def);
     return int(lists.size());
 }

@@ -277,15 +277,63 @@ private:
         return out;
     }
 
-    // The template is copied into the document's numbering; the paragraph takes the template's
-    // level it is at, with the marks and the counter of that level.
+    // The paragraph takes the template's level it is at, with the marks and the start value
+    // of that level. It goes on with the list of the paragraph before it where that list
+    // marks this level alike (or not yet) and counts on to this start value there, as the
+    // next item of a list does; otherwise it begins a list of its own. One list for one list's
+    // items, so that a reader counts them as one and a new item added there is numbered on.
     void Apply(const ListDef& templ)
     {
-        for (ParaFormat* p : Paras()) {
-            ListDef def;
-            def.levels[p->level] = templ.levels[p->level];
-            p->numId = m_doc->ListFor(def);
+        Story& s = *m_doc->stories[size_t(m_span->story)];
+        const long last = ParagraphAt(s, std::max(m_span->start, m_span->end - 1));
+        for (long p = ParagraphAt(s, m_span->start); p <= last; ++p) {
+            ParaFormat& para = s.paras[size_t(p)];
+            const ListLevel& marks = templ.levels[para.level];
+            // As the word processor does, the level's positions indent the paragraph: a left
+            // indent of its own would put the number left of where the text starts.
+            para.leftIndent = -1.0;
+            // Its own list first: a paragraph of several runs is given its list once per run.
+            int id = para.numId;
+            if (id <= 0 || !GoesOnWith(s, p, id, para.level, marks))
+                id = p > 0 ? s.paras[size_t(p - 1)].numId : 0;
+            if (id <= 0 || !GoesOnWith(s, p, id, para.level, marks)) {
+                para.numId = m_doc->NewList(marks, para.level);
+                continue;
+            }
+            ListDef& list = m_doc->lists[size_t(id - 1)];
+            if (list.openLevels & (1u << para.level)) {
+                list.levels[para.level] = marks;
+                list.openLevels &= ~(1u << para.level);
+            }
+            para.numId = id;
         }
+    }
+
+    // Whether paragraph p at level goes on with list id, counted as a reader counts the list's
+    // paragraphs just before it: a level counts on from its start value and starts again
+    // after an item of a level above it.
+    bool GoesOnWith(const Story& s, long p, int id, int level, const ListLevel& marks) const
+    {
+        if (size_t(id) > m_doc->lists.size())
+            return false;
+        const ListDef& list = m_doc->lists[size_t(id - 1)];
+        const bool open = list.openLevels & (1u << level);
+        if (!open && !SameMarks(list.levels[level], marks))
+            return false;
+        long first = p;
+        while (first > 0 && s.paras[size_t(first - 1)].numId == id)
+            --first;
+        long counter[9] = {};
+        bool counting[9] = {};
+        for (long q = first; q < p; ++q) {
+            const int k = std::clamp(s.paras[size_t(q)].level, 0, 8);
+            counter[k] = counting[k] ? counter[k] + 1 : list.levels[k].startAt;
+            counting[k] = true;
+            std::fill(counting + k + 1, counting + 9, false);
+        }
+        if (!counting[level])
+            return open || list.levels[level].startAt == marks.startAt;
+        return counter[level] + 1 == marks.startAt;
     }
 
     DocPtr m_doc;

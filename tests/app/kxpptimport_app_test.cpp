@@ -2,8 +2,11 @@
 // ticks slides 2 and 4 in the chooser with the mouse and confirms; both slides follow the
 // current one as one step, and Edit > Undo takes them out with their resources. OK with no
 // slide ticked says so and leaves the chooser open. A new project of the PowerPoint kind is made
-// from the same deck.
+// from the same deck. A deck's charts come in as pictures with their title and legend.
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +15,14 @@
 #include "capture/kxcaptureprofiles.h"
 #include "dialogs/kxnewprojectdlg.h"
 #include "export/office/powerpoint/kximportpptdialog.h"
+#include "model/objects/kxcontrolimage.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/export/office/powerpoint/pptdeck.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -159,4 +164,75 @@ TEST_F(PptImportMenu, ANewPowerPointProjectHoldsTheChosenSlidesAtTheDecksSize)
     EXPECT_EQ(project->GetHeight(), 720);
     EXPECT_EQ(watch.titles.size(), 2u);
     EXPECT_TRUE(fs::exists(path));
+}
+
+// A deck LibreOffice writes from two slides of one column chart, the first with the title
+// "Sales by region" and a legend at its right, the second without either, both picked in the
+// chooser: each chart becomes a picture of its columns, the first with its title's words over
+// them and its legend's beside them, where the second has none.
+TEST_F(PptImportMenu, AChartsTitleAndLegendComeInWithItsPicture)
+{
+    const fs::path deck = m_dir / "charts.pptx";
+    {
+        kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (m_dir / "profile").string(),
+                                      "--headless", "--norestore", "--convert-to", "pptx", "--outdir",
+                                      m_dir.Path().string(), (fs::path(PPT_FIXTURES_DIR) / "charts.fodp").string()});
+        ASSERT_TRUE(soffice.Started());
+        ASSERT_EQ(soffice.Wait(std::chrono::seconds(180)).value_or(-1), 0);
+        ASSERT_TRUE(fs::exists(deck));
+    }
+    const fs::path path = m_dir / "course.lwproj";
+    MakeNotesProject(path, {wxRect(20, 20, 200, 80)}, false);
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKXProject* project = doc->GetProject();
+    project->SelectSlide(0, true);
+    CKestrixView::SetInsertFileChooser([&](wxWindow*, const wxString&, const wxString&) { return P(deck); });
+
+    kxtest::DialogWatch watch; // the notice that the charts became pictures
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::SettledRect([] { return ItemOnScreen(1); }, 2), [](kxtest::UiScript& s) {
+        const wxRect first = ItemOnScreen(0), second = ItemOnScreen(1);
+        s.Xdotool({"mousemove", std::to_string(first.x + first.width / 2), std::to_string(first.y + first.height / 2),
+                   "click", "1", "keydown", "ctrl", "mousemove", std::to_string(second.x + second.width / 2),
+                   std::to_string(second.y + second.height / 2), "click", "1", "keyup", "ctrl"});
+    });
+    script.Then([] { return Modal<CKXImportPPTDialog>() && Modal<CKXImportPPTDialog>()->GetSelections().size() == 2; },
+                [](kxtest::UiScript& s) { s.Click(Modal<CKXImportPPTDialog>()->FindWindow(wxID_OK)); });
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("s", "Slides From PowerPoint", script, [&] { return project->GetSlideCount() == 3; }));
+
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_TRUE(watch.messages[0].Contains("\nSlide 1: ") && watch.messages[0].Contains("\nSlide 2: ")) << watch.messages[0];
+    std::vector<wxImage> charts;
+    for (int i = 1; i <= 2; ++i)
+        for (CKXControl* control : project->GetSlide(i)->GetControls())
+            if (auto* image = dynamic_cast<CKXControlImage*>(control))
+                charts.push_back(project->GetResourcesTable()->LoadItemImage(image->GetImage()));
+    ASSERT_EQ(charts.size(), 2u) << "one picture a chart";
+    // Grey ink, as words are drawn; the columns are green.
+    const auto ink = [](const wxImage& chart, double x0, double y0, double x1, double y1) {
+        int n = 0;
+        const int w = chart.GetWidth(), h = chart.GetHeight();
+        for (int y = int(y0 * h); y < int(y1 * h); ++y)
+            for (int x = int(x0 * w); x < int(x1 * w); ++x) {
+                const int r = chart.GetRed(x, y), g = chart.GetGreen(x, y), b = chart.GetBlue(x, y);
+                n += r < 120 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+            }
+        return n;
+    };
+    for (const wxImage& chart : charts) {
+        ASSERT_TRUE(chart.IsOk());
+        int green = 0;
+        for (int y = 0; y < chart.GetHeight(); ++y)
+            for (int x = 0; x < chart.GetWidth(); ++x)
+                green += chart.GetGreen(x, y) > 120 && chart.GetRed(x, y) < 60 && chart.GetBlue(x, y) < 60;
+        EXPECT_GT(green, chart.GetWidth() * chart.GetHeight() / 20) << "the columns";
+    }
+    const wxImage& titled = charts[0];
+    const wxImage& plain = charts[1];
+    EXPECT_GT(ink(titled, 0.25, 0.0, 0.75, 0.12), 40) << "the title over the columns";
+    EXPECT_LT(ink(plain, 0.25, 0.0, 0.75, 0.12), ink(titled, 0.25, 0.0, 0.75, 0.12) / 4) << "no title";
+    EXPECT_GT(ink(titled, 0.8, 0.2, 1.0, 0.8), 20) << "the legend's name beside the columns";
+    EXPECT_LT(ink(plain, 0.8, 0.2, 1.0, 0.8), ink(titled, 0.8, 0.2, 1.0, 0.8) / 4) << "no legend";
 }

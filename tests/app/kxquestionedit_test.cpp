@@ -1,16 +1,20 @@
 // A question edited on the canvas as a user does it, with the mouse and the keyboard under a
 // window manager: its title and answers edited in place keep room for their whole text at any
-// zoom, and its answers keep their letters in the order they stand when one is dragged.
+// zoom, also in the Word, Excel and PowerPoint files exported from the menu as LibreOffice
+// draws them, and its answers keep their letters in the order they stand when one is dragged.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/filepicker.h>
 #include <wx/regex.h>
 
 #include "canvas/editing/kxinlinehtmleditor.h"
@@ -18,8 +22,12 @@
 #include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
 #include "export/documents/kxdocumentexport.h"
+#include "export/office/kxexportexceldialog.h"
+#include "export/office/kxexportworddialog.h"
+#include "export/office/powerpoint/kxexportpptdialog.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
@@ -31,9 +39,11 @@
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/app/projectwindowtest.h"
+#include "tests/export/office/officereader.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
+#include "widgets/kxprogressdialog.h"
 
 namespace {
 
@@ -533,3 +543,120 @@ TEST_F(QuestionEditing, ARightClickOnTheQuestionGivesItsMenuWhichInsertsAnAnswer
 }
 
 } // namespace
+
+
+namespace {
+
+// The words of text one after another in what LibreOffice drew of a document, the first such
+// run from from on, which then moves past it; empty when there is none. A word broken across
+// two lines is two words there.
+std::vector<kxofficetest::PdfWord> DrawnRun(const std::vector<kxofficetest::PdfWord>& words, const std::string& text,
+                                            size_t& from)
+{
+    std::vector<std::string> wanted;
+    for (std::istringstream in(text); in;) {
+        std::string word;
+        if (in >> word)
+            wanted.push_back(word);
+    }
+    for (size_t i = from; i + wanted.size() <= words.size(); ++i) {
+        size_t n = 0;
+        while (n < wanted.size() && words[i + n].text == wanted[n])
+            ++n;
+        if (n == wanted.size()) {
+            from = i + n;
+            return std::vector<kxofficetest::PdfWord>(words.begin() + std::ptrdiff_t(i), words.begin() + std::ptrdiff_t(i + n));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A question whose first two answers are typed in long enough to take two lines each, and
+// whose others are single short words typed in at 75 %, exported from the Export menu to Word,
+// Excel and PowerPoint: in what LibreOffice draws of each file, the title and every answer are
+// whole, no word broken across lines, and each lies above the next without reaching into it.
+TEST_F(QuestionEditing, LongAndShortAnswersExportWholeAndApartToTheOfficeFormats)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    const std::vector<CKXAnswerControl*> answers = AnswersOf(question);
+    ASSERT_EQ(answers.size(), 4u);
+    const std::vector<std::string> texts = {
+        "Open the File menu, choose Export and then the format the reader of your lesson uses every day",
+        "Save the project first, then choose Publish from the Project menu and follow the wizard", "File", "Edit"};
+    ASSERT_NO_FATAL_FAILURE(EditWithF2(answers[0]->GetLabel(), question, texts[0]));
+    ASSERT_NO_FATAL_FAILURE(EditWithF2(answers[1]->GetLabel(), question, texts[1]));
+    ASSERT_NO_FATAL_FAILURE(Zoom(16038, 0.75));
+    ASSERT_NO_FATAL_FAILURE(EditWithF2(answers[2]->GetLabel(), question, texts[2]));
+    ASSERT_NO_FATAL_FAILURE(EditWithF2(answers[3]->GetLabel(), question, texts[3]));
+    const int lineHeight = answers[2]->GetLabel()->GetRect().height;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(answers[size_t(i)]->GetLabel()->GetRect().height, lineHeight * 3 / 2) << "answer " << i + 1 << " takes two lines";
+    const std::vector<CKXControl*> titles = PartsOfType(question, kxNOTE_QUESTION_TITLE);
+    ASSERT_EQ(titles.size(), 1u);
+    const std::string title = PlainText(titles.front()->GetHtmlText()).utf8_string();
+
+    // Word's page upright with the description at the left: the slide's text there is scaled
+    // to sizes between Word's half points.
+    {
+        wxJSONValue word;
+        word["desc_pos"] = 2;
+        word["porttrait"] = true;
+        m_doc->GetProject()->GetConfigsTable()->SetJSON("export.word.params", word);
+    }
+    struct Export
+    {
+        const char* entry;
+        const char* file;
+        std::function<wxDialog*()> dialog;
+    };
+    const Export exports[] = {
+        {"Microsoft Word", "question.docx", [] { return kxtest::Modal<CKXExportWordDialog>(); }},
+        {"Microsoft Excel", "question.xlsx", [] { return kxtest::Modal<CKXExportExcelDialog>(); }},
+        {"Microsoft PowerPoint", "question.pptx", [] { return kxtest::Modal<CKXExportPptDialog>(); }},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.entry);
+        const std::filesystem::path out = m_dir / "out" / e.file;
+        const auto ok = [&]() -> wxWindow* { return e.dialog() ? e.dialog()->FindWindow(wxID_OK) : nullptr; };
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled(ok), [&](kxtest::UiScript& s) {
+            kxtest::Named<wxFilePickerCtrl>(e.dialog(), "outputfile")->SetPath(kxtest::P(out));
+            s.Click(ok());
+        });
+        m_ui->answers = {wxNO}; // not viewing the result
+        const auto running = [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* progress = dynamic_cast<CKXProgressDialog*>(window); progress && progress->IsShown())
+                    return true;
+            return false;
+        };
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", e.entry, script, [&] { return !e.dialog() && !running(); }));
+        ASSERT_TRUE(std::filesystem::exists(out));
+
+        const std::filesystem::path pdf = kxofficetest::ConvertToPdf(out, m_dir / "pdf" / e.file);
+        ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert " << e.file;
+        const std::vector<kxofficetest::PdfWord> words = kxofficetest::Words(pdf);
+        std::string drawn;
+        for (const kxofficetest::PdfWord& w : words)
+            drawn += w.text + " ";
+        std::vector<std::string> parts = {title};
+        parts.insert(parts.end(), texts.begin(), texts.end());
+        double above = -1;
+        size_t from = 0;
+        for (const std::string& part : parts) {
+            const std::vector<kxofficetest::PdfWord> run = DrawnRun(words, part, from);
+            ASSERT_FALSE(run.empty()) << "\"" << part << "\" whole in:\n" << drawn;
+            double top = run.front().yMin, bottom = run.front().yMax;
+            for (const kxofficetest::PdfWord& w : run) {
+                EXPECT_EQ(w.page, run.front().page) << part;
+                top = std::min(top, w.yMin);
+                bottom = std::max(bottom, w.yMax);
+            }
+            EXPECT_GE(top, above) << "\"" << part << "\" reaches into the text above it";
+            above = bottom;
+        }
+    }
+}

@@ -1,10 +1,12 @@
 // Export > Microsoft Word in a real project window on a real X server: the menu entry picked with
 // the keyboard, the dialog's controls, OK clicked with the pointer, the document converted by
-// LibreOffice and read back with pdftotext (its slides, contents and page numbers); the options
-// stored only when they changed, a ".doc" refused, and a stop in the progress window that
-// keeps an earlier document.
+// LibreOffice and read back with pdftotext (its slides, contents, page numbers and the lists of
+// a slide's text boxes); the options stored only when they changed, a ".doc" refused, and a
+// stop in the progress window that keeps an earlier document.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,11 +16,13 @@
 #include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/stattext.h>
+#include <wx/xml/xml.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "export/documents/kxdocumentexportentry.h"
 #include "export/office/kxexportworddialog.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "platform/json/jsonreader.h"
@@ -67,6 +71,16 @@ protected:
         }
         EXPECT_EQ(project.Save(), 0);
         return path;
+    }
+
+    // A note with the text on the project's first slide.
+    static void AddNote(CKXProject* project, const wxRect& rect, const wxString& html)
+    {
+        auto* note = new CKXNote;
+        note->SetShapeType(kxSHAPE_RECTANGLE);
+        note->SetRect(rect);
+        note->SetHtmlText(html);
+        ASSERT_GE(project->GetSlideList().front()->AddTopLevelControl(note), 0);
     }
 
     static CKXExportWordDialog* Dialog() { return Modal<CKXExportWordDialog>(); }
@@ -234,4 +248,102 @@ TEST_F(WordExportMenu, OldFormatIsRefusedAndAStopKeepsTheEarlierDocument)
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"long.docx"}) << "no hidden part file either";
     EXPECT_FALSE(fs::exists(m_dir / "old.DOC"));
+}
+
+// A slide's lists as an imported deck's text frame has them (a numbered list with "a)" and
+// "b)" sub-items, a bulleted one) and a second numbered list in a note of its own, exported
+// from the menu: LibreOffice draws every number and bullet in the slide's text boxes, the top
+// level counting on after the sub-items and the second list from 1, and reads each list's
+// items as one list.
+TEST_F(WordExportMenu, ListsInASlidesTextBoxesKeepTheirNumbersAndBullets)
+{
+    const fs::path path = MakeProject("lists.lwproj", {"Lists"}, R"({"desc_pos": 0, "table_of_contents": false})",
+                                      wxSize(640, 480));
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AddNote(
+        doc->GetProject(), wxRect(20, 20, 400, 220),
+        "<div><ol style=\"list-style-type:decimal;padding-left:40px\"><li><span>Open the File menu</span>"
+        "<ol style=\"list-style-type:lower-alpha;padding-left:40px\"><li style=\"list-style-type:'a) '\">"
+        "<span>Choose New</span></li><li style=\"list-style-type:'b) '\"><span>Choose a template</span></li>"
+        "</ol></li><li><span>Save </span><b>the file</b></li><li><span>Close it</span></li></ol>"
+        "<ul><li>Bullet one</li><li>Bullet two</li></ul></div>"));
+    ASSERT_NO_FATAL_FAILURE(
+        AddNote(doc->GetProject(), wxRect(20, 300, 400, 80), "<ol><li>Press Start</li><li>Read the guide</li></ol>"));
+    Idle();
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Output()->SetPath(P(m_dir / "lists.docx"));
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxNO}; // not viewing the result
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Word", script, [&] { return !Dialog() && !Running(); }));
+    const fs::path docx = m_dir / "lists.docx";
+    ASSERT_TRUE(fs::exists(docx));
+
+    const fs::path pdf = kxofficetest::ConvertToPdf(docx, m_dir.Path());
+    ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(kxofficetest::PageText(pdf, 2));
+        for (std::string line; std::getline(in, line);) {
+            std::string folded;
+            for (const char c : line)
+                if (c != ' ' || (!folded.empty() && folded.back() != ' '))
+                    folded += c;
+            folded.erase(0, folded.find_first_not_of(' '));
+            if (!folded.empty())
+                lines.push_back(folded);
+        }
+    }
+    std::string shown;
+    for (const std::string& line : lines)
+        shown += line + "\n";
+    auto at = lines.begin();
+    for (const char* expected : {"1. Open the File menu", "a) Choose New", "b) Choose a template", "2. Save the file",
+                                 "3. Close it", "Bullet one", "Bullet two", "1. Press Start", "2. Read the guide"}) {
+        at = std::find_if(at, lines.end(), [&](const std::string& l) { return l.ends_with(expected); });
+        ASSERT_NE(at, lines.end()) << expected << " in order in:\n" << shown;
+        // A bullet is the symbol font's, which has no letter of its own in the text.
+        if (std::string(expected).starts_with("Bullet"))
+            EXPECT_GT(at->size(), std::string(expected).size() + 1) << "no bullet before " << expected << " in:\n" << shown;
+        else
+            EXPECT_EQ(*at, expected) << shown;
+    }
+
+    // As LibreOffice reads the lists: the first note's top-level items are the items of one
+    // list, its sub-items one list inside the first item.
+    kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (m_dir / "profile").string(),
+                                  "--headless", "--norestore", "--convert-to", "fodt", "--outdir", (m_dir / "flat").string(),
+                                  docx.string()});
+    ASSERT_TRUE(soffice.Started());
+    ASSERT_EQ(soffice.Wait(std::chrono::seconds(180)).value_or(-1), 0);
+    wxXmlDocument flat;
+    ASSERT_TRUE(flat.Load(P(m_dir / "flat" / "lists.fodt")));
+    std::function<wxString(const wxXmlNode*)> text = [&](const wxXmlNode* n) {
+        wxString all;
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
+            all += c->GetType() == wxXML_TEXT_NODE ? c->GetContent() : c->GetName() == "text:list" ? wxString() : text(c);
+        return all;
+    };
+    // Each list as the texts of its items' paragraphs, a nested list in brackets after them.
+    std::function<wxString(const wxXmlNode*)> items = [&](const wxXmlNode* list) {
+        wxString all;
+        for (const wxXmlNode* item = list->GetChildren(); item; item = item->GetNext())
+            for (const wxXmlNode* c = item->GetChildren(); c; c = c->GetNext())
+                all += c->GetName() == "text:list" ? "[" + items(c) + "]" : "/" + text(c);
+        return all;
+    };
+    std::vector<wxString> lists;
+    std::function<void(const wxXmlNode*)> walk = [&](const wxXmlNode* n) {
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
+            if (c->GetName() == "text:list")
+                lists.push_back(items(c));
+            else
+                walk(c);
+        }
+    };
+    walk(flat.GetRoot());
+    const wxString first = "/Open the File menu[/Choose New/Choose a template]/Save the file/Close it";
+    EXPECT_NE(std::find(lists.begin(), lists.end(), first), lists.end()) << wxJoin(wxArrayString(lists.size(), lists.data()), '\n');
 }

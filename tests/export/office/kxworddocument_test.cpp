@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -56,8 +58,22 @@ TEST(WordDocument, TheSavedPackageHoldsWhatTheWrappersBuilt)
     EXPECT_NE(Part(docx, "word/footer1.xml").find(" PAGE "), std::string::npos);
     EXPECT_EQ(Count(xml, "<w:hyperlink "), 4u) << "a link over two runs is two hyperlinks, in the text box and its fallback";
     EXPECT_NE(Part(docx, "word/_rels/document.xml.rels").find("TargetMode=\"External\""), std::string::npos);
-    EXPECT_TRUE(std::regex_search(xml, std::regex("<mc:Choice Requires=\"wpc\">.*<wpc:wpc>.*</mc:Choice><mc:Fallback>.*<wpg:wgp>")))
-        << "a drawing canvas, and the same shapes as a group for readers without canvases";
+    EXPECT_TRUE(std::regex_search(xml, std::regex("<mc:Choice Requires=\"wpc\">.*<wpc:wpc>.*</mc:Choice><mc:Fallback>")))
+        << "a drawing canvas";
+    {
+        // For readers without canvases the same shapes, each placed on its own where the canvas
+        // puts it (at 20, 200): the picture at 10, 10 in it, the label at 120, 10.
+        const size_t from = xml.find("<mc:Fallback>", xml.find("<wpc:wpc>"));
+        const std::string fallback = xml.substr(from, xml.find("</mc:Fallback>", from) - from);
+        EXPECT_EQ(Count(fallback, "<wpg:"), 0u) << fallback;
+        EXPECT_EQ(Count(fallback, "<wp:anchor "), 2u) << fallback;
+        EXPECT_TRUE(std::regex_search(fallback, std::regex("<wp:posOffset>381000</wp:posOffset>.*"
+                                                           "<wp:posOffset>2667000</wp:posOffset>.*<pic:pic")))
+            << fallback;
+        EXPECT_TRUE(std::regex_search(fallback, std::regex("<wp:posOffset>1778000</wp:posOffset>.*"
+                                                           "<wp:posOffset>2667000</wp:posOffset>.*Canvas label")))
+            << fallback;
+    }
     EXPECT_NE(xml.find("mc:AlternateContent"), std::string::npos);
     EXPECT_FALSE(Part(docx, "word/media/image1.png").empty());
     EXPECT_TRUE(Part(docx, "word/media/image2.png").empty()) << "one picture file is stored once";
@@ -65,8 +81,19 @@ TEST(WordDocument, TheSavedPackageHoldsWhatTheWrappersBuilt)
 
     const std::string numbering = Part(docx, "word/numbering.xml");
     EXPECT_NE(numbering.find("<w:lvlText w:val=\"%1.\"/>"), std::string::npos);
-    for (const char* start : {"<w:start w:val=\"1\"/>", "<w:start w:val=\"2\"/>", "<w:start w:val=\"3\"/>"})
-        EXPECT_NE(numbering.find(start), std::string::npos) << start;
+    // The three items of the numbered list are one list, counted from 1 as the reader counts.
+    std::vector<std::string> ids;
+    const std::regex numbered("<w:numId w:val=\"([0-9]+)\"/>(?:(?!</w:p>).)*>(one|two|three)</w:t>");
+    const size_t box = xml.find("Box ");
+    for (std::sregex_iterator it(xml.begin() + std::ptrdiff_t(box), xml.end(), numbered), end; it != end && ids.size() < 3; ++it)
+        ids.push_back((*it)[1]);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_EQ(ids[2], ids[0]);
+    EXPECT_TRUE(std::regex_search(numbering, std::regex("<w:abstractNum w:abstractNumId=\"" + std::to_string(std::stoi(ids[0]) - 1) +
+                                                        "\"><w:multiLevelType w:val=\"hybridMultilevel\"/><w:lvl w:ilvl=\"0\">"
+                                                        "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>")))
+        << numbering;
     EXPECT_NE(numbering.find("w:ascii=\"Courier New\""), std::string::npos) << "the nested bullet's font";
 
     const std::string read = kxtest::DocxParagraphs(docx);
