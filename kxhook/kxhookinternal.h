@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/atspi/kxatspi.h"
+#include "platform/x11/kxx11screenkeeper.h"
 
 struct xkb_keymap;
 
@@ -52,6 +53,9 @@ struct KXHookEvent
     // (KXHookGlobals::typedKeys), so that the worker knows how many of them the application
     // has taken since.
     std::uint32_t typedKeys = 0;
+    // A press held by the input thread's grab, where the screen waits with it; a key, or a
+    // press a program's own grab took first (an open menu's), has gone on to its program.
+    bool held = false;
 };
 
 class KXHookEventQueue
@@ -102,6 +106,10 @@ struct KXHookGlobals
     // The server's keyboard map, replaced by the input thread when the server changes it.
     std::mutex keymapMutex;
     xkb_keymap* keymap = nullptr;
+
+    // The screen from before the inputs that are not held, while the hooks are on.
+    std::mutex keeperMutex;
+    std::shared_ptr<KXX11ScreenKeeper> keeper;
 };
 KXHookGlobals& kxHookGlobals();
 // Brings typedKeys up to every key the server has sent: an input thread that waits for the

@@ -797,7 +797,21 @@ void PackBgrRows(const std::uint32_t* pixels, int width, int height, std::uint8_
 #endif
 }
 
-bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height)
+// The rectangle out of a kept picture of the whole screen; null when it does not lie on it.
+const std::uint32_t* CropKept(KXWorker& w, const KXX11ScreenKeeper::Picture& kept, int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || x + width > kept.width || y + height > kept.height)
+        return nullptr;
+    w.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(w.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+                    kept.pixels.data() + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(kept.width) + x,
+                    static_cast<std::size_t>(width) * 4);
+    return w.pixels.data();
+}
+
+bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height,
+                     const KXX11ScreenKeeper::Picture* kept)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -807,7 +821,9 @@ bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int 
     if (total > 0xFFFFFFFFu || shared.FreeMemory() < total)
         return false;
     // Read where the server put them when it can, rather than copied out first.
-    const std::uint32_t* pixels = w.desktop.GrabShared(x, y, width, height);
+    const std::uint32_t* pixels = kept ? CropKept(w, *kept, x, y, width, height) : nullptr;
+    if (!pixels)
+        pixels = w.desktop.GrabShared(x, y, width, height);
     if (!pixels) {
         if (!w.desktop.Grab(x, y, width, height, w.pixels))
             return false;
@@ -912,7 +928,15 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     KXUIA* const uia = Automation(w);
     const bool grabs = replayMark || (keyEvent && e.processId == g.ownPid)
                        || (describe && !(keyEvent && kxIsModifierKey(e.keyboard[0])));
-    if (grabs && !(keyEvent && uia))
+    // An input that went on to its program at once is shown with the screen from before it: the
+    // program may have drawn what it does about it by now (a menu it closed, the first letters).
+    std::shared_ptr<const KXX11ScreenKeeper::Picture> kept;
+    if (describe && (keyEvent || !e.held)) {
+        std::lock_guard lock(g.keeperMutex);
+        if (g.keeper)
+            kept = g.keeper->Before(t);
+    }
+    if (grabs && !kept && !(keyEvent && uia))
         shared->WithSettings([&](const KXHookSettings& o) {
             w.desktop.AskGrab(o.captureX, o.captureY, o.captureWidth, o.captureHeight);
         });
@@ -976,7 +1000,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
             rect[2] = o.captureWidth;
             rect[3] = o.captureHeight;
         });
-        if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3]))
+        if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3], kept.get()))
             std::memcpy(msg.captureRect, rect, sizeof rect);
         if (describe)
             kxDescribeUIElement(w, *shared, msg, e, rootOwner, s.automationMode);
