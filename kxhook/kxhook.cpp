@@ -1,7 +1,7 @@
 // The capture hook library. Exec("HOOK", true) starts the worker and the input thread, which
 // follows every client's mouse and keyboard through the RECORD extension and holds each
 // button press (a synchronous passive grab on the root) until the worker has taken its
-// screenshot, and a keeper of the screen as it stood before the inputs that cannot be held;
+// screenshot, and a keeper of the screen as it stood before each input;
 // Exec("HOOK", false) stops them. Every other command is ignored.
 #include <cstring>
 #include <exception>

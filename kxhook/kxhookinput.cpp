@@ -158,10 +158,7 @@ struct KXHookInput::Impl
     void Run();
     void HandleControlEvent(const xcb_generic_event_t* event);
     void HandleRecorded(const std::uint8_t* raw);
-    void PressHook(const xcb_button_press_event_t* press, bool isHeld);
-    // Whether our grab holds that press; asks the server once when its grab has not been read.
-    bool Holds(std::uint32_t time);
-    bool pressHeld = false;
+    void PressHook(const xcb_button_press_event_t* press);
     void Replay(std::uint32_t time);
     // Lets go of presses held too long; those whose place on the recording has not come are
     // handled first.
@@ -412,7 +409,7 @@ int KXHookInput::Impl::ReleaseOverdue()
         // A press whose place has come waits behind the keys and moves before it, so that
         // the actions keep their order: it is only let go here, and handled in its place.
         if (!PressRecorded(h.time)) {
-            PressHook(reinterpret_cast<const xcb_button_press_event_t*>(h.raw.data()), true);
+            PressHook(reinterpret_cast<const xcb_button_press_event_t*>(h.raw.data()));
             // Met later on the recording, it is not handled twice.
             handledPresses.push_back(h.time);
         }
@@ -454,28 +451,8 @@ std::int32_t KXHookInput::Impl::NextAction()
     return 0;
 }
 
-bool KXHookInput::Impl::Holds(std::uint32_t time)
+void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press)
 {
-    if (!grabbing)
-        return false;
-    const auto found = [&] {
-        return std::any_of(held.begin(), held.end(), [&](const HeldPress& h) { return h.time == time; });
-    };
-    if (found())
-        return true;
-    // The press is on the recording, so the server has been through it: what its grab sent us
-    // comes before the answer to a question asked now.
-    std::free(xcb_get_input_focus_reply(ctrl.get(), xcb_get_input_focus(ctrl.get()), nullptr));
-    while (xcb_generic_event_t* event = xcb_poll_for_event(ctrl.get())) {
-        HandleControlEvent(event);
-        std::free(event);
-    }
-    return found();
-}
-
-void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press, bool isHeld)
-{
-    pressHeld = isHeld;
     std::uint32_t message = 0, mouseData = 0;
     switch (press->detail) {
     case 1: message = kKXMsgLButtonDown; break;
@@ -486,7 +463,6 @@ void KXHookInput::Impl::PressHook(const xcb_button_press_event_t* press, bool is
     default: message = kKXMsgMouseHWheel; break;
     }
     MouseHook(message, press->root_x, press->root_y, mouseData, press->state, press->time);
-    pressHeld = false;
 }
 
 void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
@@ -505,7 +481,7 @@ void KXHookInput::Impl::HandleRecorded(const std::uint8_t* raw)
             handledPresses.erase(early);
             break;
         }
-        PressHook(reinterpret_cast<const xcb_button_press_event_t*>(raw), Holds(e->time));
+        PressHook(reinterpret_cast<const xcb_button_press_event_t*>(raw));
         if (!grabbing)
             break;
         const auto waiting =
@@ -627,7 +603,6 @@ void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint
     event->mouse[2] = mouseData;
     event->mouse[4] = now;
     event->state = state;
-    event->held = pressHeld;
     PostHookEvent(std::move(event));
 }
 
@@ -678,8 +653,12 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     if (event->source == 1 && event->processId == g.ownPid)
         return;
     event->parameter = event->message;
-    if (event->cls == 1)
+    if (event->cls == 1) {
         event->nextAction = NextAction();
+        std::lock_guard keeping(g.keeperMutex);
+        if (g.keeper)
+            event->picture = g.keeper->Before(event->time);
+    }
     const auto deadline = std::chrono::steady_clock::now() + (event->cls == 1 ? kPressWait : kLateWait);
     std::unique_lock lock(g.handoffMutex);
     g.queue.Push(event);

@@ -53,9 +53,9 @@ struct KXHookEvent
     // (KXHookGlobals::typedKeys), so that the worker knows how many of them the application
     // has taken since.
     std::uint32_t typedKeys = 0;
-    // A press held by the input thread's grab, where the screen waits with it; a key, or a
-    // press a program's own grab took first (an open menu's), has gone on to its program.
-    bool held = false;
+    // A press or key: the screen as it stood when it happened, taken from the keeper as the
+    // input thread meets it, before the keeper's later grabs push it out. Null without one.
+    std::shared_ptr<const KXX11ScreenKeeper::Picture> picture;
 };
 
 class KXHookEventQueue
@@ -107,7 +107,7 @@ struct KXHookGlobals
     std::mutex keymapMutex;
     xkb_keymap* keymap = nullptr;
 
-    // The screen from before the inputs that are not held, while the hooks are on.
+    // The screen as it stood before each input, while the hooks are on.
     std::mutex keeperMutex;
     std::shared_ptr<KXX11ScreenKeeper> keeper;
 };

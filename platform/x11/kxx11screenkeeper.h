@@ -1,7 +1,7 @@
 // The screen as it stood a moment ago: a thread of its own grabs the whole screen each time
-// something on it has been drawn (the Damage extension on the root), so that an input that
-// could not be held before its program reacted to it (a press taken by a program's own grab,
-// as an open menu's; any key) is still shown with the screen from before it.
+// something on it has been drawn (the Damage extension on the root), so that an input its
+// program reacted to before the input could be pictured (a press taken by a program's own
+// grab, as an open menu's; any key) is still shown with the screen from before it.
 //
 // Pictures are stamped with the caller's millisecond clock when their grab was asked and when
 // it came back. Any thread may ask for a picture.

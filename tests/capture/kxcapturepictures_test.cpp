@@ -13,60 +13,8 @@ namespace {
 const auto* const kEnv = testing::AddGlobalTestEnvironment(
     new kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true, .logToStderr = true}));
 
-class PictureCapture : public ToolkitCapture
-{
-protected:
-    // The menu window shown over the program that holds that point: the least of those that
-    // do, the capture area's marks lying around the whole window.
-    std::optional<wxRect> PopupAt(const wxPoint& p)
-    {
-        std::optional<wxRect> least;
-        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
-            int x = 0, y = 0, w = 0, h = 0;
-            if (kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && wxRect(x, y, w, h).Contains(p)
-                && (!least || w * h < least->width * least->height))
-                least = wxRect(x, y, w, h);
-        }
-        return least;
-    }
-    // The menu window an item lies on.
-    std::function<std::optional<wxRect>()> MenuOf(const std::string& role, const std::string& item)
-    {
-        return [=, this]() -> std::optional<wxRect> {
-            const auto r = Bounds(role, item);
-            return r ? PopupAt(Centre(*r)) : std::nullopt;
-        };
-    }
-    // Moves onto an item of an open menu and clicks it in one go, as a user who knows where it
-    // is does; the menu closes, or `done` says the program took the choice.
-    std::function<bool()> PicksAtOnce(const std::string& role, const std::string& item,
-                                      std::function<bool()> done = nullptr)
-    {
-        return [=, this] {
-            const auto r = Bounds(role, item);
-            if (!r) {
-                ADD_FAILURE() << item << " not found";
-                return false;
-            }
-            const std::optional<wxRect> menu = PopupAt(Centre(*r));
-            if (!Xdotool({"mousemove", std::to_string(Centre(*r).x), std::to_string(Centre(*r).y), "click", "1"}))
-                return false;
-            const bool taken = WaitFor(done ? done : [&] { return !menu || PopupAt(Centre(*r)) != menu; });
-            if (!taken)
-                ADD_FAILURE() << item << " at " << Describe(*r) << " in " << (menu ? Describe(*menu) : "no menu")
-                              << " not taken; " << (PopupAt(Centre(*r)) ? Describe(*PopupAt(Centre(*r))) : "none")
-                              << " shows there, the item " << (Bounds(role, item) ? Describe(*Bounds(role, item)) : "hidden");
-            return taken;
-        };
-    }
-    // Types into the field that has the focus, and waits until the field holds the text.
-    std::function<bool()> TypesInto(const std::string& role, const std::string& name, const std::string& text)
-    {
-        return Types(role, name, text);
-    }
-};
 
-class CaptureMousepad : public PictureCapture
+class CaptureMousepad : public ToolkitCapture
 {
 protected:
     void SetUp() override
@@ -83,11 +31,143 @@ TEST_F(CaptureMousepad, TypingShowsTheFieldBeforeItAndAMenuItemPickedAtOnceShows
     const std::string text = "Welcome to the lesson";
     const std::vector<Step> steps = {
         {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
-        {"typing", TypesInto("text", "", text), "Type [" + text + "]", bounds("text", ""), text, bounds("text", "")},
+        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", ""), text, bounds("text", "")},
         {"menu", Opens("menu", "Edit", "menu item", "Select All      "), "Select [Edit] menu item", bounds("menu", "Edit"),
          ""},
-        {"menu item", PicksAtOnce("menu item", "Select All      "), "Select [Select All] menu item",
-         bounds("menu item", "Select All      "), "", MenuOf("menu item", "Select All      "), bounds("menu item", "Select All      ")},
+        {"menu item", PicksAtOnce(bounds("menu item", "Select All      ")), "Select [Select All] menu item",
+         bounds("menu item", "Select All      "), "", MenuOf(bounds("menu item", "Select All      ")), bounds("menu item", "Select All      ")},
+    };
+    CaptureAndCheck(steps);
+}
+
+// A text editor of GTK 4 with its header bar's main menu, a popover.
+class CaptureGnomeTextEditor : public Gtk4Capture
+{
+protected:
+    void SetUp() override
+    {
+        // Its own complaints to the toolkit at start-up are no fault of the capture's.
+        Start({"/bin/sh", "-c", "exec /usr/bin/gnome-text-editor 2>/dev/null"}, "New Document (Draft) - Text Editor",
+              ATSPI_STATE_VISIBLE);
+    }
+    // The window the popover shows in.
+    std::optional<wxRect> PopoverWindow(const std::string& role, const std::string& name)
+    {
+        Found popover;
+        if (!Find(role, name, 0, popover))
+            return std::nullopt;
+        const auto outer = BoundsOf(popover.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (outer && kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && w == outer->width)
+                return wxRect(x, y, w, h);
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(CaptureGnomeTextEditor, TypingShowsTheFieldBeforeItAndAPopoverItemPickedAtOnceShowsThePopover)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name) {
+        return [=, this] { return Bounds(role, name); };
+    };
+    const auto item = [this] { return PopupBounds("menu", "GtkPopoverMenu", "menu item", "New Window"); };
+    const std::string text = "Welcome to the lesson";
+    const std::vector<Step> steps = {
+        {"document",
+         [this] {
+             const auto r = Bounds("text", "EditorSourceView");
+             Found field;
+             return r && ClickRested(Centre(*r)) && Find("text", "EditorSourceView", 0, field)
+                    && WaitFor([&] { return HasState(field.object.get(), ATSPI_STATE_FOCUSED); });
+         },
+         "Left click here", nullptr, ""},
+        {"typing", Types("text", "EditorSourceView", text), "Type [" + text + "]", bounds("text", "EditorSourceView"),
+         text, bounds("text", "EditorSourceView")},
+        {"main menu",
+         [&] {
+             const auto r = Bounds("push button", "Menu");
+             return r && ClickRested(Centre(*r)) && WaitFor([&] { return item().has_value(); });
+         },
+         "Click on [Menu] button", nullptr, ""},
+        {"its item",
+         PicksAtOnce(item,
+                     [this] {
+                         Found shown;
+                         return !Find("menu", "GtkPopoverMenu", 0, shown);
+                     }),
+         "Select [New Window] menu item", item, "", [this] { return PopoverWindow("menu", "GtkPopoverMenu"); }, item},
+    };
+    CaptureAndCheck(steps);
+}
+
+// A text editor of Qt 5: its document, and its search bar at the foot of the window.
+class CaptureFeatherpad : public ToolkitCapture
+{
+protected:
+    void SetUp() override { Start({"/usr/bin/featherpad"}, "Untitled", ATSPI_STATE_SHOWING); }
+};
+
+TEST_F(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name, int nth) {
+        return [=, this] { return Bounds(role, name, nth); };
+    };
+    const std::string text = "Welcome to the lesson";
+    const std::string sought = "lesson plans";
+    const std::vector<Step> steps = {
+        {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
+        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text, bounds("text", "", 0)},
+        {"search bar",
+         [this] { return Xdotool({"key", "ctrl+f"}) && WaitFor([&] { return Bounds("text", "", 1).has_value(); }); },
+         "Press [Ctrl+F]", nullptr, ""},
+        {"find field", [this] { return Click("text", "", 1); }, "Left click here", nullptr, ""},
+        {"typing into it",
+         [this, sought] {
+             if (!Xdotool({"type", "--delay", "120", sought}))
+                 return false;
+             return WaitFor([&] {
+                 Found field;
+                 int nth = 1;
+                 Object app = ApplicationOf(m_app->Pid());
+                 if (!app || !FindShowing(app.get(), "text", "", nth, field, m_shows))
+                     return false;
+                 AtspiText* typed = atspi_accessible_get_text_iface(field.object.get());
+                 gchar* all = typed ? atspi_text_get_text(typed, 0, -1, nullptr) : nullptr;
+                 const bool has = all && std::string(all) == sought;
+                 g_free(all);
+                 if (typed)
+                     g_object_unref(typed);
+                 return has;
+             });
+         },
+         "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1)},
+    };
+    CaptureAndCheck(steps);
+}
+
+// A form of GTK 3 put up from a shell script.
+class CaptureZenityForm : public ToolkitCapture
+{
+protected:
+    void SetUp() override
+    {
+        m_frameRole = "dialog";
+        Start({"/usr/bin/zenity", "--forms", "--title=Booking", "--text=Your stay", "--add-entry=Name",
+               "--add-calendar=Arrival"},
+              "Booking", ATSPI_STATE_SHOWING);
+    }
+};
+
+TEST_F(CaptureZenityForm, TypingShowsTheFieldBeforeIt)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name) {
+        return [=, this] { return Bounds(role, name); };
+    };
+    const std::vector<Step> steps = {
+        {"entry", [this] { return Click("text", ""); }, "Click on [Name] text box", bounds("text", ""), ""},
+        {"typing", Types("text", "", "Wilhelmina Oakes"), "Type [Wilhelmina Oakes]", bounds("text", ""),
+         "Wilhelmina Oakes", bounds("text", "")},
     };
     CaptureAndCheck(steps);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/bmpcbox.h>
@@ -128,7 +129,7 @@ protected:
         ASSERT_TRUE(kxtest::PumpUntil(
             [&] {
                 return kxtest::RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                        "^" + title + "$", "windowmove", "--sync", "0", "0"},
+                                        "^" + Quoted(title) + "$", "windowmove", "--sync", "0", "0"},
                                        20s);
             },
             90s));
@@ -136,7 +137,7 @@ protected:
         ASSERT_TRUE(kxtest::PumpUntil(
             [&] {
                 Found frame;
-                return Window() && Find("frame", title, 0, frame);
+                return Window() && Find(m_frameRole, title, 0, frame);
             },
             90s));
 
@@ -148,6 +149,17 @@ protected:
         wxTheApp->SetTopWindow(m_frame);
         m_frame->Show();
         ASSERT_TRUE(kxtest::PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    }
+    // A title as a pattern of xdotool's search that matches it alone.
+    static std::string Quoted(const std::string& title)
+    {
+        std::string quoted;
+        for (const char c : title) {
+            if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+                quoted += '\\';
+            quoted += c;
+        }
+        return quoted;
     }
     void TearDown() override
     {
@@ -262,6 +274,47 @@ protected:
                 return false;
             Rest(600ms);
             return Xdotool({"click", "1"}) && WaitFor(done ? done : [&] { return Bounds(role, item) != r; });
+        };
+    }
+    // The menu window shown over the program that holds that point: the least of those that
+    // do, the capture area's marks lying around the whole window.
+    std::optional<wxRect> PopupAt(const wxPoint& p)
+    {
+        std::optional<wxRect> least;
+        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && wxRect(x, y, w, h).Contains(p)
+                && (!least || w * h < least->width * least->height))
+                least = wxRect(x, y, w, h);
+        }
+        return least;
+    }
+    // The menu window an item lies on.
+    std::function<std::optional<wxRect>()> MenuOf(std::function<std::optional<wxRect>()> item)
+    {
+        return [=, this]() -> std::optional<wxRect> {
+            const auto r = item();
+            return r ? PopupAt(Centre(*r)) : std::nullopt;
+        };
+    }
+    // Moves onto an item of an open menu and clicks it in one go, as a user who knows where it
+    // is does; the menu closes, or `done` says the program took the choice.
+    std::function<bool()> PicksAtOnce(std::function<std::optional<wxRect>()> item, std::function<bool()> done = nullptr)
+    {
+        return [=, this] {
+            const auto r = item();
+            if (!r) {
+                ADD_FAILURE() << "the item is not found";
+                return false;
+            }
+            const std::optional<wxRect> menu = PopupAt(Centre(*r));
+            if (!Xdotool({"mousemove", std::to_string(Centre(*r).x), std::to_string(Centre(*r).y), "click", "1"}))
+                return false;
+            const bool taken = WaitFor(done ? done : [&] { return !menu || PopupAt(Centre(*r)) != menu; });
+            if (!taken)
+                ADD_FAILURE() << "the item at " << Describe(*r) << " in " << (menu ? Describe(*menu) : "no menu")
+                              << " is not taken";
+            return taken;
         };
     }
     // Types into the focused field and waits until it holds the text.
@@ -386,21 +439,24 @@ protected:
             SCOPED_TRACE(step.what);
             CKXSlide* slide = slides[i];
             EXPECT_EQ(slide->GetName().utf8_string(), step.caption);
-            const CKXControl* object =
-                slide->FindControlByKind(step.answer.empty() ? kxCONTROL_INPUT : kxCONTROL_TEXTINPUT);
-            ASSERT_NE(object, nullptr);
-            const wxRect capture = slide->GetCaptureRect();
-            const wxRect got = object->GetRect();
             if (const std::optional<Look>& look = looks[i]) {
                 const wxImage picture = Picture(project, slide);
                 ASSERT_TRUE(picture.IsOk());
                 const PictureMatch m =
-                    MatchPicture(picture, capture.GetTopLeft(), look->part, look->before, look->after, look->left);
+                    MatchPicture(picture, slide->GetCaptureRect().GetTopLeft(), look->part, look->before, look->after, look->left);
                 // The step changed that part of the screen, and the picture shows it before.
                 EXPECT_GT(m.changed, 50);
                 EXPECT_GE(m.asBefore * 10, m.changed * 9) << m.asBefore << " of " << m.changed << " as before";
                 EXPECT_LE(m.asAfter * 100, m.changed * 3) << m.asAfter << " of " << m.changed << " as after";
             }
+            // A click whose area is not the point (a click in a document's page), or a key, has none.
+            if (!step.bounds && step.answer.empty())
+                continue;
+            const CKXControl* object =
+                slide->FindControlByKind(step.answer.empty() ? kxCONTROL_INPUT : kxCONTROL_TEXTINPUT);
+            ASSERT_NE(object, nullptr);
+            const wxRect capture = slide->GetCaptureRect();
+            const wxRect got = object->GetRect();
             if (!step.answer.empty()) {
                 const auto* box = dynamic_cast<const CKXTextInput*>(object);
                 ASSERT_NE(box, nullptr);
@@ -413,9 +469,6 @@ protected:
                 EXPECT_TRUE(field.Inflate(4).Contains(got)) << Describe(got) << " in " << Describe(field);
                 continue;
             }
-            // A click whose area is not the point (a click in a document's page) has none.
-            if (!step.bounds)
-                continue;
             ASSERT_TRUE(expected[i]) << "no bounds";
             wxRect onSlide = expected[i]->Intersect(capture);
             onSlide.Offset(-capture.GetTopLeft());
@@ -450,6 +503,8 @@ protected:
     }
 
     AtspiStateType m_shows = ATSPI_STATE_SHOWING;
+    // The role of the program's window.
+    std::string m_frameRole = "frame";
     std::string m_title;
     std::optional<kxtest::ScopedEnv> m_bridge, m_a11y;
     kxtest::XDisplayPtr m_display;
@@ -471,7 +526,7 @@ protected:
     {
         Found frame;
         const auto window = Window();
-        if (!window || !Find("frame", m_title, 0, frame))
+        if (!window || !Find(m_frameRole, m_title, 0, frame))
             return wxPoint();
         const auto reported = BoundsOf(frame.object.get(), ATSPI_COORD_TYPE_WINDOW);
         if (!reported)
