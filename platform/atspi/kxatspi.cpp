@@ -953,6 +953,7 @@ std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, st
     case ATSPI_ROLE_TREE:
     case ATSPI_ROLE_TREE_TABLE:
     case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_CALENDAR:
         if (auto label = LabelBeside(node))
             return label;
         return name;

@@ -159,7 +159,7 @@ protected:
     }
 };
 
-TEST_F(CaptureZenityForm, TypingShowsTheFieldBeforeIt)
+TEST_F(CaptureZenityForm, TypingShowsTheFieldBeforeItAndTheCalendarGoesByItsLabel)
 {
     const auto bounds = [this](const std::string& role, const std::string& name) {
         return [=, this] { return Bounds(role, name); };
@@ -168,6 +168,9 @@ TEST_F(CaptureZenityForm, TypingShowsTheFieldBeforeIt)
         {"entry", [this] { return Click("text", ""); }, "Click on [Name] text box", bounds("text", ""), ""},
         {"typing", Types("text", "", "Wilhelmina Oakes"), "Type [Wilhelmina Oakes]", bounds("text", ""),
          "Wilhelmina Oakes", bounds("text", "")},
+        // Named by the label beside it, which is no relation of its. A control that large has
+        // its click's area about the point.
+        {"calendar", [this] { return Click("calendar", ""); }, "Click on [Arrival] calendar", nullptr, ""},
     };
     CaptureAndCheck(steps);
 }
