@@ -1,8 +1,8 @@
-// The capture hook library. Exec("HOOK", true) starts the worker and the input thread, which
-// follows every client's mouse and keyboard through the RECORD extension and holds each
-// button press (a synchronous passive grab on the root) until the worker has taken its
-// screenshot, and a keeper of the screen as it stood before each input;
-// Exec("HOOK", false) stops them. Every other command is ignored.
+// The capture hook library. Exec("HOOK", true) starts the worker, a keeper of the screen as it
+// stood before each input, and the input thread, which follows every client's mouse and
+// keyboard through the RECORD extension and holds each button press (a synchronous passive
+// grab on the root) until the worker has described it; Exec("HOOK", false) stops them.
+// Every other command is ignored.
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -77,7 +77,7 @@ void StartWorker(KXHookControl& control)
     }
 }
 
-// The keeper runs while the hooks are on; the worker holds it while it reads a picture.
+// The keeper runs while the hooks are on; a picture it gave an event lives as long as the event.
 void StartKeeper()
 {
     KXHookGlobals& g = kxHookGlobals();
@@ -96,6 +96,7 @@ void StopKeeper()
         std::lock_guard lock(g.keeperMutex);
         keeper = std::move(g.keeper);
     }
+    // Its thread is joined here, outside the lock that the input thread takes for every press.
 }
 
 int InstallHooks()

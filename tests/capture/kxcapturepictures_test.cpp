@@ -29,13 +29,14 @@ TEST_F(CaptureMousepad, TypingShowsTheFieldBeforeItAndAMenuItemPickedAtOnceShows
         return [=, this] { return Bounds(role, name); };
     };
     const std::string text = "Welcome to the lesson";
+    // The toolkit pads an item's name where its shortcut would go.
+    const std::string selectAll = "Select All      ";
     const std::vector<Step> steps = {
         {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
         {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", ""), text, bounds("text", "")},
-        {"menu", Opens("menu", "Edit", "menu item", "Select All      "), "Select [Edit] menu item", bounds("menu", "Edit"),
-         ""},
-        {"menu item", PicksAtOnce(bounds("menu item", "Select All      ")), "Select [Select All] menu item",
-         bounds("menu item", "Select All      "), "", MenuOf(bounds("menu item", "Select All      ")), bounds("menu item", "Select All      ")},
+        {"menu", Opens("menu", "Edit", "menu item", selectAll), "Select [Edit] menu item", bounds("menu", "Edit"), ""},
+        {"menu item", PicksAtOnce(bounds("menu item", selectAll)), "Select [Select All] menu item",
+         bounds("menu item", selectAll), "", MenuOf(bounds("menu item", selectAll)), bounds("menu item", selectAll)},
     };
     CaptureAndCheck(steps);
 }

@@ -92,7 +92,8 @@ inline PictureMatch MatchPicture(const wxImage& picture, const wxPoint& origin, 
         for (int x = 0; x < part.width; ++x) {
             const wxPoint at(part.x + x, part.y + y);
             const int px = at.x - origin.x, py = at.y - origin.y;
-            if ((left && left->Contains(at)) || px < 0 || py < 0 || px >= picture.GetWidth() || py >= picture.GetHeight())
+            const bool outside = px < 0 || py < 0 || px >= picture.GetWidth() || py >= picture.GetHeight();
+            if ((left && left->Contains(at)) || outside)
                 continue;
             if (SamePixel(before, x, y, after, x, y))
                 continue;
@@ -442,8 +443,8 @@ protected:
             if (const std::optional<Look>& look = looks[i]) {
                 const wxImage picture = Picture(project, slide);
                 ASSERT_TRUE(picture.IsOk());
-                const PictureMatch m =
-                    MatchPicture(picture, slide->GetCaptureRect().GetTopLeft(), look->part, look->before, look->after, look->left);
+                const PictureMatch m = MatchPicture(picture, slide->GetCaptureRect().GetTopLeft(), look->part,
+                                                    look->before, look->after, look->left);
                 // The step changed that part of the screen, and the picture shows it before.
                 EXPECT_GT(m.changed, 50);
                 EXPECT_GE(m.asBefore * 10, m.changed * 9) << m.asBefore << " of " << m.changed << " as before";
