@@ -17,9 +17,15 @@
 
 namespace {
 
-// Enough to reach back over a burst of drawing right before an input (a menu that opens and
-// the item under the pointer lit), few enough that whole screens stay cheap to keep.
+// The newest pictures are all kept: enough to reach back over a burst of drawing right before
+// an input (a menu that opens and the item under the pointer lit).
 constexpr std::size_t kKept = 4;
+// Of the older ones, those of a screen that stood this long are kept: a screen a user acts on
+// has stood a while, and an input met late (its program drew a picture every few milliseconds
+// in reaction to it before it was asked about) still finds it. Few enough that whole screens
+// stay cheap to keep.
+constexpr std::uint32_t kStood = 50;
+constexpr std::size_t kMostKept = 8;
 // Drawing that goes on (an animation) is grabbed at most this often.
 constexpr std::uint32_t kLeastGap = 10;
 
@@ -36,6 +42,8 @@ struct KXX11ScreenKeeper::Impl
 
     mutable std::mutex mutex;
     std::deque<std::shared_ptr<Picture>> pictures; // oldest first
+    // A picture let go that nobody reads, whose pixels the next grab takes.
+    std::shared_ptr<Picture> spare;
 
     ~Impl()
     {
@@ -138,12 +146,8 @@ void KXX11ScreenKeeper::Impl::Keep(KXX11Desktop& desktop)
 {
     std::shared_ptr<Picture> picture;
     {
-        // The oldest picture's pixels are used again unless someone still reads it.
         std::lock_guard lock(mutex);
-        if (pictures.size() >= kKept && pictures.front().use_count() == 1) {
-            picture = std::move(pictures.front());
-            pictures.pop_front();
-        }
+        picture = std::move(spare);
     }
     if (!picture)
         picture = std::make_shared<Picture>();
@@ -153,10 +157,21 @@ void KXX11ScreenKeeper::Impl::Keep(KXX11Desktop& desktop)
     picture->done = clock();
     picture->width = desktop.ScreenWidth();
     picture->height = desktop.ScreenHeight();
+    picture->replaced = 0;
     std::lock_guard lock(mutex);
+    if (!pictures.empty())
+        pictures.back()->replaced = picture->asked;
     pictures.push_back(std::move(picture));
-    while (pictures.size() > kKept)
-        pictures.pop_front();
+    std::deque<std::shared_ptr<Picture>> kept;
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        const bool stood = (*it)->replaced - (*it)->done >= kStood;
+        if (kept.size() < kKept || (kept.size() < kMostKept && stood)) {
+            kept.push_front(std::move(*it));
+        } else if (!spare && it->use_count() == 1) {
+            spare = std::move(*it);
+        }
+    }
+    pictures = std::move(kept);
 }
 
 std::shared_ptr<const KXX11ScreenKeeper::Picture> KXX11ScreenKeeper::Before(std::uint32_t time) const

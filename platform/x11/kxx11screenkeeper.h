@@ -21,6 +21,9 @@ public:
         // of a moment between the two.
         std::uint32_t asked = 0;
         std::uint32_t done = 0;
+        // The clock when the next grab was asked, something having been drawn since; 0 while
+        // the picture is still the screen.
+        std::uint32_t replaced = 0;
         int width = 0;
         int height = 0;
         // B G R x bytes, rows top first.
@@ -38,9 +41,9 @@ public:
     // cannot report what is drawn; nothing runs then.
     bool Start();
 
-    // The newest picture whose grab had come back by that time of the clock (unsigned
-    // difference): the screen the keeper last saw before it. Null when there is none (every
-    // picture kept is newer, the keeper having grabbed a few since).
+    // The newest picture kept whose grab had come back by that time of the clock (unsigned
+    // difference): the screen the keeper last saw before it, or, asked long after, the last
+    // screen before it that stood a while. Null when there is none (every picture kept is newer).
     std::shared_ptr<const Picture> Before(std::uint32_t time) const;
 
 private:
