@@ -127,10 +127,9 @@ void KXX11ScreenKeeper::Impl::Run()
             last = clock();
             drawn = false;
         }
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents)
-            return;
+        // A report that came in with the reply to the request above waits in the connection's
+        // own queue, where the socket shows nothing: waited on there, the keeper would sleep
+        // while the screen changes, and the screen having stayed drawn on, no report comes again.
         while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) {
             if ((event->response_type & 0x7f) == xcb_get_extension_data(conn, &xcb_damage_id)->first_event
                                                      + XCB_DAMAGE_NOTIFY)
@@ -138,6 +137,12 @@ void KXX11ScreenKeeper::Impl::Run()
             std::free(event);
         }
         if (xcb_connection_has_error(conn))
+            return;
+        if (drawn)
+            continue;
+        if (::poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents)
             return;
     }
 }

@@ -58,3 +58,32 @@ TEST(X11ScreenKeeper, AMomentAskedAboutLateStillFindsTheScreenFromBeforeIt)
     EXPECT_EQ(colourAt(*then), 0x112233u) << std::hex << colourAt(*then);
     desktop.DestroyBackdrop(backdrop);
 }
+
+TEST(X11ScreenKeeper, KeepsUpWithDrawingThatGoesOnAndSeesWhereItStopped)
+{
+    KXX11Desktop desktop;
+    ASSERT_TRUE(desktop.IsOk());
+    KXX11ScreenKeeper keeper(0, Now);
+    ASSERT_TRUE(keeper.Start());
+    const std::uint32_t backdrop = desktop.CreateBackdrop({100, 100, 40, 30}, 0x112233, 0);
+    ASSERT_NE(backdrop, 0u);
+    const auto colourAt = [](const KXX11ScreenKeeper::Picture& picture) {
+        return picture.pixels[static_cast<std::size_t>(110 * picture.width + 110)] & 0xFFFFFF;
+    };
+    const auto shows = [&](std::uint32_t rgb) {
+        return kxtest::WaitUntil(
+            [&] {
+                const auto picture = keeper.Before(Now());
+                return picture && colourAt(*picture) == rgb;
+            },
+            10s);
+    };
+    // Bursts of drawing as fast as the server takes it, each reported while the keeper is busy
+    // grabbing the one before; the last colour of each burst is the screen that then stands.
+    for (std::uint32_t burst = 1; burst <= 20; ++burst) {
+        for (std::uint32_t i = 0; i < 50; ++i)
+            ASSERT_TRUE(desktop.PaintBackdrop(backdrop, 0x400000 + burst * 0x100 + i));
+        ASSERT_TRUE(shows(0x400000 + burst * 0x100 + 49)) << burst;
+    }
+    desktop.DestroyBackdrop(backdrop);
+}
