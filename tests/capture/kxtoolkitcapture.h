@@ -170,8 +170,12 @@ protected:
             m_docs->CloseDocuments(true);
         }
         wxTheApp->SetTopWindow(nullptr);
-        if (m_frame)
+        // The frame is deleted when the program goes idle, which under load may come late; it
+        // lets go of the singletons below as it goes.
+        if (m_frame) {
             m_frame->Destroy();
+            kxtest::PumpUntil([this] { return !wxTheApp->IsScheduledForDestruction(m_frame); });
+        }
         kxtest::PumpUntil([] { return false; }, 200ms);
         m_app.reset();
         m_docs.reset();
@@ -340,13 +344,25 @@ protected:
         };
     }
 
+    // Opens a drop-down list of ours and takes the entry after the chosen one, once the list
+    // has shown: keys sent before it has are taken by the dialog.
+    bool ChooseNext(wxWindow* list)
+    {
+        const std::size_t shown = kxtest::ShownPopups(m_display.get()).size();
+        if (!ClickAt(CentreOf(list))
+            || !kxtest::PumpUntil([&] { return kxtest::ShownPopups(m_display.get()).size() > shown; }))
+            return false;
+        Rest(300ms);
+        return Xdotool({"key", "Down", "Return"});
+    }
     // Project > New Capture..., "Normal Capture" in the list of profiles, the program's window
     // as the area, OK.
     void StartCapture()
     {
         m_watch.script = [](wxDialog*) { ASSERT_TRUE(Xdotool({"key", "Return"})); };
-        const ::Window main = kxtest::FindWindowByTitle(m_display.get(), "Pellora");
-        ASSERT_NE(main, 0u);
+        // Shown by the toolkit before the server has its title.
+        ::Window main = 0;
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return (main = kxtest::FindWindowByTitle(m_display.get(), "Pellora")) != 0; }));
         kxtest::FocusWindow(m_display.get(), main);
         Rest(300ms);
         ASSERT_TRUE(Xdotool({"key", "alt+p"}));
@@ -357,9 +373,7 @@ protected:
         auto* area = FindChild<wxChoice>(dialog, [](wxChoice*) { return true; });
         ASSERT_NE(area, nullptr);
         ASSERT_TRUE(kxtest::PumpUntil([&] { return area->IsShownOnScreen(); }));
-        ASSERT_TRUE(ClickAt(CentreOf(area)));
-        Rest(500ms);
-        ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
+        ASSERT_TRUE(ChooseNext(area));
         ASSERT_TRUE(kxtest::PumpUntil([&] { return area->GetSelection() == 1; }));
         const std::optional<wxRect> window = Window();
         ASSERT_TRUE(window);
@@ -370,9 +384,7 @@ protected:
         KXAreaManager* areas = dialog->GetAreaManager();
         const auto chosen = [&] { return areas->GetRect().Contains(*window) && areas->GetRect().width < window->width + 20; };
         for (int tries = 0; !chosen() && tries < int(apps->GetCount()); ++tries) {
-            ASSERT_TRUE(ClickAt(CentreOf(apps)));
-            Rest(500ms);
-            ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
+            ASSERT_TRUE(ChooseNext(apps));
             kxtest::PumpUntil(chosen, 3s);
         }
         ASSERT_TRUE(chosen()) << Describe(areas->GetRect()) << " for " << Describe(*window);
