@@ -41,6 +41,11 @@ constexpr auto kPressCaretBudget = std::chrono::milliseconds(200);
 // application may take to say: its first answer about an open menu is slow.
 constexpr auto kMenuPoll = std::chrono::milliseconds(50);
 constexpr auto kMenuPollBudget = std::chrono::milliseconds(250);
+// The first look at a menu just opened is given as long as a press waits on its application:
+// a look cut short is begun again from the top the next time, so that under load short looks
+// never read the items at all, and the press on one was named by what lay under the menu the
+// program had closed by then.
+constexpr auto kMenuFirstPollBudget = std::chrono::milliseconds(2000);
 // How long after a press a popup it opens is looked for.
 constexpr auto kPopupWatch = std::chrono::milliseconds(3000);
 // How long an item that has closed may still name a press that came before it closed.
@@ -1105,7 +1110,7 @@ void kxHookWorkerThread()
                 worker.menuOwner = worker.popupWatch;
                 worker.popupWatch = 0;
             }
-            KXAtspiBudget budget(kMenuPollBudget);
+            KXAtspiBudget budget(worker.menuItems.empty() ? kMenuFirstPollBudget : kMenuPollBudget);
             RememberMenuItems(worker);
             continue;
         }
