@@ -100,7 +100,7 @@ public:
     void PutRecentProject(const wxString& path) override
     {
         if (App() && App()->GetMainFrame())
-            App()->GetMainFrame()->AddRecentFile(path);
+            kxPutRecentProject(*App()->GetMainFrame(), path);
     }
 
 private:
@@ -114,6 +114,12 @@ wxString InstanceName()
 }
 
 } // namespace
+
+void kxPutRecentProject(CKXMainFrame& frame, const wxString& path)
+{
+    frame.RemoveRecentFile(path);
+    frame.AddRecentFile(path);
+}
 
 wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager)
 {
@@ -165,6 +171,14 @@ bool CKestrixApp::OnInit()
     }
     UpgradeSettings();
     StartLogging();
+    // Without a folder no other user can enter nothing is shared: the texts of notes, drawn by
+    // a program of their own, are what the user sees go.
+    if (kxSharedSegmentFolder().empty())
+        wxLogWarning(_("%s found no folder of your own to share its work with the programs it starts, so the texts "
+                       "of notes are not drawn.\nTo mend this, make sure that the folder .cache/%s-segments in your "
+                       "home folder can be made, or is a folder of yours that only you may open, or set "
+                       "XDG_RUNTIME_DIR to such a folder; then start %s again."),
+                     kxPRODUCT_NAME, kxPRODUCT_NAME, kxPRODUCT_NAME);
     // Where the program binds the media libraries on first use, media starts with the first
     // call into them, from here on: tens of megabytes a user who never plays a sound does not
     // pay for.
@@ -280,7 +294,8 @@ bool CKestrixApp::StartIPCServer()
     // per user and data folder as well.
     const std::string name = kxIPCChannelName(InstanceName().utf8_string(), kxPrepareConfigDir().utf8_string());
     m_channel = m_firstInstance ? KXIPCChannel::Create(name) : KXIPCChannel::Open(name);
-    if (!m_channel && m_firstInstance)
+    // Without any folder to share in, the user is told once the log is open.
+    if (!m_channel && m_firstInstance && !kxSharedSegmentFolder().empty())
         wxLogMessage("The message channel could not be made (segment folder: \"%s\")",
                      wxString::FromUTF8(kxSharedSegmentFolder()));
     return m_channel != nullptr;

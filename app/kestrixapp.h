@@ -46,7 +46,6 @@ public:
     void ShowProgress(bool show, const wxString& text);
 
     CKXMainFrame* GetMainFrame() const { return m_pMainFrame; }
-    wxDocManager* GetDocManager() const { return m_docManager.get(); }
 
 private:
     void StartLogging();
@@ -67,3 +66,7 @@ wxDECLARE_APP(CKestrixApp);
 
 // The project files ("*.lwproj"): a CKestrixDoc shown by a CKestrixView in a project window.
 wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager);
+
+// Moves path to the top of frame's recent projects. Taken out first: the list trims before the
+// toolkit moves a listed path up, so a full list would lose another project for one it holds.
+void kxPutRecentProject(CKXMainFrame& frame, const wxString& path);

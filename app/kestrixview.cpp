@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include "clipboard/kxclipboard.h"
 #include "commands/kxcommand.h"
@@ -20,6 +22,8 @@
 #include "app/kxui.h"
 #include "widgets/kxttssettingdialog.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
+#include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
@@ -36,11 +40,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(CKestrixView, wxView);
 
 namespace {
 
-// Hint codes that change the slide selection.
+// Hint codes that change the slide selection, or the slides it counts among: deleting every
+// slide leaves no selection behind without a selection hint.
 enum : int
 {
     kHintCurrentSlide = 6,
     kHintSlideSelected = 3021,
+    kHintSlideInserted = 4015,
+    kHintSlideRemoved = 4016,
     kHintSelectionCleared = 4024,
 };
 
@@ -166,6 +173,8 @@ void CKestrixView::RefreshStatusBar(const CKXUpdateViewInfo* hint)
     switch (hint->GetCode()) {
     case kHintCurrentSlide:
     case kHintSlideSelected:
+    case kHintSlideInserted:
+    case kHintSlideRemoved:
     case kHintSelectionCleared:
         m_statusRefreshDue = true;
         return;
@@ -220,37 +229,89 @@ CKXSlideCanvas* CKestrixView::SlideCanvas() const
     return m_canvas && m_canvas->GetSlide() && GetCurrentSlide() ? m_canvas : nullptr;
 }
 
+namespace {
+
+// The project window's switch of each pane of the View menu.
+struct PaneSwitch
+{
+    const char* name;
+    void (CKXChildFrame::*show)();
+    void (CKXChildFrame::*hide)();
+    bool (CKXChildFrame::*shown)();
+};
+
+const PaneSwitch kPaneSwitches[] = {
+    {"librarypanel", &CKXChildFrame::ShowLibraryPanel, &CKXChildFrame::HideLibraryPanel,
+     &CKXChildFrame::IsLibraryPanelShown},
+    {"propgridpanel", &CKXChildFrame::ShowPropGridPanel, &CKXChildFrame::HidePropGridPanel,
+     &CKXChildFrame::IsPropGridPanelShown},
+    {"slidewindow", &CKXChildFrame::ShowSlideWindow, &CKXChildFrame::HideSlideWindow,
+     &CKXChildFrame::IsSlideWindowShown},
+    {"timelinewindow", &CKXChildFrame::ShowTimeLineWindow, &CKXChildFrame::HideTimeLineWindow,
+     &CKXChildFrame::IsTimeLineWindowShown},
+};
+
+const PaneSwitch* FindPaneSwitch(const wxString& name)
+{
+    for (const PaneSwitch& pane : kPaneSwitches)
+        if (name == pane.name)
+            return &pane;
+    return nullptr;
+}
+
+} // namespace
+
 void CKestrixView::TogglePane(const wxString& name)
 {
-    if (CKXChildFrame* frame = GetProjectFrame())
-        frame->ShowPane(name, !frame->IsPaneShown(name));
+    CKXChildFrame* frame = GetProjectFrame();
+    const PaneSwitch* pane = FindPaneSwitch(name);
+    if (frame && pane)
+        (frame->*((frame->*pane->shown)() ? pane->hide : pane->show))();
 }
 
 void CKestrixView::CheckPane(wxUpdateUIEvent& event, const wxString& name)
 {
     CKXChildFrame* frame = GetProjectFrame();
+    const PaneSwitch* pane = FindPaneSwitch(name);
     event.Enable(frame != nullptr);
-    event.Check(frame && frame->IsPaneShown(name));
+    event.Check(frame && pane && (frame->*pane->shown)());
 }
 
 // ---- document commands
 
 void CKestrixView::OnFileSave(wxCommandEvent&)
 {
-    if (wxDocument* doc = GetDocument(); doc && doc->IsModified())
-        doc->Save();
+    // Text typed into a note belongs in the file: its edit is kept first. The document is known
+    // again then, as the wait lets the user close it.
+    const wxWeakRef<wxDocument> doc(GetDocument());
+    const auto save = [doc] {
+        if (doc && doc->IsModified())
+            doc->Save();
+    };
+    if (m_canvas)
+        m_canvas->AfterTextEdit(save);
+    else
+        save();
 }
 
 void CKestrixView::OnUpdateFileSave(wxUpdateUIEvent& event)
 {
     const wxDocument* doc = GetDocument();
-    event.Enable(doc && doc->IsModified());
+    const bool editing = m_canvas && m_canvas->GetActiveTextEditor();
+    event.Enable(doc && (doc->IsModified() || editing));
 }
 
 void CKestrixView::OnFileSaveAs(wxCommandEvent&)
 {
-    if (CKestrixDoc* doc = GetProjectDocument(); doc && doc->GetProject())
-        doc->SaveAs();
+    const wxWeakRef<CKestrixDoc> doc(GetProjectDocument());
+    const auto save = [doc] {
+        if (doc && doc->GetProject())
+            doc->SaveAs();
+    };
+    if (m_canvas)
+        m_canvas->AfterTextEdit(save);
+    else
+        save();
 }
 
 void CKestrixView::OnFileClose(wxCommandEvent&)
@@ -259,12 +320,8 @@ void CKestrixView::OnFileClose(wxCommandEvent&)
         frame->Close(false);
 }
 
-void CKestrixView::OnEditUndo(wxCommandEvent& event)
+void CKestrixView::OnEditUndo(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo())
@@ -273,9 +330,6 @@ void CKestrixView::OnEditUndo(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanUndo()) {
@@ -286,12 +340,8 @@ void CKestrixView::OnUpdateEditUndo(wxUpdateUIEvent& event)
     }
 }
 
-void CKestrixView::OnEditRedo(wxCommandEvent& event)
+void CKestrixView::OnEditRedo(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     if (history && history->CanRedo())
@@ -300,9 +350,6 @@ void CKestrixView::OnEditRedo(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditRedo(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     const wxDocument* doc = GetDocument();
     wxCommandProcessor* history = doc ? doc->GetCommandProcessor() : nullptr;
     event.Enable(history && history->CanRedo());
@@ -551,6 +598,22 @@ void CKestrixView::ForwardCommandToCanvas(wxCommandEvent& event)
 {
     if (m_canvas)
         m_canvas->OnCommand(event);
+}
+
+// The tool itself gives the selection the colour last chosen, wherever it was chosen; its
+// arrow offers the colours with that one marked.
+void CKestrixView::OnTextColorTool(wxCommandEvent& event)
+{
+    const long colour = kxGetLastTextColour();
+    auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+    if (auto* tool = dynamic_cast<wxAuiToolBarEvent*>(&event); tool && tool->IsDropDownClicked()) {
+        kxPopupColourPanel(bar, event.GetId(), _("Automatic"), colour, bar);
+        return;
+    }
+    wxCommandEvent choice(wxEVT_CHOICE, event.GetId());
+    choice.SetEventObject(event.GetEventObject());
+    choice.SetExtraLong(colour);
+    ForwardCommandToCanvas(choice);
 }
 
 void CKestrixView::ForwardUpdateUIToCanvas(wxUpdateUIEvent& event)

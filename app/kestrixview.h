@@ -13,6 +13,8 @@
 
 #include <wx/docview.h>
 
+#include "widgets/kxcommandtable.h"
+
 class CKestrixDoc;
 class CKXControl;
 class CKXResourceItemInfo;
@@ -25,7 +27,7 @@ class CKXSlideCanvas;
 class CKXUpdateViewInfo;
 class wxUpdateUIEvent;
 
-class CKestrixView : public wxView
+class CKestrixView : public wxView, public KXCommandTableView
 {
 public:
     CKestrixView();
@@ -52,8 +54,8 @@ public:
 
     // Binds (unbinds) the command table on the view; a call in the state it leaves does
     // nothing.
-    void ConnectCommands();
-    void DisconnectCommands();
+    void ConnectCommands() override;
+    void DisconnectCommands() override;
     bool AreCommandsConnected() const { return m_commandsBound; }
 
     // The zoom percentage shown everywhere: the integer part of zoom x 100 + 0.1.
@@ -104,6 +106,7 @@ public:
     void OnUpdateGoLast(wxUpdateUIEvent& event);
     // ---- forwarding
     void ForwardCommandToCanvas(wxCommandEvent& event);
+    void OnTextColorTool(wxCommandEvent& event);
     void ForwardUpdateUIToCanvas(wxUpdateUIEvent& event);
     // Exit and the like: left to the frames.
     void OnPassOn(wxCommandEvent& event);
@@ -275,8 +278,6 @@ private:
     // Runs the export with the main frame's autosave permission cleared.
     template <class Entry>
     void RunExport(Entry&& entry);
-    // Tells the user that the dialog behind a command is not part of this version yet.
-    void ReportCommandNotAvailable(const wxString& label) const;
 
     CKXSlideCanvas* m_canvas = nullptr;
     bool m_statusRefreshDue = false;

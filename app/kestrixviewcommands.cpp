@@ -102,7 +102,7 @@ const Binding kBindings[] = {
     M(18220, &V::OnProjectSettings), U(18220, &V::OnUpdateNeedsProject),
     Cmd(18221, 18250, 'M', ToCanvas), U(18221, 18250, &V::ForwardUpdateUIToCanvas),
     Cmd(18236, 18237, 'X', ToCanvas), Cmd(18236, 18237, 'E', ToCanvas),
-    Cmd(18238, 18239, 'C', ToCanvas), Cmd(18238, 18239, 'D', ToCanvas),
+    Cmd(18238, 18239, 'C', ToCanvas), Cmd(18238, 18238, 'D', &V::OnTextColorTool), Cmd(18239, 18239, 'D', ToCanvas),
     M(18251, ToCanvas), U(18251, &V::ForwardUpdateUIToCanvas),
     Cmd(19250, 19253, 'M', ToCanvas),
     Cmd(19355, 19355, 'D', &V::OnFeedbackMessageDropDown), U(19355, &V::ForwardUpdateUIToCanvas),

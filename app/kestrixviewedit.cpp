@@ -460,12 +460,8 @@ bool CKestrixView::IsSlidePaneFocused() const
 
 // ---- copy, cut and paste
 
-void CKestrixView::OnEditCopy(wxCommandEvent& event)
+void CKestrixView::OnEditCopy(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     CKXProject* project = GetProject();
     if (!project)
         return;
@@ -502,9 +498,6 @@ void CKestrixView::OnEditCopy(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditCopy(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     CKXProject* project = GetProject();
     if (!project) {
         event.Enable(false);
@@ -534,12 +527,8 @@ void CKestrixView::OnUpdateEditCut(wxUpdateUIEvent& event)
     OnUpdateEditCopy(event);
 }
 
-void CKestrixView::OnEditPaste(wxCommandEvent& event)
+void CKestrixView::OnEditPaste(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     if (!doc || !project)
@@ -562,9 +551,6 @@ void CKestrixView::OnEditPaste(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditPaste(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     CKXProject* project = GetProject();
     if (!project) {
         event.Enable(false);
@@ -587,12 +573,8 @@ void CKestrixView::OnUpdateEditPaste(wxUpdateUIEvent& event)
 
 // ---- delete and select all
 
-void CKestrixView::OnEditDelete(wxCommandEvent& event)
+void CKestrixView::OnEditDelete(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     if (!doc || !project)
@@ -654,12 +636,8 @@ void CKestrixView::OnEditDelete(wxCommandEvent& event)
     doc->SubmitCommand(std::move(command));
 }
 
-void CKestrixView::OnEditSelectAll(wxCommandEvent& event)
+void CKestrixView::OnEditSelectAll(wxCommandEvent&)
 {
-    // While a note's text is edited in place the command acts on that text.
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->ApplyEditCommand(event.GetId()))
-        return;
     CKestrixDoc* doc = GetProjectDocument();
     CKXProject* project = GetProject();
     if (!doc || !project)
@@ -681,9 +659,6 @@ void CKestrixView::OnEditSelectAll(wxCommandEvent& event)
 
 void CKestrixView::OnUpdateEditSelectAll(wxUpdateUIEvent& event)
 {
-    if (CKXInlineHTMLEditor* editor = m_canvas ? m_canvas->GetActiveTextEditor() : nullptr;
-        editor && editor->UpdateEditUI(event))
-        return;
     CKXProject* project = GetProject();
     if (!project)
         event.Enable(false);

@@ -2,6 +2,8 @@
 // exporter reads the project file and may run long, so no backup of the project may start on
 // idle meanwhile.
 #include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "document/kestrixdoc.h"
 #include "app/kestrixview.h"
@@ -22,10 +24,19 @@ void CKestrixView::RunExport(Entry&& entry)
     auto* main = dynamic_cast<CKXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (main)
         main->SetAutosaveAllowed(false);
+    // The export's dialogs, progress window and questions each take the keyboard; once they are
+    // gone the window manager leaves it wherever it likes (a toolbar, or no window at all), and
+    // the arrow keys no longer reach the canvas the user exported from.
+    const wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
     entry(main, project);
     // Allowed again whatever it was before: no export leaves backups switched off.
     if (main)
         main->SetAutosaveAllowed(true);
+    if (focus && focus->IsShownOnScreen()) {
+        if (wxWindow* top = wxGetTopLevelParent(focus))
+            top->Raise();
+        focus->SetFocus();
+    }
 }
 
 void CKestrixView::OnExportImages(wxCommandEvent&)

@@ -334,7 +334,7 @@ void CKestrixView::OnShapeDropDown(wxCommandEvent& event)
     popup->SetOwnerTool(16065, bar);
     const wxRect rect = bar->GetToolRect(16065);
     popup->Position(bar->ClientToScreen(rect.GetTopLeft()), rect.GetSize());
-    popup->Popup();
+    popup->Popup(bar);
 }
 
 void CKestrixView::OnInsertShapeMenu(wxCommandEvent& event)

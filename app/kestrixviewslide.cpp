@@ -144,12 +144,6 @@ bool RaiseBackgroundEditor(CKestrixDoc* doc, const CKXSlide* slide)
 
 // ---- shared steps
 
-void CKestrixView::ReportCommandNotAvailable(const wxString& label) const
-{
-    wxMessageBox(wxString::Format(_("%s is not available yet in this version."), label), kxPRODUCT_NAME,
-                 wxOK | wxICON_INFORMATION, GetFrame());
-}
-
 // ---- slides and project dialogs
 
 void CKestrixView::OnInsertBlankSlide(wxCommandEvent&)

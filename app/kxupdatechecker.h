@@ -40,7 +40,6 @@ public:
     int GetState() const { return m_state; }
     const KXUpdateVersion* GetSelectedVersion() const { return m_selectedVersion; }
     wxString GetTempDir() const { return m_tempDir; }
-    KXDownloadDlg* GetDownloadDialog() const { return m_downloadDlg; }
     // The root folder of the update server (no trailing "/"), and the program folder that
     // "{app}" names; both have working defaults and are set by tests.
     void SetServerAddress(const wxString& address) { m_serverAddress = address; }

@@ -121,15 +121,12 @@ public:
         wxString label;
         wxString toolTip;
         bool visible;
-        // A recent project whose file is gone: drawn greyed, never opened.
-        bool missing = false;
     };
     void UpdateWelcomeRecentItems();
     wxPoint GetWelcomeOrigin() const;
     int HitTestWelcomeItem(const wxPoint& point) const;
     const std::vector<WelcomeItem>* GetWelcomeItems() const { return m_welcomeItems; }
     int GetHoveredWelcomeItem() const { return m_hoveredItem; }
-    int GetChosenRecentItem() const { return m_chosenRecentId; }
 
     // The update check is due once the last one lies a week or more away (either way);
     // the clock is the system's unless a test puts in its own.

@@ -180,10 +180,7 @@ void CKXMainFrame::OnWelcomePaint(wxPaintEvent& event)
         if (hasIcon)
             dc.DrawBitmap(m_welcomeIcons[size_t(item.icon)], item.position.x, bottom - iconSize.y, true);
         if (!item.label.empty()) {
-            wxColour colour = int(i) == m_hoveredItem ? *wxBLUE : *wxBLACK;
-            if (item.missing)
-                colour = wxColour("#b0b0b0");
-            dc.SetTextForeground(colour);
+            dc.SetTextForeground(int(i) == m_hoveredItem ? *wxBLUE : *wxBLACK);
             dc.DrawText(item.label, item.position.x + iconSize.x + kWelcomeIconGap, bottom - textSize.y);
         }
     }
@@ -295,13 +292,11 @@ void CKXMainFrame::UpdateWelcomeRecentItems()
         WelcomeItem& item = (*m_welcomeItems)[i];
         if (i < m_recentFiles.GetCount()) {
             const wxString path = m_recentFiles.GetHistoryFile(i);
-            item.missing = !wxFileName::FileExists(path);
             item.label = WelcomeRecentLabel(path);
-            item.toolTip = item.missing ? wxString::Format(_("%s (missing)"), path) : path;
+            item.toolTip = path;
             item.visible = true;
         } else {
             item.visible = false;
-            item.missing = false;
         }
     }
     if (GetClientWindow())
@@ -375,8 +370,8 @@ void CKXMainFrame::TrimRecentFiles(int first)
     UpdateWelcomeRecentItems();
 }
 
-// A vanished project is never handed to the document manager: the user is told, and the
-// entry that can no longer open anything goes.
+// A project that is not there now may come back (a disk not mounted, a share offline): the user
+// decides whether its entry goes.
 void CKXMainFrame::OnRecentFile(wxCommandEvent& event)
 {
     const size_t index = size_t(event.GetId() - kWelcomeRecentFirstId);
@@ -385,13 +380,11 @@ void CKXMainFrame::OnRecentFile(wxCommandEvent& event)
         if (!path.empty()) {
             if (wxFileName::FileExists(path)) {
                 OpenProjectFile(path);
-            } else {
+            } else if (kxGetDocumentUI().Message(
+                           wxString::Format(_("Cannot open file: %s.\nDo you want to remove this entry from history?"),
+                                            path),
+                           kxPRODUCT_NAME, wxYES_NO | wxICON_QUESTION, this) == wxYES) {
                 m_recentFiles.RemoveFileFromHistory(index);
-                kxGetDocumentUI().Message(
-                    wxString::Format(_("Cannot open file: %s.\nIt no longer exists and was removed from the "
-                                       "recent projects."),
-                                     path),
-                    kxPRODUCT_NAME, wxOK | wxICON_INFORMATION, this);
             }
         }
     }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -16,6 +18,7 @@
 #include "media/kxmedia.h"
 #include "media/kxmediautils.h"
 #include "model/project/kxproject.h"
+#include "model/tracks/kxcursorevents.h"
 #include "platform/x11/kxx11display.h"
 #include "platform/x11/kxx11windows.h"
 
@@ -149,6 +152,12 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
             }
             m_areaManager = std::make_unique<KXAreaManager>(nullptr, m_captureRect, m_settings.autocap != 0);
             m_areaManager->CentrePointer();
+            // The recorder thread pairs presses into double clicks with the desktop's
+            // double-click time; GTK's settings are for the GUI thread only, so it is read here.
+            gint doubleClickTime = 0;
+            if (GtkSettings* desktopSettings = gtk_settings_get_default())
+                g_object_get(desktopSettings, "gtk-double-click-time", &doubleClickTime, nullptr);
+            kxSetDoubleClickTime(doubleClickTime);
             m_hookAdapter = std::make_unique<KXHookAdapter>();
             m_dataProcessor = std::make_unique<KXDataProcessor>(m_settings, *m_settings.project,
                                                                 *m_settings.project->GetResourcesTable());

@@ -24,6 +24,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
 #include "core/kxuuid.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -32,7 +33,9 @@
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
@@ -51,6 +54,11 @@ constexpr int kIncorrectStyleId = 12;
 constexpr int kClickStyleId = 6;
 constexpr int kKeyStyleId = 5;
 constexpr int kTextStyleId = 4;
+// The quarters a caption picture can point from, in the order their styles are looked for;
+// the caption styles' last entry serves a point in no quarter.
+constexpr std::array<int, 4> kCaptionDirections = {kxQUADRANT_TOP_LEFT, kxQUADRANT_TOP_RIGHT, kxQUADRANT_BOTTOM_LEFT,
+                                                   kxQUADRANT_BOTTOM_RIGHT};
+constexpr size_t kNoDirection = kCaptionDirections.size();
 // Where feedback messages start beside their object, and the gap between two of them.
 constexpr int kMessageOffsetX = 11;
 constexpr int kMessageOffsetY = 10;
@@ -85,6 +93,37 @@ void DescribeElement(wxJSONValue& v, int type, const wxString& id, const wxStrin
         v["class"] = className;
     if (!bound.IsEmpty())
         v["bound"] = JsonRect(bound);
+}
+
+// The picture a style stretches over its note; null for any other fill.
+CKXFillImageStyle* StretchedImageFill(CKXBaseStyle* style)
+{
+    CKXFillStyle* fill = style ? style->GetData().GetFill() : nullptr;
+    if (!fill || fill->GetType() != kxFILL_IMAGE)
+        return nullptr;
+    auto* image = static_cast<CKXFillImageStyle*>(fill);
+    return image->GetMode() == 1 && image->GetImage() ? image : nullptr;
+}
+
+size_t CaptionDirectionIndex(int quadrant)
+{
+    const auto* found = std::find(kCaptionDirections.begin(), kCaptionDirections.end(), quadrant);
+    return static_cast<size_t>(found - kCaptionDirections.begin());
+}
+
+// The caption's corner that faces the quarter lies on the action; for no quarter its top-left.
+wxPoint CaptionCornerAt(int quadrant, const wxPoint& anchor, const wxSize& size)
+{
+    switch (quadrant) {
+    case kxQUADRANT_TOP_RIGHT:
+        return wxPoint(anchor.x - size.x + 1, anchor.y);
+    case kxQUADRANT_BOTTOM_LEFT:
+        return wxPoint(anchor.x, anchor.y - size.y + 1);
+    case kxQUADRANT_BOTTOM_RIGHT:
+        return wxPoint(anchor.x - size.x + 1, anchor.y - size.y + 1);
+    default:
+        return anchor;
+    }
 }
 
 // Up by what reaches below the area's bottom, left by what reaches its right edge, and never
@@ -682,6 +721,69 @@ void KXDataProcessor::LoadCaptureOptions()
         o.doubleClickSound = sound(4);
         o.rightClickSound = sound(3);
     }
+    LoadDirectionalCaptions();
+}
+
+void KXDataProcessor::LoadDirectionalCaptions()
+{
+    ObjectOptions& o = m_options;
+    o.captionStyles.fill(o.captionStyle);
+    o.directionalCaptions = false;
+    const CKXFillImageStyle* fill = StretchedImageFill(o.captionStyle);
+    if (o.caption.GetShape() != kxSHAPE_RECTANGLE || !fill)
+        return;
+    o.directionalCaptions = true;
+    const CKXResourceItemInfo& image = *fill->GetImage();
+    const int served = image.HasHotspot();
+
+    // The picture's group in the library, then in the options project: for each quarter the
+    // last picture that points from it where the caption's own picture does not.
+    std::array<CKXResourceItemInfo*, kNoDirection + 1> chosen{};
+    // A picture in no group (0) has no siblings: every other ungrouped picture, the slide
+    // backgrounds among them, would otherwise pass for one.
+    const auto look = [&](CKXResourcesTableMan* table) {
+        if (!table || image.GetGroupId() == 0)
+            return;
+        wxCriticalSection* section = table->GetSection();
+        if (section)
+            section->Enter();
+        for (const auto& [id, item] : table->GetItems()) {
+            if (!item || item->IsDeleted() || item->GetType() != image.GetType()
+                || item->GetGroupId() != image.GetGroupId())
+                continue;
+            const int points = item->HasHotspot();
+            const auto* direction = std::find_if(kCaptionDirections.begin(), kCaptionDirections.end(),
+                                                 [&](int d) { return (points & d) != 0 && (served & d) == 0; });
+            if (direction != kCaptionDirections.end())
+                chosen[CaptionDirectionIndex(*direction)] = item.get();
+            else if (served != 0 && points == 0)
+                chosen[kNoDirection] = item.get();
+        }
+        if (section)
+            section->Leave();
+    };
+    KXTemplateManager* library = KXTemplateManager::Get();
+    look(library && library->IsOpen() ? library->GetResourcesTable() : nullptr);
+    CKXProject* source = m_settings.insertProject;
+    if (source && source != &m_project)
+        look(source->GetResourcesTable());
+
+    CKXStylesTableMan* styles = m_project.GetStylesTable();
+    for (size_t i = 0; i < chosen.size() && styles; ++i) {
+        if (!chosen[i])
+            continue;
+        auto copy = std::make_unique<CKXBaseStyle>(*o.captionStyle);
+        std::unique_ptr<CKXFillStyle> picture = fill->Clone();
+        static_cast<CKXFillImageStyle*>(picture.get())->SetImage(chosen[i]);
+        // A new uuid: the copy is a style of its own.
+        copy->SetFill(std::move(picture));
+        m_project.ImportSlideResources(copy.get(), source, nullptr, nullptr);
+        if (!styles->AddBaseStyle(copy.get())) {
+            wxLogMessage("Could not add the caption style of a direction");
+            continue;
+        }
+        o.captionStyles[i] = copy.release();
+    }
 }
 
 void KXDataProcessor::AdoptInto(CKXControl& control)
@@ -811,7 +913,21 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         const CKXNoteOptions& o = m_options.caption;
         std::unique_ptr<CKXNote> note =
             MakeNote(kxNOTE_SHAPE, o, m_options.captionStyle, o.IsGenerateTextFromAction() ? caption : o.GetText());
-        if (o.IsSnapToAction()) {
+        if (o.IsSnapToAction() && m_options.directionalCaptions) {
+            // The picture that points from the action's quarter, its pointing corner on the
+            // action.
+            const int quadrant = kxGetPointQuadrant(anchor, area);
+            const size_t index = std::min(CaptionDirectionIndex(quadrant), kNoDirection);
+            if (m_options.captionStyles[index] != m_options.captionStyle) {
+                note->GetStyle().SetBaseStyle(m_options.captionStyles[index]);
+                // Another picture may have other borders around the text.
+                if (o.IsAutofit())
+                    note->FitToText();
+            }
+            wxRect r = note->GetShapeRect();
+            r.SetPosition(CaptionCornerAt(quadrant, anchor, r.GetSize()));
+            note->SetShapeRect(r);
+        } else if (o.IsSnapToAction()) {
             note->SnapToPoint(anchor, area, &m_project);
             KeepCaptionInside(*note, anchor, area);
             KeepDrawingInside(*note, &anchor, area, m_project);

@@ -9,6 +9,7 @@
 // on the processor's own thread. The project is not shown in any window while it runs.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -143,6 +144,11 @@ private:
         CKXBaseStyle* keyStyle = nullptr;
         CKXBaseStyle* textStyle = nullptr;
         CKXResourceItemInfo* clickSound = nullptr;
+        // Caption styles by the quarter of the caption area that holds the action, in the
+        // order of kCaptionDirections, then the one for no quarter. Each is the caption style
+        // unless its stretched picture has siblings in its group that point the other ways.
+        std::array<CKXBaseStyle*, 5> captionStyles{};
+        bool directionalCaptions = false;
         // Recorded clicks: the user's defaults with the options project's laid over them.
         CKXCursorPathOptions cursor;
         // The click sounds by click type (1 left, 4 double, 3 right), resolved when the
@@ -154,6 +160,7 @@ private:
 
     void Entry();
     void LoadCaptureOptions();
+    void LoadDirectionalCaptions();
     // A note of the generated kinds with its options' shape, show mode, size, style, text,
     // effects and fit.
     std::unique_ptr<CKXNote> MakeNote(int noteType, const CKXNoteOptions& options, CKXBaseStyle* style,

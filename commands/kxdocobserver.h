@@ -85,7 +85,6 @@ public:
     const KXCommandParam* GetParam(size_t index) const;
     // The observer that must not receive the hint; null: all do.
     KXDocObserver* GetOriginator() const { return m_originator; }
-    void SetOriginator(KXDocObserver* originator) { m_originator = originator; }
     bool IsUndo() const { return m_undo; }
 
 private:

@@ -113,7 +113,8 @@ bool kxLaunchBrowser(const wxString& appDir, const wxString& url, int browser);
 bool kxShellExecute(const wxString& file, const wxString& params);
 
 wxString kxGetFlashTrustFolder();
-// No Flash Player trusts local folders here: nothing to register, always true.
+// Lists folder in the product's trust files in the Flash Player's trust folder (created
+// with the default location when missing), unless a listed location already holds it.
 bool kxAddFlashTrustedLocation(const wxString& folder, const wxString& defaultLocation);
 
 void kxNotImplemented(const wxString& feature);

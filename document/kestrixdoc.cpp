@@ -387,7 +387,12 @@ bool CKestrixDoc::AskToRecover(wxWindow* parent)
     const wxString question =
         wxString::Format(_("%s detects this project is corrupted and you may loose your work if continue editing.\n"),
                          kxPRODUCT_NAME) +
-        (damage.empty() ? wxString() : "\n" + damage + "\n") + _("Do you want to recover it to a new file?");
+        (damage.empty() ? wxString()
+                        : "\n" + damage + "\n" +
+                              _("What could not be read is kept as the file holds it: saving and recovering write "
+                                "it back unchanged, as long as you do not change it.") +
+                              "\n\n") +
+        _("Do you want to recover it to a new file?");
     return UI().Message(question, kxPRODUCT_NAME, wxYES_NO, parent) == wxYES;
 }
 

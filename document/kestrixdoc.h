@@ -136,7 +136,6 @@ public:
     void SetTimelineRange(wxInt64 first, wxInt64 second) override;
     KXTimelineMarks GetTimelineMarks() const override;
     bool SubmitCommand(std::unique_ptr<KXCommand> command) override;
-    wxInt64 GetTimelinePosition() const { return m_timelinePosition; }
 
     // ---- timeline preview and narration recording (kestrixdocnarration.cpp)
     // Hint 11 with the event.

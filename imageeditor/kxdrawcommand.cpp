@@ -273,13 +273,6 @@ void CKXDrawingStateCache::SetCapacity(unsigned n)
     TrimLocked();
 }
 
-void CKXDrawingStateCache::SetByteCapacity(std::uint64_t bytes)
-{
-    wxCriticalSectionLocker lock(m_lock);
-    m_byteCapacity = bytes;
-    TrimLocked();
-}
-
 unsigned CKXDrawingStateCache::GetCount()
 {
     wxCriticalSectionLocker lock(m_lock);

@@ -82,7 +82,6 @@ public:
     void Erase(int key);
     void Clear();
     void SetCapacity(unsigned n);
-    void SetByteCapacity(std::uint64_t bytes);
     unsigned GetCount();
     std::uint64_t GetBytes();
 

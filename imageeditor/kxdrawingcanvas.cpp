@@ -73,15 +73,22 @@ CKXDrawingCanvas::CKXDrawingCanvas(wxWindow* parent, wxWindowID id, const wxPoin
     SetVirtualSize(image.x + 30, image.y + 30);
     SetScrollRate(10, 10);
 
+    Bind(wxEVT_SIZE, &CKXDrawingCanvas::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     for (const auto& type :
-         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN,
-          wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_ENTER_WINDOW, wxEVT_MOUSEWHEEL})
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK,
+          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_AUX1_DOWN, wxEVT_AUX1_UP, wxEVT_AUX1_DCLICK,
+          wxEVT_AUX2_DOWN, wxEVT_AUX2_UP, wxEVT_AUX2_DCLICK, wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_ENTER_WINDOW,
+          wxEVT_MOUSEWHEEL})
         Bind(type, &CKXDrawingCanvas::OnMouseEvent, this);
+    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(type, &CKXDrawingCanvas::OnScrollWin, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKXDrawingCanvas::OnCaptureLost, this);
     for (const auto& type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHAR})
         Bind(type, &CKXDrawingCanvas::OnKeyEvent, this);
-    Bind(wxEVT_SIZE, &CKXDrawingCanvas::OnSize, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKXDrawingCanvas::OnCaptureLost, this);
-    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent&) {});
 }
 
 CKXDrawingCanvas::~CKXDrawingCanvas()
@@ -756,6 +763,14 @@ void CKXDrawingCanvas::OnMotion(wxMouseEvent& event)
             SetCursor(m_pickCursors[wxRect(size).Contains(p) ? 0 : 1]);
     }
     event.Skip();
+}
+
+// A drag that left the window scrolls the view; the tool sees the drag go on by as much as the
+// view moved, under the pointer that stands still outside.
+void CKXDrawingCanvas::OnScrollWin(wxScrollWinEvent& event)
+{
+    event.Skip();
+    ContinueDragWhileAutoScrolling(event);
 }
 
 void CKXDrawingCanvas::OnLeaveWindow(wxMouseEvent& event)

@@ -94,6 +94,7 @@ private:
     void OnRightUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
+    void OnScrollWin(wxScrollWinEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);

@@ -58,8 +58,6 @@ public:
     // The opener wrote path for this document alone: it goes when the document does (unless a
     // Save As moved the document to a file of the user's). No other file is ever deleted.
     void SetOwnTemporaryFile(const wxString& path) { m_ownTemporaryFile = path; }
-    const wxString& GetOwnTemporaryFile() const { return m_ownTemporaryFile; }
-    bool IsSavedElsewhere() const { return m_savedElsewhere; }
 
 protected:
     bool DoSaveDocument(const wxString& path) override;

@@ -298,6 +298,10 @@ void CKXDrawingView::OnChoice(wxCommandEvent& event)
         canvas->SetPenStyle(event.GetInt());
         break;
     case kAutoShapeId:
+        // A release beside the rows with no shape marked reports no shape: there is none to
+        // draw, so the tool at work stays.
+        if (event.GetInt() < 0)
+            break;
         canvas->GetDrawSettings().shapeIndex = event.GetInt();
         canvas->SetTool(KXDRAW_TOOL_AUTOSHAPE);
         break;

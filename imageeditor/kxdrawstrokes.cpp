@@ -107,25 +107,11 @@ void CKXDrawSpline::Draw(CKXGraphicsContext* gc)
     if (m_points.size() < 2)
         return;
     const bool switched = ApplyPen(gc, false);
-    gc->SetBrushFromWx(*wxTRANSPARENT_BRUSH);
     const std::vector<wxPoint2DDouble> p = Doubles();
-    const size_t n = p.size();
-    if (n == 2) {
-        gc->DrawLines(n, p.data(), KXFillRule::Alternate);
-    } else {
-        // Catmull-Rom through every point: the segment from p[i] to p[i + 1] is the cubic whose
-        // control points follow the neighbours' directions; the ends repeat their own point.
-        CKXGraphicsPath path = gc->CreatePath();
-        path.MoveToPoint(p[0]);
-        for (size_t i = 0; i + 1 < n; ++i) {
-            const wxPoint2DDouble& before = p[i == 0 ? 0 : i - 1];
-            const wxPoint2DDouble& after = p[std::min(i + 2, n - 1)];
-            const wxPoint2DDouble c1 = p[i] + (p[i + 1] - before) / 6.0;
-            const wxPoint2DDouble c2 = p[i + 1] - (after - p[i]) / 6.0;
-            path.AddCurveToPoint(c1, c2, p[i + 1]);
-        }
-        gc->StrokePath(path);
-    }
+    if (p.size() == 2)
+        gc->DrawLines(p.size(), p.data(), KXFillRule::Alternate);
+    else
+        gc->DrawSpline(p.size(), p.data());
     RestoreAntialias(gc, switched);
 }
 

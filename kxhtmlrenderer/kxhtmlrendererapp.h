@@ -28,8 +28,6 @@ public:
     // The command line after the program name: "-appid=", "-tokenfd=" (a descriptor the
     // token is read from, then closed) and "-locale=".
     void ParseCommandLine(const std::vector<wxString>& args);
-    const wxString& GetAppId() const { return m_appId; }
-    const wxString& GetToken() const { return m_token; }
     int GetLanguage() const { return m_language; }
 
 private:

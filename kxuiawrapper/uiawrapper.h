@@ -81,7 +81,6 @@ public:
     // False when no accessibility bus could be reached.
     bool HasClient() const { return static_cast<bool>(m_client); }
     std::int32_t GetLastResult() const { return m_result; }
-    void SetSkipFirstCustom(bool skip) { m_skip = skip; }
 
     bool IsCustomOrToolWindow(KXUIAElement& element);
     bool GetBoundingRect(KXUIAElement& element, int& x, int& y, int& width, int& height);

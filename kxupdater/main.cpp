@@ -1,6 +1,5 @@
 // The updater program: waits for the main program to exit, runs the update commands, starts
 // the main program again. Everything it does comes from its command line.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,5 +8,5 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> items(argv, argv + argc);
-    return kxRunUpdater(items, std::cerr);
+    return kxupdater::kxRunUpdater(items);
 }

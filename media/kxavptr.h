@@ -128,7 +128,4 @@ private:
 inline PacketPtr MakePacket() { return PacketPtr(av_packet_alloc()); }
 inline FramePtr MakeFrame() { return FramePtr(av_frame_alloc()); }
 
-// FFmpeg's error text for a result code.
-std::string ErrorText(int err);
-
 } // namespace kxav

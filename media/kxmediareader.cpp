@@ -10,13 +10,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-std::string kxav::ErrorText(int err)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, text, sizeof text);
-    return text;
-}
-
 // --- custom input ---------------------------------------------------------------------
 
 bool CKXStreamIOContext::Open()

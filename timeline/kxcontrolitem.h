@@ -78,8 +78,6 @@ public:
     // Null unless a hold segment is being dragged.
     CKXResourceItemInfo* GetWorkingCopy() const { return m_workingCopy.get(); }
     bool IsEntrancePulledOff() const { return m_entrancePulledOff; }
-    bool IsExitPulledOff() const { return m_exitPulledOff; }
-    bool IsSegmentPulledOff() const { return m_segmentPulledOff; }
 
     // "Show in Current Slide" on the project slide, else "Show over Multiple Slides".
     static void AppendSlideScopeItem(wxMenu* menu, bool projectSlide);

@@ -121,15 +121,6 @@ CKXCursorTimeLineItem::Bounds CKXCursorTimeLineItem::GetBounds() const
     return bounds;
 }
 
-void CKXCursorTimeLineItem::GetSegmentBounds(int* begin, int* end) const
-{
-    const Bounds bounds = GetBounds();
-    if (begin)
-        *begin = bounds.a;
-    if (end)
-        *end = bounds.d;
-}
-
 wxRect CKXCursorTimeLineItem::GetBox() const
 {
     const CKXTimeLineSceneGraph* graph = GetTimeLineGraph();

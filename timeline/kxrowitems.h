@@ -94,7 +94,6 @@ public:
     void SetNext(CKXCursorTimeLineItem* item) { m_next = item; }
     CKXCursorTimeLineItem* GetPrevious() const { return m_previous; }
     CKXCursorTimeLineItem* GetNext() const { return m_next; }
-    CKXCursor* GetCursorStop() const { return m_stop; }
 
     // The segment's start from the slide's start, and the move to the next stop.
     void ComputeTiming();
@@ -107,8 +106,6 @@ public:
         int a = 0, b = 0, c = 0, d = 0;
     };
     Bounds GetBounds() const;
-    // a, d (or e for the last stop) on the axis.
-    void GetSegmentBounds(int* begin, int* end) const;
     // While a dragged click marker is below the row: the release removes the click.
     bool IsRemovingClick() const { return m_removingClick; }
 

@@ -160,9 +160,6 @@ public:
     size_t GetPendingCount() const { return m_pending.size(); }
 
     void SetTimingChanged() { m_timingChanged = true; }
-    void SetRowsChanged() { m_rowsChanged = true; }
-    void SetExtentChanged() { m_extentChanged = true; }
-    void SetHeadersChanged() { m_headersChanged = true; }
     // The deferred updates of a command's end; closing shows no slide.
     void ApplyDeferredUpdates(bool closing = false);
 

@@ -94,12 +94,6 @@ int CKXSceneTimeLineItem::GetSelectedDragCode() const
     return graph && IsSelected() ? graph->GetDragHitCode() : 0;
 }
 
-bool CKXSceneTimeLineItem::IsGraphNotifying() const
-{
-    const CKXTimeLineSceneGraph* graph = GetTimeLineGraph();
-    return !graph || graph->IsNotifying();
-}
-
 void CKXSceneTimeLineItem::SetBarPaint(CKXGraphicsContext& gc, bool selected, double top, double bottom,
                                        const BarShades& shades)
 {

@@ -54,7 +54,6 @@ public:
 
     int GetRow() const { return m_row; }
     void SetRow(int row) { m_row = row; }
-    void* GetModel() const { return m_model; }
     CKXTimeLineSceneGraph* GetTimeLineGraph() const;
 
     // The diamond of effect handles: through (x, y - r), (x + r, y), (x, y + r), (x - r, y).
@@ -78,8 +77,6 @@ protected:
     int GetSelectedDragCode() const;
     // The scene item's own selection, without the model.
     void SetSceneSelected(bool selected) { CKXSceneItem::SetSelected(selected); }
-    // While the graph passes on a document hint or rebuilds, items send no activation.
-    bool IsGraphNotifying() const;
 
 private:
     int m_row = 0;

@@ -198,7 +198,6 @@ public:
     void OnVolumeChosen(CKXAudioVolumeChangedEvent& event);
     // Fills the volume targets from the project's current slide.
     void CollectVolumeTargets(CKXProject* project);
-    const KXVolumeTargets& GetVolumeTargets() const { return m_volumeTargets; }
     // Null until the first Adjust Volume.
     CKXVolumeSlider* GetVolumePopup() const { return m_volumePopup; }
     void OnRangeToolsUpdateUI(wxUpdateUIEvent& event);
@@ -309,7 +308,6 @@ public:
     // Out: drag mode, time, grab offset.
     void HitTest(const wxPoint& point, int* mode, wxInt64* time, int* grab) const;
     const KXRulerState& GetState() const { return *m_state; }
-    const std::set<int>& GetSnapTimes() const { return m_snaps; }
 
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);

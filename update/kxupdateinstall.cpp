@@ -330,6 +330,9 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
 
     // First pass: every name is checked before anything is written.
     std::vector<std::string> names;
+    // Each place once, however its name is spelled: of two entries for one place, which one
+    // ends up there would depend on their order in the archive alone.
+    std::set<std::string> places;
     for (int rc = unzGoToFirstFile(zf); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zf)) {
         if (rc != UNZ_OK) {
             wxLogError(_("Could not read the archive [%s]."), archive);
@@ -359,6 +362,14 @@ bool kxExtractZipFile(const wxString& archive, const wxString& destination, cons
         if (info.uncompressed_size > kKXArchiveEntryLimit) {
             wxLogError(_("The archive [%s] holds an entry [%s] larger than %d MB; nothing was extracted."), archive,
                        UpdShownName(entry, false), static_cast<int>(kKXArchiveEntryLimit >> 20));
+            return false;
+        }
+        std::string place;
+        for (const std::string& part : UpdPartsOf(entry))
+            place += "/" + part;
+        if (!places.insert(place).second) {
+            wxLogError(_("The archive [%s] holds the entry [%s] more than once; nothing was extracted."), archive,
+                       UpdShownName(entry, false));
             return false;
         }
         names.push_back(entry);

@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
+#include <chrono>
 #include <filesystem>
-#include <ostream>
 #include <string_view>
 #include <thread>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <glib.h>
@@ -16,6 +14,8 @@
 #include "update/kxupdateinstall.h"
 
 namespace fs = std::filesystem;
+
+namespace kxupdater {
 
 namespace {
 
@@ -32,32 +32,24 @@ std::string UpdExecutableOf(const fs::path& process)
     return target;
 }
 
-bool UpdIsExecutableFile(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// Splits one command line as a POSIX shell would split words, without running one.
-bool UpdSplitCommand(const std::string& command, std::vector<std::string>& argv, std::string& why)
+bool UpdSplitCommand(const std::string& command, std::vector<std::string>& argv)
 {
     gchar** items = nullptr;
-    GError* error = nullptr;
-    if (!g_shell_parse_argv(command.c_str(), nullptr, &items, &error)) {
-        why = error ? error->message : "cannot be split";
-        if (error)
-            g_error_free(error);
+    if (!g_shell_parse_argv(command.c_str(), nullptr, &items, nullptr))
         return false;
-    }
     for (gchar** item = items; *item; ++item)
         argv.emplace_back(*item);
     g_strfreev(items);
     return true;
 }
 
-std::string UpdStartError(int result)
+// Item 1 is a path, blanks and quotes included, never a command line to split.
+std::string UpdQuotedPath(const std::string& path)
 {
-    return result < 0 ? std::strerror(-result) : "ended with status " + std::to_string(result);
+    gchar* quoted = g_shell_quote(path.c_str());
+    std::string result(quoted);
+    g_free(quoted);
+    return result;
 }
 
 } // namespace
@@ -69,54 +61,41 @@ bool kxIsProcessRunning(const std::string& path)
         const std::string name = it->path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        if (UpdExecutableOf(it->path()) == path)
+        // An unreadable executable reads as empty, which no path given may match: an empty
+        // item 1 would otherwise be waited for as long as any such process lives.
+        const std::string executable = UpdExecutableOf(it->path());
+        if (!executable.empty() && executable == path)
             return true;
     }
     return false;
 }
 
-int kxRunUpdater(const std::vector<std::string>& items, std::ostream& err, const KXUpdaterTiming& timing)
+std::string kxPrependSpace(const std::string& text)
 {
-    const char* self = items.empty() ? "kxupdater" : items[0].c_str();
-    if (items.size() < 2) {
-        err << "usage: " << self << " <program> [command...]\n";
-        return KXUPDATER_USAGE;
-    }
-    const std::string program = items[1];
-    if (!UpdIsExecutableFile(program)) {
-        err << self << ": [" << program << "] is no executable program; nothing was run.\n";
-        return KXUPDATER_NO_PROGRAM;
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + timing.limit;
-    while (kxIsProcessRunning(program)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            err << self << ": [" << program << "] is still running; nothing was run.\n";
-            return KXUPDATER_TIMED_OUT;
-        }
-        std::this_thread::sleep_for(timing.poll);
-    }
-
-    int exitCode = KXUPDATER_DONE;
-    for (size_t i = 2; i < items.size(); ++i) {
-        std::vector<std::string> argv;
-        std::string why;
-        if (!UpdSplitCommand(items[i], argv, why)) {
-            err << self << ": command [" << items[i] << "] was not run: " << why << "\n";
-            exitCode = KXUPDATER_COMMAND_FAILED;
-            continue;
-        }
-        const int result = kxSpawnProcess(argv, -1, {.searchPath = true});
-        if (result != 0) {
-            err << self << ": command [" << items[i] << "] " << (result < 0 ? "could not be started: " : "")
-                << UpdStartError(result) << "\n";
-            exitCode = KXUPDATER_COMMAND_FAILED;
-        }
-    }
-
-    if (const int result = kxSpawnProcess({program}, 0, {.detached = true}); result != 0) {
-        err << self << ": [" << program << "] could not be started again: " << UpdStartError(result) << "\n";
-        exitCode = KXUPDATER_COMMAND_FAILED;
-    }
-    return exitCode;
+    return " " + text;
 }
+
+int kxStartProcess(const std::string& parameters, const std::string& command, long milliseconds)
+{
+    const std::string commandLine = parameters.empty() ? command : command + kxPrependSpace(parameters);
+    std::vector<std::string> argv;
+    if (!UpdSplitCommand(commandLine, argv))
+        return -EINVAL;
+    return kxSpawnProcess(argv, milliseconds, {.searchPath = true, .detached = milliseconds == 0});
+}
+
+int kxRunUpdater(const std::vector<std::string>& items)
+{
+    if (items.size() < 2)
+        return -1;
+    const std::string program = items[1];
+    while (kxIsProcessRunning(program))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // A command that fails or cannot start does not keep the next ones from their turn.
+    for (size_t i = 2; i < items.size(); ++i)
+        kxStartProcess({}, items[i], kInfinite);
+    kxStartProcess({}, UpdQuotedPath(program), 0);
+    return 0;
+}
+
+} // namespace kxupdater

@@ -8,6 +8,17 @@
 #include <wx/aui/auibar.h>
 #include <wx/event.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+// A view whose command table another part takes over for a while (the canvas's text editor
+// while it edits): unbound, its ids reach the handlers the other part binds on the view.
+class KXCommandTableView
+{
+public:
+    virtual ~KXCommandTableView() = default;
+    virtual void ConnectCommands() = 0;
+    virtual void DisconnectCommands() = 0;
+};
 
 template <class View>
 struct KXCommandBinding

@@ -20,8 +20,6 @@ public:
     void Dismiss() override;
     virtual void SetOwnerTool(int id, wxAuiToolBar* bar);
 
-    int GetToolId() const { return toolId; }
-
 protected:
     // Shared by every panel: a release only counts after a press inside the popup.
     void OnLeftDown(wxMouseEvent& event);
@@ -72,8 +70,8 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// A column of 18-pixel rows: the hovered row follows the pointer, a release on a row
-// chooses its value.
+// A column of rows: the hovered row follows the pointer, a release on a row chooses its
+// value, and a release over no row reports the unchanged selection.
 class CKXRowPanel : public CKXPopupTransientWindow
 {
 public:

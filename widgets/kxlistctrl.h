@@ -271,7 +271,6 @@ public:
     ~CKXListCellEdit() override;
     // Once; cancel drops the value.
     void Finish(bool cancel);
-    bool IsFinished() const { return m_finished; }
     const wxRect& GetRect() const { return m_rect; }
     wxWindow* GetEditor() const { return m_editor.get(); }
     CKXListCell* GetCell() const { return m_cell; }
@@ -294,8 +293,6 @@ public:
     CKXListHeaderPanel(CKXListControl* list, wxWindowID id);
     int HitTestColumn(int x) const;
     int HitTestBorder(int x) const;
-    int GetHotColumn() const { return m_hot; }
-    int GetPressedColumn() const { return m_pressed; }
     bool IsResizing() const { return m_resizing; }
 
 protected:

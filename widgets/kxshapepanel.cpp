@@ -1,126 +1,103 @@
 #include "widgets/kxshapepanel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
 #include "graphics/context/kxautoshape.h"
+#include "widgets/kxcolourpicker.h"
 
 namespace {
 
-constexpr int kRows = (kxAUTOSHAPE_COUNT + CKXShapePanel::kColumns - 1) / CKXShapePanel::kColumns;
+// The widest shape name in the GUI font, at least 100 pixels.
+int kxspWidestName()
+{
+    CKXGraphicsBitmap probe(1, 1);
+    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(probe));
+    int widest = 100;
+    if (!context || !context->IsOk())
+        return widest;
+    context->SetFontFromWx(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), *wxBLACK);
+    for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
+        double width = 0;
+        double height = 0;
+        context->GetTextExtent(kxGetAutoShapeName(i), &width, &height);
+        widest = std::max(widest, static_cast<int>(width));
+    }
+    return widest;
+}
 
 } // namespace
 
-CKXShapePanel::CKXShapePanel(wxWindow* parent) : CKXPopupTransientWindow(parent, wxBORDER_THEME)
+wxBEGIN_EVENT_TABLE(CKXShapePanel, CKXRowPanel)
+    EVT_PAINT(CKXShapePanel::OnPaint)
+wxEND_EVENT_TABLE()
+
+CKXShapePanel::CKXShapePanel(wxWindow* parent) : CKXRowPanel(parent, -1)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetClientSize(2 * kMargin + kColumns * kCell, 2 * kMargin + kRows * kCell);
-    RenderPreviews();
-    Bind(wxEVT_MOTION, &CKXShapePanel::OnMotion, this);
-    Bind(wxEVT_LEFT_DOWN, &CKXShapePanel::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &CKXShapePanel::OnLeftUp, this);
-    Bind(wxEVT_LEAVE_WINDOW, &CKXShapePanel::OnLeave, this);
-    Bind(wxEVT_PAINT, &CKXShapePanel::OnPaint, this);
+    SetClientSize(kxspWidestName() + 40, 512);
 }
 
-CKXShapePanel::~CKXShapePanel()
-{
-    Unbind(wxEVT_MOTION, &CKXShapePanel::OnMotion, this);
-    Unbind(wxEVT_LEFT_DOWN, &CKXShapePanel::OnLeftDown, this);
-    Unbind(wxEVT_LEFT_UP, &CKXShapePanel::OnLeftUp, this);
-    Unbind(wxEVT_LEAVE_WINDOW, &CKXShapePanel::OnLeave, this);
-    Unbind(wxEVT_PAINT, &CKXShapePanel::OnPaint, this);
-}
+CKXShapePanel::~CKXShapePanel() = default;
 
-wxRect CKXShapePanel::GetCellRect(int index) const
+wxRect CKXShapePanel::GetRowRect(int index) const
 {
     if (index < 0 || index >= kxAUTOSHAPE_COUNT)
         return wxRect();
-    return wxRect(kMargin + kCell * (index % kColumns), kMargin + kCell * (index / kColumns), kCell, kCell);
+    return wxRect(kMargin, kMargin + kRowHeight * index, GetClientSize().x - 2 * kMargin, kRowHeight);
 }
 
 int CKXShapePanel::HitTest(int x, int y) const
 {
-    if (x < kMargin || y < kMargin)
-        return -1;
-    const int column = (x - kMargin) / kCell;
-    const int row = (y - kMargin) / kCell;
-    if (column >= kColumns || row >= kRows)
-        return -1;
-    const int index = row * kColumns + column;
-    return index < kxAUTOSHAPE_COUNT ? index : -1;
-}
-
-void CKXShapePanel::RenderPreviews()
-{
     const wxSize size = GetClientSize();
-    previews = CKXGraphicsBitmap(size.x, size.y);
-    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(previews));
-    if (!context || !context->IsOk())
-        return;
-    context->SetPenFromWx(wxPen(wxColour(64, 64, 64), 1));
-    context->SetBrushFromWx(wxBrush(wxColour(200, 220, 245)));
-    for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
-        wxRect cell = GetCellRect(i);
-        cell.Deflate(6);
-        const CKXGraphicsPath path = kxCreateAutoShapePath(i, cell);
-        context->FillPath(path, KXFillRule::Alternate);
-        context->StrokePath(path);
-    }
+    if (x < kMargin || x > size.x - kMargin || y < kMargin || y > size.y - kMargin)
+        return -1;
+    const int index = (y - kMargin) / kRowHeight;
+    return index < kxAUTOSHAPE_COUNT ? index : -1;
 }
 
 void CKXShapePanel::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
-    const wxColour menu = wxSystemSettings::GetColour(wxSYS_COLOUR_MENU);
-    dc.SetPen(wxPen(menu));
-    dc.SetBrush(wxBrush(menu));
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromDC(dc));
-    if (!context || !context->IsOk())
+    if (size.x <= 0 || size.y <= 0)
         return;
-    const auto frame = [&](int index, const wxColour& colour) {
-        const wxRect cell = GetCellRect(index);
-        if (cell.IsEmpty())
+    picture = CKXGraphicsBitmap(size.x, size.y);
+    {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(picture));
+        if (!context || !context->IsOk())
             return;
-        context->SetPenFromWx(wxPen(colour, 1));
-        context->SetBrushFromWx(wxBrush(wxColour(colour.Red(), colour.Green(), colour.Blue(), 48)));
-        context->DrawRoundedRectangle(cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2, 3);
-    };
-    frame(selection, wxColour(51, 153, 255));
-    if (hover != selection)
-        frame(hover, wxColour(174, 207, 247));
-    if (!previews.IsNull())
-        context->DrawBitmap(previews, 0, 0, previews.GetWidth(), previews.GetHeight());
-}
+        const wxColour menu = wxSystemSettings::GetColour(wxSYS_COLOUR_MENU);
+        const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+        context->SetPenFromWx(wxPen(menu));
+        context->SetBrushFromWx(wxBrush(menu));
+        context->DrawRectangle(0, 0, size.x, size.y);
+        const auto box = [&](int index, const wxColour& fill) {
+            context->SetPenFromWx(wxPen(light));
+            context->SetBrushFromWx(wxBrush(fill));
+            context->DrawRectangle(GetRowRect(index));
+        };
+        if (selection >= 0 && selection < kxAUTOSHAPE_COUNT)
+            box(selection, kxCurrentItemTint());
+        if (hover >= 0 && hover < kxAUTOSHAPE_COUNT)
+            box(hover, light);
 
-void CKXShapePanel::OnMotion(wxMouseEvent& event)
-{
-    const int hit = HitTest(event.GetX(), event.GetY());
-    if (hit == hover)
-        return;
-    hover = hit;
-    if (hit >= 0)
-        SetToolTip(kxGetAutoShapeName(hit));
-    else
-        UnsetToolTip();
-    Refresh(false);
-}
-
-void CKXShapePanel::OnLeave(wxMouseEvent&)
-{
-    hover = -1;
-    Refresh(false);
-}
-
-void CKXShapePanel::OnLeftUp(wxMouseEvent& event)
-{
-    if (!pressed)
-        return;
-    pressed = false;
-    Dismiss();
-    SendChoice(HitTest(event.GetX(), event.GetY()), false);
+        context->SetFontFromWx(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT),
+                               wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT));
+        context->SetPenFromWx(*wxBLACK_PEN);
+        double width = 0;
+        double textHeight = 0;
+        context->GetTextExtent("H", &width, &textHeight);
+        for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
+            const int top = kMargin + kRowHeight * i;
+            context->StrokePath(kxCreateAutoShapePath(i, wxRect(8, top + 2, 16, 15)));
+            context->DrawText(kxGetAutoShapeName(i), 30, top + (kRowHeight - textHeight) * 0.5);
+        }
+    }
+    std::unique_ptr<CKXGraphicsContext> window(CKXGraphicsContext::CreateFromDC(dc));
+    if (window && window->IsOk())
+        window->DrawBitmap(picture, 0, 0, size.x, size.y);
 }

@@ -1,37 +1,32 @@
-// The drop-down of the Drawing toolbar's Auto Shape tool: the 25 auto shapes, five to a row,
-// each previewed in its cell and named in its tooltip. Reports the chosen shape index (or -1
-// beside the cells) in the integer of the drop-down panels' choice event.
+// The drop-down of the Drawing toolbar's Auto Shape tool: a column of the 25 auto shapes, each
+// outlined beside its name. Reports the chosen shape index in the integer of the drop-down
+// panels' choice event; a release over no row reports the unchanged selection.
 #pragma once
 
 #include "graphics/context/contextbase.h"
 #include "widgets/kxdropdownpanels.h"
 
-class CKXShapePanel : public CKXPopupTransientWindow
+class CKXShapePanel : public CKXRowPanel
 {
 public:
     explicit CKXShapePanel(wxWindow* parent);
     ~CKXShapePanel() override;
 
-    void SetSelection(int index) { selection = index; }
-    int GetSelection() const { return selection; }
-    // The shape index under a client point, -1 beside the cells.
-    int HitTest(int x, int y) const;
-    wxRect GetCellRect(int index) const;
+    // The shape index of the row under a client point, -1 over no row.
+    int HitTest(int x, int y) const override;
+    // The row of a shape index, empty for none.
+    wxRect GetRowRect(int index) const;
     int GetHover() const { return hover; }
-    const CKXGraphicsBitmap& GetPreviews() const { return previews; }
+    // What the last paint put on the window.
+    const CKXGraphicsBitmap& GetPicture() const { return picture; }
 
-    static constexpr int kColumns = 5;
-    static constexpr int kCell = 30;
-    static constexpr int kMargin = 4;
+    static constexpr int kRowHeight = 20;
+    static constexpr int kMargin = 6;
 
 private:
-    void RenderPreviews();
     void OnPaint(wxPaintEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnLeave(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
 
-    int selection = -1;
-    int hover = -1;
-    CKXGraphicsBitmap previews;
+    CKXGraphicsBitmap picture;
+
+    wxDECLARE_EVENT_TABLE();
 };

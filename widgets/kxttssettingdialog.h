@@ -27,7 +27,6 @@ public:
     wxSlider* GetSpeedSlider() const { return m_speed; }
     wxSlider* GetVolumeSlider() const { return m_volume; }
     wxSlider* GetPitchSlider() const { return m_pitch; }
-    wxTextCtrl* GetPreviewField() const { return m_preview; }
     wxCheckBox* GetDontShowCheckBox() const { return m_dontShow; }
     wxButton* GetOKButton() const { return m_ok; }
 

@@ -165,7 +165,6 @@ public:
     void SetFocusItem(int index);
     int GetFocusItem() const { return m_focusItem; }
     int GetAnchor() const { return m_anchor; }
-    int GetLastSelection() const { return m_lastSelection; }
     // A user's selection of index n with the modifier flags; sends the selected and
     // deselected notifications.
     virtual void DoSelection(int n, int flags);

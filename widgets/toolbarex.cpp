@@ -240,8 +240,11 @@ bool wxToolBarExInfo::RealizeTool()
         if (!control)
             return false;
         control->SetToolTip(item->shortHelp);
-        if (!item->textLabel.empty())
-            m_toolbar->AddLabel(item->id, item->textLabel, LabelWidth(m_toolbar, item->textLabel));
+        if (!item->textLabel.empty()) {
+            const auto* bar = dynamic_cast<const wxToolBarEx*>(m_toolbar);
+            m_toolbar->AddLabel(item->id, item->textLabel,
+                                bar ? bar->GetLabelWidth(item->textLabel) : LabelWidth(m_toolbar, item->textLabel));
+        }
         m_toolbar->AddControl(control, item->label);
         return true;
     } catch (const std::bad_alloc&) {

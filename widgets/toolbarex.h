@@ -128,7 +128,6 @@ public:
     void SetLabelsAllowed(bool allowed) { m_labelsAllowed = allowed; }
     bool IsUsingLabels() const { return m_usingLabels; }
     void SetUsingLabels(bool usingLabels) { m_usingLabels = usingLabels; }
-    wxAuiToolBar* GetAttachedToolBar() const { return m_toolbar; }
     std::uint32_t GetModeMask() const { return m_modeMask; }
     void SetModeMask(std::uint32_t mask) { m_modeMask = mask; }
 

@@ -8,6 +8,7 @@
 //                    without their data, slides) and parsing every JSON text in them with
 //                    RapidJSON (median of the rounds; it reads a copy without the "+" the project
 //                    writes before unsigned numbers)
+//   heap of an open / the bytes the RapidJSON trees of every slide text take, parsed and kept
 // ratio = ours / peer, of wall-clock and of CPU time.
 // Usage: bench_model_project [slides] [rounds]
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -30,6 +33,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/project/kxslide.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +150,35 @@ bool PeerOpen(const fs::path& file, int slides)
     return ok;
 }
 
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The bytes the parsed RapidJSON trees of every slide text take, kept all at once as an open
+// keeps its slides: what their allocators handed out, not the chunks they hold in reserve.
+std::size_t PeerTreeBytes(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    std::size_t bytes = 0;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT [contents] FROM [slides] ORDER BY [index] ASC;", -1, &stmt, nullptr) == SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            rapidjson::Document doc;
+            doc.Parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            bytes += sizeof(doc) + doc.GetAllocator().Size();
+        }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return bytes;
+}
+
 // A copy RapidJSON can read: unsigned numbers lose the "+" the project writes before them.
 bool MakePeerCopy(const fs::path& file, const fs::path& copy)
 {
@@ -171,6 +204,12 @@ int main(int argc, char** argv)
     const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     wxInitializer init;
+    // Project items resolve through the project's own table, as the application resolves them
+    // once its library is open; without this every background would read as a missing one.
+    kxSetResourceItemLookup([](int id, CKXProject* project) -> CKXResourceItemInfo* {
+        CKXResourcesTableMan* table = project ? project->GetResourcesTable() : nullptr;
+        return id >= kxFIRST_PROJECT_RESOURCE_ID && table ? table->GetItemById(id) : nullptr;
+    });
     wxImage::AddHandler(new wxPNGHandler);
     const fs::path dir = fs::temp_directory_path() / "pellora_bench_project";
     fs::remove_all(dir);
@@ -225,6 +264,9 @@ int main(int argc, char** argv)
     std::vector<double> creates, saves, closes, createSaveCpus, cliInserts, cliInsertCpus;
     for (int r = 0; r < rounds; ++r) {
         CKXProject project;
+        // The last round's file goes before the clock starts, as the peer's does: unlinking
+        // 80 MB is the file system's work, not the create's.
+        fs::remove(file);
         auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
         if (project.Create(wxString::FromUTF8(file.string()), true, "Bench", wxString()) != 0) {
@@ -290,6 +332,7 @@ int main(int argc, char** argv)
     }
 
     double open = 0, peerOpen = 0, resave = 0, close2 = 0;
+    std::size_t openHeap = 0, peerHeap = 0;
     double openCpu = 0, peerOpenCpu = 0; // CPU seconds
     {
         CKXProject project;
@@ -301,6 +344,8 @@ int main(int argc, char** argv)
         // Opens alternate with the peer's, so that a change of load hits both alike.
         std::vector<double> opens, peerOpens, openCpus, peerOpenCpus;
         for (int r = 0; r < rounds; ++r) {
+            malloc_trim(0);
+            const std::size_t heap0 = HeapInUse();
             auto t0 = std::chrono::steady_clock::now();
             double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
             if (int rc = project.Open(wxString::FromUTF8(file.string()), wxString())) {
@@ -309,6 +354,8 @@ int main(int argc, char** argv)
             }
             opens.push_back(Seconds(t0));
             openCpus.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
+            malloc_trim(0);
+            openHeap = std::max(openHeap, HeapInUse() - std::min(HeapInUse(), heap0));
             if (project.GetSlideCount() != slides ||
                 project.GetLastSlide()->GetControls().size() != size_t(kObjects)) {
                 std::fprintf(stderr, "reopened project differs\n");
@@ -325,6 +372,7 @@ int main(int argc, char** argv)
             peerOpens.push_back(Seconds(t0));
             peerOpenCpus.push_back(kxbench::CpuSeconds(RUSAGE_SELF) - cpu0);
         }
+        peerHeap = PeerTreeBytes(peerFile);
         open = kxbench::Median(opens);
         peerOpen = kxbench::Median(peerOpens);
         openCpu = kxbench::Median(openCpus);
@@ -361,6 +409,8 @@ int main(int argc, char** argv)
     std::printf("  save (every slide serialised)        %7.3f s\n", save);
     std::printf("  close                                %7.3f s\n", close);
     std::printf("  open (all slides and objects read)   %7.3f s  (median of %d)\n", open, rounds);
+    std::printf("  heap held by the open project          %7.1f KiB a slide (parsed RapidJSON trees %.1f KiB)\n",
+                openHeap / 1024.0 / slides, peerHeap / 1024.0 / slides);
     std::printf("  save again (1 slide changed)         %7.3f s\n", resave);
     std::printf("  close                                %7.3f s\n", close2);
     std::printf("  project file                         %7.1f MB\n", fileSize / 1048576.0);
@@ -370,8 +420,10 @@ int main(int argc, char** argv)
     std::printf("ratios (ours / peer)\n");
     std::printf("  create + save / sqlite3 inserts              %5.2f  (goal <= 1.2)\n", createSave / cliInsert);
     std::printf("  create + save / the same, cache_size 10000   %5.2f\n", createSave / cliCachedInsert);
-    std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (goal <= 1.5; peer %.3f s)\n", open / peerOpen,
+    std::printf("  open / select + RapidJSON parse of the rows  %5.2f  (goal <= 1.2; peer %.3f s)\n", open / peerOpen,
                 peerOpen);
+    std::printf("  heap of the open project / parsed trees      %5.2f  (goal <= 2)\n",
+                peerHeap ? double(openHeap) / double(peerHeap) : 0.0);
     std::printf("ratios of CPU time (user + system)\n");
     std::printf("  create + save / sqlite3 inserts              %5.2f  (%.3f s / %.3f s)\n",
                 createSaveCpu / cliInsertCpu, createSaveCpu, cliInsertCpu);

@@ -1022,12 +1022,28 @@ bool wxHTMLEditor::EditCreateLink(const wxString& address, const wxString& text,
     const wxString link = kxMakeLinkHtml(address, text, target);
     if (link.empty())
         return false;
-    // Editing a link replaces all of it, not only the part the caret is in.
-    Exec("(() => { const s = window.getSelection(); if (s.rangeCount) {"
+    // Editing a link replaces all of it, not only the part the caret is in. A selection whose
+    // text is the link's own is wrapped, not replaced: its bold, italics and sizes stay.
+    Exec("(() => { const s = window.getSelection(); let wrapped = false; if (s.rangeCount) {"
          " let n = s.focusNode; if (n && n.nodeType !== 1) n = n.parentElement;"
          " const a = n && n.closest ? n.closest('a') : null;"
-         " if (a) { const r = document.createRange(); r.selectNode(a); s.removeAllRanges(); s.addRange(r); } }"
-         " document.execCommand('insertHTML', false, " +
+         " if (a) { const r = document.createRange(); r.selectNode(a); s.removeAllRanges(); s.addRange(r); }"
+         " else if (!s.isCollapsed && String(s) === " +
+         kxJsStringLiteral(text) +
+         ") {"
+         "   const href = " +
+         kxJsStringLiteral(address.Strip(wxString::both)) +
+         ";"
+         "   const target = " +
+         kxJsStringLiteral(target) +
+         ";"
+         "   wrapped = document.execCommand('createLink', false, href) && s.rangeCount > 0;"
+         "   if (wrapped) { const r = s.getRangeAt(0);"
+         "     for (const l of Array.from(document.querySelectorAll('a')))"
+         "       if (l.getAttribute('href') === href && r.intersectsNode(l)) {"
+         "         if (target) l.setAttribute('target', target); else l.removeAttribute('target');"
+         "         l.setAttribute('rel', 'noopener noreferrer'); } } } }"
+         " if (!wrapped) document.execCommand('insertHTML', false, " +
          kxJsStringLiteral(kxSanitizeEditorHtml(link)) +
          ");"
          " const s2 = window.getSelection(); if (s2.rangeCount) {"

@@ -151,14 +151,14 @@ void CKXHTMLEditorPanel::BuildToolBars()
     m_editBar->Realize();
 
     m_formatBar = new wxToolBarEx(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    m_formatBar->AddLabel(wxID_ANY, _("Font"), m_formatBar->GetTextExtent(_("Font")).x);
+    m_formatBar->AddLabel(wxID_ANY, _("Font"), m_formatBar->GetLabelWidth(_("Font")));
     m_face = new CKXFontComboBox(m_formatBar, kxID_FONT_FACE_BOX, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                                  nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "Font");
     m_face->SetMinSize(wxSize(140, -1));
     m_face->SetMaxSize(wxSize(140, -1));
     m_formatBar->AddControl(m_face, wxString());
     m_formatBar->AddSpacer(10);
-    m_formatBar->AddLabel(wxID_ANY, _("Size"), m_formatBar->GetTextExtent(_("Size")).x);
+    m_formatBar->AddLabel(wxID_ANY, _("Size"), m_formatBar->GetLabelWidth(_("Size")));
     m_size = new wxComboBox(m_formatBar, kxID_FONT_SIZE_BOX, _("12"), wxDefaultPosition, wxSize(42, -1),
                             kxFontSizeBoxItems(), wxTE_PROCESS_ENTER | wxVSCROLL);
     m_formatBar->AddControl(m_size, wxString());

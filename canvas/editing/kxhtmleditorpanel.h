@@ -35,7 +35,6 @@ public:
     wxHTMLEditor* GetEditor() const { return m_editor; }
     wxToolBarEx* GetEditToolBar() const { return m_editBar; }
     wxToolBarEx* GetFormatToolBar() const { return m_formatBar; }
-    CKXFontComboBox* GetFaceBox() const { return m_face; }
     wxComboBox* GetSizeBox() const { return m_size; }
     long GetTextColour() const { return m_textColour; }
     long GetHighlightColour() const { return m_highlightColour; }

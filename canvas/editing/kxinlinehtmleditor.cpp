@@ -5,6 +5,7 @@
 #include <wx/textentry.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/aui/auibar.h>
@@ -12,6 +13,7 @@
 #include <wx/menu.h>
 
 #include "canvas/editing/kxhtmldialogs.h"
+#include "widgets/kxcommandtable.h"
 #include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
@@ -149,6 +151,8 @@ CKXInlineHTMLEditor::~CKXInlineHTMLEditor()
     Unbind(wxEVT_WEB_DOMEVENT, &CKXInlineHTMLEditor::OnContentResized, this);
     Unbind(wxEVT_WEB_SHOWCONTEXTMENU, &CKXInlineHTMLEditor::OnContextMenu, this);
     Unbind(wxEVT_CHAR_HOOK, &CKXInlineHTMLEditor::OnCharHook, this);
+    // Going with its window: the window's own teardown unbinds the table.
+    ReturnViewCommands(false);
     if (m_toolFrame)
         m_toolFrame->Close(false);
     if (CKXConfigsTableMan* settings = InlineSettings())
@@ -207,13 +211,23 @@ void CKXInlineHTMLEditor::OnDOMContentLoaded()
 void CKXInlineHTMLEditor::BeginEdit()
 {
     MakeToolFrame();
+    // The owner may go in any of the waits for the page (another slide chosen, the object
+    // deleted, the edit ended): then there is nothing to edit and nothing more to wait for.
+    // Compared, not dereferenced, until it is known to be there.
+    CKXControlSceneItem* const owner = m_owner;
+    const auto gone = [this, owner] { return !owner || m_owner != owner; };
     WaitUntilLoaded(30000);
+    if (gone())
+        return;
     MakeEditable(true, "html");
     // The engine may still let the next key past the page, after one it handed back when the
     // last edit ended: that would be the first key typed now.
     WaitForTypedKeys(5000);
+    if (gone())
+        return;
     ClearModifiedState();
-    // The owner may have gone while the page loaded: then there is nothing to edit.
+    if (gone())
+        return;
     CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
     CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
     if (!canvas || !object)
@@ -230,6 +244,9 @@ void CKXInlineHTMLEditor::BeginEdit()
     CKXConfigsTableMan* settings = InlineSettings();
     SP_SetEnabled(settings ? settings->GetBool("spellcheck.enable", true) : true);
     UpdateSize();
+    // Each script above lets the user's clicks in: one may have ended the edit or taken its item.
+    if (!InlineCanvasOf(m_owner) || m_owner->GetObject() != object)
+        return;
     Show();
     Raise();
     UpdateAccelerators();
@@ -240,6 +257,7 @@ void CKXInlineHTMLEditor::BeginEdit()
     }
     if (CKXSlideSceneGraph* graph = canvas->GetSlideGraph())
         graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
+    TakeViewCommands();
 }
 
 void CKXInlineHTMLEditor::EndEdit()
@@ -251,10 +269,109 @@ void CKXInlineHTMLEditor::EndEdit()
         if (auto* symbols = dynamic_cast<CKXHTMLSymbolDlg*>(child))
             symbols->Hide();
     Hide();
+    ReturnViewCommands(true);
     UpdateAccelerators();
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(GetParent());
     if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
         graph->SetToolbarMode(kxTOOLBAR_MODE_OBJECT);
+}
+
+void CKXInlineHTMLEditor::TakeViewCommands()
+{
+    if (m_takenView)
+        return;
+    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
+    CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr;
+    auto* doc = graph ? dynamic_cast<wxDocument*>(graph->GetDocument()) : nullptr;
+    wxView* view = doc ? doc->GetFirstView() : nullptr;
+    auto* table = dynamic_cast<KXCommandTableView*>(view);
+    if (!table)
+        return;
+    table->DisconnectCommands();
+    BindOnView(view, true);
+    m_takenView = view;
+}
+
+void CKXInlineHTMLEditor::ReturnViewCommands(bool reconnect)
+{
+    wxView* view = m_takenView;
+    m_takenView = nullptr;
+    if (!view)
+        return;
+    BindOnView(view, false);
+    if (reconnect)
+        if (auto* table = dynamic_cast<KXCommandTableView*>(view))
+            table->ConnectCommands();
+}
+
+void CKXInlineHTMLEditor::BindOnView(wxEvtHandler* view, bool bind)
+{
+    const auto each = [&](const auto& type, auto handler, int first, int last) {
+        if (bind)
+            view->Bind(type, handler, this, first, last);
+        else
+            view->Unbind(type, handler, this, first, last);
+    };
+    for (const auto& [first, last] : {std::pair{16006, 16011}, std::pair{16016, 16016}}) {
+        each(wxEVT_MENU, &CKXInlineHTMLEditor::OnViewEditCommand, first, last);
+        each(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::OnViewEditUpdate, first, last);
+    }
+    each(wxEVT_MENU, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_FIRST, kxID_FORMAT_LAST);
+    each(wxEVT_UPDATE_UI, &CKXInlineHTMLEditor::OnViewFormatUpdate, kxID_FORMAT_FIRST, kxID_FORMAT_LAST);
+    each(wxEVT_COMBOBOX, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_FONT_NAME, kxID_FORMAT_FONT_SIZE);
+    each(wxEVT_TEXT_ENTER, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_FONT_NAME, kxID_FORMAT_FONT_SIZE);
+    each(wxEVT_CHOICE, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_TEXT_COLOR, kxID_FORMAT_HIGHLIGHT_COLOR);
+    each(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CKXInlineHTMLEditor::OnViewFormatCommand, kxID_FORMAT_TEXT_COLOR,
+         kxID_FORMAT_HIGHLIGHT_COLOR);
+}
+
+void CKXInlineHTMLEditor::OnViewEditCommand(wxCommandEvent& event)
+{
+    ApplyEditCommand(event.GetId());
+}
+
+void CKXInlineHTMLEditor::OnViewEditUpdate(wxUpdateUIEvent& event)
+{
+    UpdateEditUI(event);
+}
+
+void CKXInlineHTMLEditor::OnViewFormatCommand(wxCommandEvent& event)
+{
+    if (m_owner && IsShown())
+        ApplyFormatCommand(event);
+}
+
+// Ids the caret has no state for show the edited object's own.
+void CKXInlineHTMLEditor::OnViewFormatUpdate(wxUpdateUIEvent& event)
+{
+    if (!UpdateFormatUI(event) && m_owner)
+        m_owner->OnUpdateUI(event);
+}
+
+void CKXInlineHTMLEditor::MarkEnding(bool ending)
+{
+    // For the user the edit is over once its end begins: a save pressed while the page hands
+    // over its text is the view's again, which waits for that text, and never the document
+    // manager's, which would write the project without it.
+    if (ending)
+        ReturnViewCommands(true);
+    m_endings = std::max(0, m_endings + (ending ? 1 : -1));
+    if (m_endings > 0 || m_afterEnding.empty())
+        return;
+    // From the event loop, not from inside the click or key that ended the edit.
+    CallAfter([this, waiting = std::move(m_afterEnding)] {
+        for (const std::function<void()>& then : waiting)
+            then();
+    });
+    m_afterEnding.clear();
+}
+
+void CKXInlineHTMLEditor::RunAfterEnding(std::function<void()> then)
+{
+    if (IsEnding())
+        m_afterEnding.push_back(std::move(then));
+    else
+        then();
 }
 
 void CKXInlineHTMLEditor::OnLocationChange(wxCommandEvent&)
@@ -270,10 +387,15 @@ void CKXInlineHTMLEditor::OnContentResized(wxCommandEvent&)
 
 void CKXInlineHTMLEditor::UpdateSize()
 {
-    CKXSlideCanvas* canvas = InlineCanvasOf(m_owner);
-    CKXControl* object = m_owner ? m_owner->GetObject() : nullptr;
+    CKXControlSceneItem* const owner = m_owner;
+    CKXSlideCanvas* canvas = InlineCanvasOf(owner);
+    CKXControl* object = owner ? owner->GetObject() : nullptr;
     if (!canvas || !object)
         return;
+    // The scripts below wait for the page, and the events that come in meanwhile may end the
+    // edit or free its item (which leaves the editor idle): nothing found before a wait is used
+    // after it unless the editor still edits that object.
+    const auto stillEdited = [this, owner, object] { return m_owner == owner && owner->GetObject() == object; };
     double sx = 1;
     double sy = 1;
     canvas->GetScale(&sx, &sy);
@@ -287,6 +409,8 @@ void CKXInlineHTMLEditor::UpdateSize()
     if (mode != kxTEXTEDIT_SINGLELINE && !autofit)
         layoutWidth = InlineRound(m_textBox.width * sx);
     SetContentLayout(layoutWidth, maxWidth);
+    if (!stillEdited())
+        return;
     wxSize size;
     if (GetPreferredContentSize(size))
         size.x = std::min(size.x + 8, maxWidth);
@@ -299,13 +423,13 @@ void CKXInlineHTMLEditor::UpdateSize()
     ShowPart(natural, canvas->GetClientSize().y);
     m_placedBox = box;
     m_placedHeight = canvas->GetClientSize().y;
-    if (!autofit)
+    if (!autofit || !stillEdited())
         return;
     const wxRect outer = object->OuterRectFromContent(canvas->ViewToSceneRect(natural), true);
     if (outer == object->GetRect())
         return;
     SetOwnerRect(outer);
-    if (CKXSlideSceneGraph* graph = m_owner->GetSlideGraph()) {
+    if (CKXSlideSceneGraph* graph = owner->GetSlideGraph()) {
         wxRect dirty = graph->GetDirtyRect();
         dirty.Inflate(10);
         canvas->RefreshSceneRect(dirty);
@@ -345,7 +469,10 @@ void CKXInlineHTMLEditor::FitOwnerToText(const wxString& text)
     const CKXTextStyle* style = object->GetStyle().GetText();
     int width = 0;
     int height = 0;
-    if (!KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(kxMakeHtmlDocument(text.empty() ? wxString("<br />") : text, style),
+    // Measured as it will be drawn, an answer's letter before its text.
+    const wxString label = object->GetNumberingLabel();
+    const wxString drawn = label.empty() ? text : "<span style=\"visibility:visible;\">" + label + "</span>" + text;
+    if (!KXSingleton<KXHTMLRenderer>::Get()->MeasureHTML(kxMakeHtmlDocument(drawn.empty() ? wxString("<br />") : drawn, style),
                                                          &width, &height, limit, true) ||
         width <= 0 || height <= 0)
         return;

@@ -2,8 +2,10 @@
 // being edited, taking the format toolbar's commands while an edit runs. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include <wx/docview.h>
 #include <wx/weakref.h>
 
 #include "canvas/editing/kxhtmleditor.h"
@@ -63,6 +65,14 @@ public:
     void BeginEdit();
     // Hides itself and the floating toolbar and sets toolbar mode 2.
     void EndEdit();
+    // An edit's end waits until the page has taken the keys typed before it, and the user's
+    // input goes on meanwhile. Marked while it runs (ends may nest): what must follow the edit's
+    // text, a save, waits for the last one to finish. The view has its commands back from the
+    // start of an end.
+    void MarkEnding(bool ending);
+    bool IsEnding() const { return m_endings > 0; }
+    // Runs then once no end of an edit is under way: at once, or after the last one finished.
+    void RunAfterEnding(std::function<void()> then);
     // Sizes the editor to its text and, for an autofit object, the object to the editor.
     void UpdateSize();
     // For an autofit object whose edit is taken: sizes it to the text kept as the renderer lays
@@ -92,7 +102,6 @@ public:
     // apart from the editor so that neither holds the window long, and at the latest by the
     // first edit.
     void MakeToolFrame();
-    bool IsQuickToolbarOn() const { return m_showQuickToolbar; }
 
 protected:
     void OnDOMContentLoaded() override;
@@ -115,8 +124,18 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnColourDropDown(wxCommandEvent& event, bool highlight);
     void ToggleQuickToolbar();
+    // While an edit runs the editor takes the project view's command table over: the view's
+    // own bindings go and the editor's handlers for the edit and format ids take their place.
+    void TakeViewCommands();
+    void ReturnViewCommands(bool reconnect);
+    void BindOnView(wxEvtHandler* view, bool bind);
+    void OnViewEditCommand(wxCommandEvent& event);
+    void OnViewEditUpdate(wxUpdateUIEvent& event);
+    void OnViewFormatCommand(wxCommandEvent& event);
+    void OnViewFormatUpdate(wxUpdateUIEvent& event);
 
     CKXControlSceneItem* m_owner = nullptr;
+    wxWeakRef<wxView> m_takenView;
     // Owned by the main frame as its child, which may go first.
     wxWeakRef<CKXTextEditToolFrame> m_toolFrame;
     // Once made, a frame gone with the main frame is not made again.
@@ -132,6 +151,8 @@ private:
     wxRect m_placedBox;
     int m_placedHeight = 0;
     bool m_resizePending = false;
+    int m_endings = 0;
+    std::vector<std::function<void()>> m_afterEnding;
     // The parent's screen origin and the rectangles of the windows up to its top-level window
     // it was found for.
     wxWindow* m_originParent = nullptr;

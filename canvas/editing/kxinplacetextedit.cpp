@@ -1,5 +1,8 @@
 // In-place editing of a note's rich text: the item side of the canvas's editor. The end of
 // an edit becomes one "Change Text" command.
+#include <utility>
+#include <vector>
+
 #include <wx/intl.h>
 #include <wx/weakref.h>
 
@@ -8,6 +11,8 @@
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrol.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/styles/kxstyle.h"
@@ -30,6 +35,20 @@ void InplaceRepaintDirty(CKXSlideCanvas* canvas, CKXSlideSceneGraph* graph)
     if (canvas)
         canvas->RefreshSceneRect(graph->GetDirtyRect());
     graph->ResetDirtyRect();
+}
+
+// Where every part of the question's answers stands, to record what a change of one moved.
+std::vector<std::pair<CKXControl*, wxRect>> AnswerPartRects(CKXQuestionControl& question)
+{
+    std::vector<std::pair<CKXControl*, wxRect>> parts;
+    for (CKXControl* child : question.GetChildList()) {
+        if (KXControlList* inner = child->GetChildren())
+            for (CKXControl* part : *inner)
+                parts.emplace_back(part, part->GetRect());
+        else
+            parts.emplace_back(child, child->GetRect());
+    }
+    return parts;
 }
 
 } // namespace
@@ -91,6 +110,19 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     }
     // An edit ended while the editor still opened has nothing of the user's to keep.
     commit = commit && editor->IsShown();
+    // Until the text is taken (or found gone), a save waits for it.
+    struct EndingMark
+    {
+        explicit EndingMark(CKXInlineHTMLEditor* marked) : editor(marked) { editor->MarkEnding(true); }
+        ~EndingMark()
+        {
+            if (editor)
+                editor->MarkEnding(false);
+        }
+        EndingMark(const EndingMark&) = delete;
+        EndingMark& operator=(const EndingMark&) = delete;
+        wxWeakRef<CKXInlineHTMLEditor> editor;
+    } ending(editor);
     // Keys typed before the edit ended belong to it, those the page has not taken yet too. While
     // the page catches up, this item may go or another end of the edit may finish it first:
     // the editor's item is compared then, not dereferenced.
@@ -108,8 +140,18 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     // Text that could not be read keeps the note's own: an unknown text is no empty one.
     const bool taken = commit && read && object && document && editor->GetIsModified();
     const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
-    if (taken && autofit)
+    CKXQuestionControl* question = object ? kxFindParentQuestion(object->GetParent()) : nullptr;
+    const std::vector<std::pair<CKXControl*, wxRect>> partsBefore =
+        taken && autofit && question ? AnswerPartRects(*question) : std::vector<std::pair<CKXControl*, wxRect>>();
+    if (taken && autofit) {
         editor->FitOwnerToText(text);
+        // A label that grew moves beside its button again and pushes the answers below it down.
+        if (question) {
+            if (auto* group = dynamic_cast<CKXAnswerControl*>(object->GetParent()); group && group->GetLabel() == object)
+                group->LayoutParts();
+            question->KeepAnswersApart();
+        }
+    }
     // Idle again before the command goes out: views it updates may end edits themselves.
     editor->SetSceneItem(nullptr);
     Refresh();
@@ -133,6 +175,17 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
             rect->AddLongParam(m_editSavedRect.width);
             rect->AddLongParam(m_editSavedRect.height);
             command->AddAction(std::move(rect));
+        }
+        for (const auto& [part, was] : partsBefore) {
+            if (part == object || part->GetRect() == was)
+                continue;
+            auto moved = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_RECT, true);
+            moved->AddControlParam(part, false);
+            moved->AddLongParam(was.x);
+            moved->AddLongParam(was.y);
+            moved->AddLongParam(was.width);
+            moved->AddLongParam(was.height);
+            command->AddAction(std::move(moved));
         }
         document->SubmitCommand(std::move(command));
     } else if (object && autofit && resized) {

@@ -125,7 +125,6 @@ public:
     KXCommandDocument* GetDocument() const { return m_document; }
     // 0 (false) audio, 1 (true) video: which boxes show and what the buttons say.
     void SetMediaType(bool video);
-    bool IsVideo() const { return m_video; }
     // Closes player and recorder, stops speech and drops the source (a made file is deleted).
     void Reset();
     // Reset, then the library or project item as the source (null: none).
@@ -140,7 +139,6 @@ public:
     CKXResourceItemInfo* CreateResourceItemInfo();
 
     int GetSourceKind() const { return m_sourceKind; }
-    CKXResourceItemInfo* GetLibraryItem() const { return m_item; }
     CKXMediaPlayer& GetPlayer() const { return *m_player; }
     CKXAudioRecorder& GetRecorder() const { return *m_recorder; }
     const std::vector<KXAudioDevice>& GetInputDevices() const { return m_devices; }

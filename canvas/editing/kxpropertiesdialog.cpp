@@ -355,11 +355,6 @@ wxPoint kxStylePreviewPlace(const wxWindow& dialog)
     return place;
 }
 
-wxPoint CKXPropertiesDialog::GetPreviewPlace() const
-{
-    return kxStylePreviewPlace(*this);
-}
-
 void CKXPropertiesDialog::RefreshPreview()
 {
     CKXBaseStyle* base = nullptr;

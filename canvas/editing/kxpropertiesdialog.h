@@ -102,8 +102,6 @@ public:
     CKXStylePreviewFrame* GetPreviewFrame() const { return m_previewFrame; }
     wxCheckBox* GetPreviewCheck() const { return m_previewCheck; }
     bool IsTimerRunning() const { return m_timer.IsRunning(); }
-    // Where the preview goes beside the dialog: right of it, or left when the display ends.
-    wxPoint GetPreviewPlace() const;
     // One preview refresh, as the timer does it.
     void RefreshPreview();
 

@@ -31,9 +31,7 @@ public:
     CKXTextEditToolFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style);
 
-    wxAuiToolBar* GetUpperBar() const { return m_upper; }
     wxAuiToolBar* GetLowerBar() const { return m_lower; }
-    CKXFontComboBox* GetFaceBox() const { return m_face; }
     wxComboBox* GetSizeBox() const { return m_size; }
 
 private:

@@ -87,7 +87,6 @@ public:
 
     // Starts over from sprite (null for none): no new pictures, no state pictures.
     void SetSprite(const CKXGraphicsBitmap& sprite);
-    const CKXGraphicsBitmap& GetSprite() const { return m_sprite; }
     bool HasNewImages() const;
     // The sprite to store, or null when pictures are missing or the author declines sizes
     // that differ (already told).

@@ -7,8 +7,11 @@
 #include <wx/menu.h>
 
 #include "commands/kxcontrolcmdaction.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/objects/kxquestionsceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxfontnames.h"
 #include "graphics/context/contextbase.h"
@@ -321,6 +324,8 @@ bool CKXAnswerSceneItem::ApplyTextFormatCommand(CKXTextStyle& text, const wxComm
     }
     case 18238: {
         const long colour = event.GetExtraLong();
+        // The Text Color tool's button gives the next object this colour.
+        kxSetLastTextColour(colour);
         if (colour == -1)
             text.RemoveFlag(wxTEXT_ATTR_TEXT_COLOUR);
         else
@@ -339,9 +344,12 @@ void CKXAnswerSceneItem::FormatLabel(wxCommandEvent& event)
     auto* labelItem = graph ? dynamic_cast<CKXControlSceneItem*>(graph->FindObjectItem(label)) : nullptr;
     if (!labelItem)
         return;
-    // While the label is edited in place, the editor takes the command.
-    if (labelItem->IsTextEditorShown()) {
-        labelItem->OnCommand(event);
+    // While text is edited in place the editor's selection is what the command means: the
+    // label's edit takes it, another object's edit leaves the label alone.
+    auto* canvas = dynamic_cast<CKXSlideCanvas*>(graph->GetView());
+    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetSceneItem()) {
+        if (editor->GetSceneItem()->GetObject() == label)
+            editor->ApplyFormatCommand(event);
         return;
     }
     const CKXTextStyle* effective = label->GetStyle().GetText();

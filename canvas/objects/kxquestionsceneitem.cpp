@@ -277,18 +277,32 @@ void CKXQuestionSceneItem::OnLeftUp(wxMouseEvent& event, int)
         [&](CKXSceneItem* c, int m) { c->OnLeftUp(event, m); }, false);
 }
 
-void CKXQuestionSceneItem::OnRightDown(wxMouseEvent& event, int)
+void CKXQuestionSceneItem::OnRightDown(wxMouseEvent& event, int mode)
 {
     RouteDrillDown(
         event, IsSelected(), false, [&](int m) { CKXSceneItem::OnRightDown(event, m); },
         [&](CKXSceneItem* c, int m) { c->OnRightDown(event, m); }, true);
+    // Inside its frame, between its parts, the hit test leaves the spot to the slide behind: a
+    // right-click there gives the question's menu, the way to add its answers and buttons, and
+    // not the slide's.
+    if (!event.GetSkipped() || DoubleClickHit(event.GetPosition(), mode) != KXHIT_BODY)
+        return;
+    if (!IsSelected()) {
+        if (CKXSceneItemContainer* parent = GetParent())
+            parent->DeselectAll();
+        SetSelected(true);
+    }
+    MakePrimary();
+    event.Skip(false);
 }
 
-void CKXQuestionSceneItem::OnRightUp(wxMouseEvent& event, int)
+void CKXQuestionSceneItem::OnRightUp(wxMouseEvent& event, int mode)
 {
     RouteDrillDown(
         event, IsSelected(), false, [&](int m) { CKXSceneItem::OnRightUp(event, m); },
         [&](CKXSceneItem* c, int m) { c->OnRightUp(event, m); }, false);
+    if (event.GetSkipped() && IsSelected() && DoubleClickHit(event.GetPosition(), mode) == KXHIT_BODY)
+        event.Skip(false);
 }
 
 int CKXQuestionSceneItem::DoubleClickHit(const wxPoint& point, int mode)

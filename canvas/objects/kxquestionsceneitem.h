@@ -71,7 +71,6 @@ public:
     // The "Indent Label" submenu of the choice types with the current indent checked; null
     // for the other types. The caller owns it.
     wxMenu* CreateIndentMenu() const;
-    CKXQuestionControl* GetQuestion() const { return m_question; }
     CKXPreviewPlayback& GetPreviewPlayback() { return m_playback; }
 
     // Gives every answer's toggle that fits it (check boxes type 1, radio buttons type 2) the

@@ -18,6 +18,7 @@
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidecanvasdroptarget.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfig.h"
@@ -234,6 +235,17 @@ void CKXSlideCanvas::OnEditorTimer(wxTimerEvent&)
 CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
 {
     return m_textEditor && m_textEditor->GetSceneItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
+}
+
+void CKXSlideCanvas::AfterTextEdit(std::function<void()> then)
+{
+    if (m_textEditor && !m_textEditor->IsEnding())
+        if (CKXControlSceneItem* item = m_textEditor->GetSceneItem())
+            item->EndTextEdit(true);
+    if (m_textEditor)
+        m_textEditor->RunAfterEnding(std::move(then));
+    else
+        then();
 }
 
 void CKXSlideCanvas::DecodeBackgroundAhead(CKXSlide* slide)
@@ -534,6 +546,19 @@ wxMenu* CKXSlideCanvas::BuildContextMenu()
     }
     if (CKXSceneItem* active = graph->GetActiveItem()) {
         active->BuildContextMenu(menu.get());
+        // A part of a question is active after a click on it: the question's entries follow its
+        // own, as the question's menu is where its answers and buttons are added.
+        for (CKXSceneItemContainer* up = active->GetParent(); up;) {
+            auto* group = dynamic_cast<CKXSceneItem*>(up);
+            if (!group)
+                break;
+            if (auto* question = dynamic_cast<CKXQuestionSceneItem*>(group)) {
+                menu->AppendSeparator();
+                question->BuildContextMenu(menu.get());
+                break;
+            }
+            up = group->GetParent();
+        }
     } else {
         menu->AppendSeparator();
         submenu(m_menus.annotations, _("Annotation"));

@@ -100,6 +100,9 @@ public:
     void PrepareTextEditorAtIdle();
     // The text editor while a note's text is edited in place; null otherwise.
     CKXInlineHTMLEditor* GetActiveTextEditor() const;
+    // Runs then with the text edited in place in the document: an open edit is ended and kept
+    // first, and one that is ending (its page still taking the keys typed) is waited for.
+    void AfterTextEdit(std::function<void()> then);
 
 private:
     void ShowZoomReadout();

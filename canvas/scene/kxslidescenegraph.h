@@ -40,7 +40,6 @@ enum : int
     kxID_CHANGE_SLIDE_BACKGROUND = 16017,
 };
 
-
 class CKXSlideSceneGraph : public CKXSceneGraph, public KXDocObserver
 {
 public:
@@ -147,9 +146,6 @@ public:
     wxUint64 GetPlaybackStartTick() const;
     // Active-window mode of the document: 0 off, 1 shown, 2 editing.
     int GetActiveWindowMode() const;
-
-    // The slide renderer draws the background; the benchmark reaches it.
-    CKXSlideRenderer* GetSlideRenderer() const { return m_renderer.get(); }
 
 private:
     enum class Axis

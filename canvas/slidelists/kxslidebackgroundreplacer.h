@@ -58,7 +58,6 @@ public:
     bool IsSyncScrolling() const { return m_syncScrolling; }
     int GetCurrentScrollMark() const { return m_leftScrollMark; }
     int GetNewScrollMark() const { return m_rightScrollMark; }
-    bool IsLayoutPending() const { return m_layoutPending; }
     // How many pairs the last OK left unchanged because the new image could not be brought
     // into the document's project.
     int GetFailedImports() const { return m_failedImports; }

@@ -98,7 +98,6 @@ public:
     void RequestThumbnails();
     bool IsThumbnailTimerRunning() const { return m_timer.IsRunning(); }
     bool IsDragging() const { return m_dragging; }
-    int GetDropIndex() const { return m_dropIndex; }
     const CKXGraphicsBitmap& GetIcon(int which) const { return m_icons[which]; }
     // The fonts of the labels and badges, made once: every item of every paint uses them.
     const CKXGraphicsFont& GetLabelFont(const CKXGraphicsContext& context);

@@ -55,7 +55,6 @@ public:
     void SetPrevious(CKXCursorSceneItem* item) { m_previousItem = item; }
     CKXCursorSceneItem* GetNext() const { return m_nextItem; }
     CKXCursorSceneItem* GetPrevious() const { return m_previousItem; }
-    CKXCursor* GetCursorStop() const { return m_stop; }
     CKXCursorRenderer* GetRenderer() const { return m_renderer.get(); }
 
     // The renderer's bounds.

@@ -25,9 +25,6 @@ public:
                               long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     ~CKXBatchStyleChangeDialog() override;
 
-    CKXBaseStyle* GetCurrentStyle() const { return m_currentStyle; }
-    CKXBaseStyle* GetNewStyle() const { return m_newStyle; }
-
 protected:
     virtual void OnInitDialog(wxInitDialogEvent& event);
     virtual void OnSelectCurrentStyle(wxCommandEvent& event);

@@ -61,7 +61,6 @@ public:
     CKXControlOptions* GetRecord(int index) const;
     CKXCursorPathOptions* GetCursorPathOptions() const { return m_cursorPath.get(); }
     CKXZoomAreaOptions* GetZoomOptions() const { return m_zoom.get(); }
-    CKXClosedCaptionOptions* GetClosedCaptionOptions() const { return m_closedCaption.get(); }
     bool IsEntryModified(int index) const;
     int GetCurrentIndex() const { return m_current; }
     // The last Save met a write the target table refused: the edits are kept as unsaved and

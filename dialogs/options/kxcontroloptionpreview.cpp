@@ -258,7 +258,7 @@ void CKXControlOptionPanel::OnChangeShapeClicked(wxCommandEvent&)
         popup = new CKXShapePopupMenu(m_changeShape);
     popup->SetOwnerTool(kxSHAPE_SELECTED_ID, nullptr);
     popup->Position(m_changeShape->GetScreenPosition(), m_changeShape->GetSize());
-    popup->Popup();
+    popup->Popup(m_changeShape);
 }
 
 void CKXControlOptionPanel::OnChangeStyleClicked(wxCommandEvent&)

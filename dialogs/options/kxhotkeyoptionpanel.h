@@ -23,8 +23,6 @@ public:
     void Load() override;
     void Save() override;
 
-    wxKeyConfigPanel* GetKeyPanel() const { return m_keyPanel; }
-
 private:
     void OnRestoreDefaults(wxCommandEvent& event);
 

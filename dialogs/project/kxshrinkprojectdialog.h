@@ -45,7 +45,6 @@ public:
     CKXShrinkProjectDialog(CKestrixDoc* document, wxWindow* parent);
 
     void CountUnusedResources(CKXProject* project);
-    const KXUnusedItems& GetUnusedItems() const { return m_unused; }
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;

@@ -123,7 +123,6 @@ public:
     int GetWindowType() const { return m_windowType; }
     // The group now shown, or null.
     wxSizer* GetShownGroup() const { return m_shownGroup; }
-    bool IsPreviewDirty() const { return m_previewDirty; }
     const CKXGraphicsBitmap& GetPreviewBitmap() const { return m_previewBitmap; }
 
 protected:

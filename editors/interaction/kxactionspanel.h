@@ -39,7 +39,6 @@ private:
     CKXProject* GetProject() const;
     // After the position, -1 at the end.
     void AddAction(int position);
-    void EditAction(CKXSAction* action);
     void OnAdd(wxCommandEvent& event);
     void OnRemove(wxCommandEvent& event);
     void OnMove(bool up);

@@ -123,7 +123,9 @@ void CKXEventEditorDialog::LoadObject(KXCommandDocument* document, CKXControl* o
     if (kind == kxCONTROL_QUESTION) {
         auto* self = static_cast<CKXQuestionControl*>(object);
         const int type = self->GetQuestionType();
-        if (type == 1 || type == 2) {
+        // True/False picks one of its two answers as multiple choice does: without the page
+        // the author could never make "False" the right one.
+        if (type == 1 || type == 2 || type == 3) {
             m_answerTarget = self;
             m_answerCopy = copyFor(self);
             if (!ungraded) {

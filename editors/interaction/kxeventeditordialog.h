@@ -38,8 +38,6 @@ public:
     CKXEventEditorPanel* GetAnswerPage() const { return m_answerPage; }
     CKXMultiChoiceEventPanel* GetChoicePage() const { return m_choicePage; }
     CKXEventParamsPanel* GetSettingsPage() const { return m_settingsPage; }
-    CKXEventManager* GetAnswerCopy() const { return m_answerCopy; }
-    CKXEventManager* GetSettingsCopy() const { return m_settingsCopy.get(); }
 
 private:
     void AddActionsPage(CKXEventManager* copy, int kind, const wxString& title, const wxString& description);

@@ -681,7 +681,7 @@ void CKXMultiChoiceEventPanel::Load(KXCommandDocument* document, CKXQuestionCont
         return;
     }
     const int type = question->GetQuestionType();
-    if (type != 1 && type != 2) {
+    if (type != 1 && type != 2 && type != 3) {
         GetSizer()->Show(m_header, false, true);
         Layout();
         return;
@@ -689,6 +689,8 @@ void CKXMultiChoiceEventPanel::Load(KXCommandDocument* document, CKXQuestionCont
     m_document = document;
     m_question = question;
     m_manager = manager;
+    // One right answer among them: multiple choice and true/false.
+    const bool single = type != 2;
 
     m_list->Freeze();
     kxAddEventColumns(m_list, _("Choice"), true);
@@ -698,7 +700,7 @@ void CKXMultiChoiceEventPanel::Load(KXCommandDocument* document, CKXQuestionCont
     m_points->Enable(!byChoice);
     if (!byChoice)
         m_list->ShowColumn(kColumnPoints, false);
-    if ((manager->GetFlags() & kxEVTMAN_ACTION_BY_ANSWER) && type == 1) {
+    if ((manager->GetFlags() & kxEVTMAN_ACTION_BY_ANSWER) && single) {
         m_actionBox->SetValue(true);
     } else {
         m_actionBox->SetValue(false);
@@ -724,9 +726,9 @@ void CKXMultiChoiceEventPanel::Load(KXCommandDocument* document, CKXQuestionCont
         const CKXControl* label = static_cast<const CKXAnswerControl*>(toggle->GetParent())->GetLabel();
         copy->SetValue(label ? label->GetHtmlText() : wxString());
         auto* row = new CKXListMainRow(4);
-        row->AddCell(new CKXListCheckCell(type == 1, toggle->IsChecked()));
+        row->AddCell(new CKXListCheckCell(single, toggle->IsChecked()));
         row->AddCell(new CKXListSingleCell(new CKXListCellDataEvtValue(copy.get())));
-        row->AddCell(new CKXListSingleCell(new CKXListCellDataEvtPoint(copy.get(), type == 1 || toggle->IsChecked())));
+        row->AddCell(new CKXListSingleCell(new CKXListCellDataEvtPoint(copy.get(), single || toggle->IsChecked())));
         auto* actions = new CKXListEvtActionsCell(copy.get());
         actions->SetProject(GetProject());
         row->AddCell(actions);
@@ -742,7 +744,7 @@ bool CKXMultiChoiceEventPanel::Apply(KXCommand* command)
     if (!m_document || !m_question || !command)
         return m_document && command;
     const bool scoreByChoice = m_scoreBox->GetValue();
-    const bool actionByChoice = m_question->GetQuestionType() == 1 && m_actionBox->GetValue();
+    const bool actionByChoice = m_question->GetQuestionType() != 2 && m_actionBox->GetValue();
     std::vector<CKXListCell*> checks;
     m_list->GetColumnCells(kColumnCorrect, checks);
     const std::vector<CKXControl*> toggles = ChoiceToggles();

@@ -73,12 +73,9 @@ public:
 
     int GetKind() const { return m_kind; }
     int GetOptions() const { return m_options; }
-    CKXEventListener* GetCorrectListener() const { return m_correct; }
     CKXListControl* GetList() const { return m_list; }
     const KXListButtonColumn& GetButtons() const { return m_buttons; }
-    wxSpinCtrl* GetPointsSpin() const { return m_points; }
     wxCheckBox* GetScoreBox() const { return m_scoreBox; }
-    wxCheckBox* GetActionBox() const { return m_actionBox; }
     wxChoice* GetSubmitChoice() const { return m_submitChoice; }
     CKXInputUICtrl* GetKeyEntry() const { return m_keyEntry; }
     wxCheckBox* GetCaseBox() const { return m_caseBox; }
@@ -134,9 +131,7 @@ public:
     CKXListControl* GetList() const { return m_list; }
     const KXListButtonColumn& GetButtons() const { return m_buttons; }
     wxCheckBox* GetScoreBox() const { return m_scoreBox; }
-    wxCheckBox* GetActionBox() const { return m_actionBox; }
     wxSpinCtrl* GetPointsSpin() const { return m_points; }
-    const std::vector<std::unique_ptr<CKXEventListener>>& GetChoiceCopies() const { return m_choices; }
 
 private:
     CKXProject* GetProject() const;

@@ -26,8 +26,6 @@ public:
     bool Apply();
 
     bool IsScoreActive() const { return m_scoreActive; }
-    wxSpinCtrl* GetPointsSpin() const { return m_points; }
-    wxCheckBox* GetPartialScore() const { return m_partial; }
     wxSpinCtrl* GetAttemptsSpin() const { return m_attempts; }
     wxCheckBox* GetInfinite() const { return m_infinite; }
     wxCheckBox* GetPause() const { return m_pause; }

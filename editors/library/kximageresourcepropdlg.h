@@ -64,7 +64,6 @@ public:
     wxSpinCtrl* GetMarginSpin(int index) const { return m_marginSpins[size_t(index)]; }
     wxButton* GetOkButton() const { return m_ok; }
     const KXTextMargins& GetMargins() const { return m_margins; }
-    const KXTextMargins& GetFittedMargins() const { return m_fittedMargins; }
     wxScrolledWindow* GetPreview() const { return m_preview; }
     // The handle 0..7 of the current text rectangle at point (unscrolled preview
     // coordinates), 8 for none.

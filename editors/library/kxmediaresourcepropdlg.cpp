@@ -240,11 +240,6 @@ wxString CKXMediaResourcePropDlg::GetFormatText() const
     return m_format->GetLabel();
 }
 
-wxString CKXMediaResourcePropDlg::GetDataSizeText() const
-{
-    return m_dataSize->GetLabel();
-}
-
 void CKXMediaResourcePropDlg::OnPlay(wxCommandEvent&)
 {
     if (!m_resource)

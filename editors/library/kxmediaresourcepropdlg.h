@@ -50,7 +50,6 @@ public:
     bool IsVideoBoxShown() const;
     wxString GetDurationText() const;
     wxString GetFormatText() const;
-    wxString GetDataSizeText() const;
 
 private:
     CKXResourcesTableMan* Table() const;

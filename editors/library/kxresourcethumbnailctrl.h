@@ -51,8 +51,6 @@ public:
     void SelectResource(CKXResourceItemInfo* resource);
     void SelectResources(const std::vector<CKXResourceItemInfo*>& resources);
     CKXResourceItemInfo* GetResourceAt(int index) const;
-    // Whether some visible item still waits for its picture.
-    bool ArePicturesPending() const { return m_picturesPending; }
     void SetPicturesPending() { m_picturesPending = true; }
     // One tick of the picture poll: requests visible missing pictures; true when all are there.
     bool RequestVisiblePictures();

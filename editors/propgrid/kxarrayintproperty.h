@@ -24,8 +24,6 @@ public:
     virtual void ArrayIntToString(wxString& target, const wxArrayInt& list, int precision, bool removeZeroes) const;
 
     wxChar GetDelimiter() const { return m_delimiter; }
-    long GetMinimum() const { return m_minimum; }
-    long GetMaximum() const { return m_maximum; }
 
 protected:
     const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }

@@ -45,7 +45,6 @@ public:
 
     // What "Project's Setting" stands for; blue until set. Nothing is redrawn.
     void SetProjectColour(const wxColour& colour) { m_projectColour = colour; }
-    const wxColour& GetProjectColour() const { return m_projectColour; }
     // 0x00BBGGRR; above 0xFFFFFF selects "Project's Setting".
     void SetColourValue(wxUint32 rgb);
     int GetProjectSettingIndex() const { return static_cast<int>(m_choices.GetCount()) - 1; }

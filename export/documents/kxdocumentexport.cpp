@@ -190,7 +190,7 @@ std::shared_ptr<fipImage> kxRenderDocumentSlide(CKXSlide* slide, const std::vect
     renderer.SetItems(items);
     renderer.SetFlags(options.RenderFlags());
     renderer.SetCachesBackground(false);
-    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale());
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale(), options.DrawsWithoutAlpha());
     if (!image || !image->isValid()) {
         error = wxString::Format(_("Couldn't export slide image: [%d]"), number);
         return nullptr;

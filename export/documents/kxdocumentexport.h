@@ -64,6 +64,9 @@ struct KXDocumentImageOptions
     // Only an exact PNG code loads the optimiser; greyscale pictures are never handed to it.
     bool LoadsOptimizer() const { return format == kxDOC_FORMAT_PNG; }
     bool Optimizes() const { return LoadsOptimizer() && colorOption != 2; }
+    // True-colour JPEG pictures are drawn without alpha: the writer would drop it anyway, and
+    // making it and converting it away cost a copy of every slide.
+    bool DrawsWithoutAlpha() const { return IsJPEG() && colorOption == 0; }
     double Scale() const { return ratio / 100.0; }
     std::uint32_t RenderFlags() const;
 };

@@ -330,7 +330,7 @@ void CKXPdfGenerator::ClearProjectSlideItems()
     m_projectItems.clear();
 }
 
-int CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
+bool CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
 {
     if (!m_tempImage.empty() && wxFileExists(m_tempImage))
         wxRemoveFile(m_tempImage);
@@ -348,31 +348,30 @@ int CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
     const double scale = m_imgRatio / 100.0;
     const std::shared_ptr<fipImage> image = renderer.RenderToFipImage(scale);
     if (!image || !image->isValid()) {
-        // One slide that cannot be drawn does not cost the whole handout.
-        wxLogWarning(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
-        return kPictureMissing;
+        m_lastError = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
+        return false;
     }
     if (m_exportActiveArea) {
         const wxRect area = kxScaleRect(scale, bounds);
         if (!image->crop(area.x, area.y, area.x + area.width, area.y + area.height))
-            return kPictureFailed;
+            return false;
     }
     if (m_colorOption == 1 && !image->colorQuantize(FIQ_WUQUANT)) {
         m_lastError = _("Could not save as 256 colors image.");
-        return kPictureFailed;
+        return false;
     }
     if (m_colorOption == 2 && !image->convertToGrayscale()) {
         m_lastError = _("Could not save as grayscale image.");
-        return kPictureFailed;
+        return false;
     }
     if (jpeg && image->getBitsPerPixel() == 32)
         image->convertTo24Bits();
     const int flags = jpeg ? ((m_jpegQuality & 0x7F) | JPEG_SUBSAMPLING_420) : PNG_Z_BEST_COMPRESSION;
     if (!image->save(jpeg ? FIF_JPEG : FIF_PNG, m_tempImage.utf8_string().c_str(), flags)) {
         m_lastError = _("Couldn't write image data");
-        return kPictureFailed;
+        return false;
     }
-    return kPictureDrawn;
+    return true;
 }
 
 bool CKXPdfGenerator::CreateSCORMPackage()

@@ -59,7 +59,6 @@ public:
 
     // "SJIS" for a Japanese interface, else "GFSDidot" (toolkit language identifiers).
     static wxString FontFamilyFor(int toolkitLanguage);
-    wxString GetFontFamilyName() const { return m_fontFamily; }
     void SetFontFamilyName(const wxString& family) { m_fontFamily = family; }
     // Where the "fonts" and "templates" folders are; empty: the program folder.
     void SetDataRoot(const wxString& root) { m_dataRoot = root; }
@@ -105,18 +104,12 @@ private:
     int ExportSlides();
     void ComputeImageSize();
     void ComputeLayout();
-    // 0 drawn, 1 failed; the picture may be missing, the block is drawn without it.
+    // 0 drawn, 1 failed.
     int DrawBlock(CKXSlide* slide, const wxString& title, const wxArrayString& names,
                   const wxArrayString& descriptions, double& endY);
-    enum
-    {
-        kPictureDrawn,
-        kPictureMissing, // the slide rendered to nothing: its place stays empty
-        kPictureFailed,  // the run stops, with the reason in the last error
-    };
     // The slide's picture into the temporary image file; bounds: its bounding rectangle in
-    // pixels.
-    int WriteSlideImage(CKXSlide* slide, wxRect& bounds);
+    // pixels. False stops the run, with the reason in the last error.
+    bool WriteSlideImage(CKXSlide* slide, wxRect& bounds);
     bool CreateSCORMPackage();
     bool UpdateProgress(int value, const wxString& text);
     bool CheckOutputFile();

@@ -169,8 +169,7 @@ int CKXPdfGenerator::DrawBlock(CKXSlide* slide, const wxString& title, const wxA
     const double bottom = GetPageHeight() - GetBreakMargin();
 
     wxRect bounds;
-    const int picture = WriteSlideImage(slide, bounds);
-    if (picture == kPictureFailed)
+    if (!WriteSlideImage(slide, bounds))
         return kFailed;
 
     const TextStyle& titleStyle = grouped ? m_groupStyle : m_nameStyle;
@@ -235,9 +234,7 @@ int CKXPdfGenerator::DrawBlock(CKXSlide* slide, const wxString& title, const wxA
             PageBreak(layout.picX);
             y = GetTopMargin();
         }
-        if (picture == kPictureDrawn)
-            Image(m_tempImage, std::round(layout.picX), std::round(y), std::round(drawnWidth),
-                  std::round(drawnHeight));
+        Image(m_tempImage, std::round(layout.picX), std::round(y), std::round(drawnWidth), std::round(drawnHeight));
         SetXY(layout.picX, y + drawnHeight + kGap);
         KeepLater(endPage, endY, PageNo(), GetY());
     };

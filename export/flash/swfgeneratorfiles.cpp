@@ -37,7 +37,13 @@ bool CSWFGenerator::ReplaceTags(wxString& text, int mode)
     tags.emplace_back("{$height}", wxString::Format("%ld", std::lround(m_movieHeight)));
     tags.emplace_back("{$language}", escaped(m_languageName));
     // The page's lang attribute wants a BCP 47 tag; the movie keeps the project's own name.
-    tags.emplace_back("{$language_tag}", escaped(kxLanguageTag(m_languageName)));
+    // Without a language of its own (id 0) the page is in the interface's, never unnamed.
+    wxString languageTag = kxLanguageTag(m_languageName);
+    if (KXLanguage* languages = KXLanguage::Get(); languageTag.empty() && languages)
+        languageTag = kxLanguageTag(languages->GetCurrentCanonicalName());
+    if (languageTag.empty())
+        languageTag = "en";
+    tags.emplace_back("{$language_tag}", escaped(languageTag));
     tags.emplace_back("{$language_entries}", kxScriptSafeJSON(m_languageEntries));
     tags.emplace_back("{$output_swf_file}", escaped(wxFileName(m_outputFile).GetFullName()));
     std::vector<std::pair<wxString, wxString>> projectTags;

@@ -104,8 +104,6 @@ public:
     // Scales a rectangle of the slide by "zoom_percent", a pixel of margin around it.
     void ScaleRect(wxRect& rect) const;
     int GetCurrentSlideIndex() const { return m_slideIndex; }
-    int GetOutputWidth() const { return m_outputWidth; }
-    int GetOutputHeight() const { return m_outputHeight; }
     wxArrayString& GetClickEffectImageNames() { return m_clickEffectImages; }
     static wxString GetCaptionBackgroundName() { return "cc_bgimage.png"; }
     static wxString GetScormPackageFolder() { return "AJAX/"; }
@@ -142,8 +140,6 @@ public:
                       wxString& resourceId);
     bool AddFileToHandbook(const wxString& path, bool report);
     void CreateHandbookThumbnail();
-
-    const wxString& GetErrorText() const { return m_errorText; }
 
     // The ffmpeg program the MP4 runner starts (tests and benches point it elsewhere).
     wxString m_mp4Program = "ffmpeg";

@@ -66,7 +66,6 @@ public:
     wxString GetId() const { return m_id; }
     wxString GetName() const { return m_name; }
     void SetName(const wxString& name) { m_name = name; }
-    const wxJSONValue& GetValues() const { return m_values; }
 
     // Takes every parameter's current value ("value", else "defaultvalue", else null).
     void SetValuesFrom(const KXTemplateParamList& params);
@@ -101,8 +100,6 @@ public:
     wxString GetDescription() const { return m_description; }
     wxString GetAuthor() const { return m_author; }
     wxString GetCopyright() const { return m_copyright; }
-    wxString GetAPPVersion() const { return m_appVersion; }
-    wxString GetPreviewImage() const { return m_previewImage; }
     wxString GetEntry() const { return m_entry; }
     wxDateTime GetCreated() const { return m_created; }
     wxDateTime GetModified() const { return m_modified; }

@@ -27,8 +27,6 @@ public:
     CKXScormManifest(const CKXScormManifest&) = delete;
     CKXScormManifest& operator=(const CKXScormManifest&) = delete;
 
-    int GetScormVersion() const { return m_version; }
-
     void AddOrganization(const wxString& id, const wxString& title, const wxString& structure);
     int SetDefaultOrganization(const wxString& id);
     int AddItem(const wxString& orgId, const wxString& itemId, const wxString& identifierRef, const wxString& title,

@@ -9,26 +9,9 @@
 #include "core/kxconfig.h"
 #include "export/html5/kxexportoutput.h"
 
-namespace {
-
-wxString& FolderOverride()
-{
-    static wxString folder;
-    return folder;
-}
-
-} // namespace
-
 wxString kxGetSwfPlayerFolder()
 {
-    if (!FolderOverride().empty())
-        return FolderOverride();
     return KXConfig::Get()->GetAppDir() + wxFILE_SEP_PATH + "swfplayer";
-}
-
-void kxSetSwfPlayerFolder(const wxString& folder)
-{
-    FolderOverride() = folder;
 }
 
 bool kxCopySwfPlayer(const wxString& outputFolder, const wxString& subfolder, wxArrayString* written)

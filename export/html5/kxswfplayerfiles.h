@@ -9,9 +9,8 @@
 // The script a page loads to play a movie, relative to the player's folder.
 inline constexpr const char* kxSWF_PLAYER_SCRIPT = "ruffle.js";
 
-// <program folder>/swfplayer, where the build puts the player; overridable for tests.
+// <program folder>/swfplayer, where the build puts the player.
 wxString kxGetSwfPlayerFolder();
-void kxSetSwfPlayerFolder(const wxString& folder);
 
 // Copies the player's files into outputFolder + subfolder ("player/swfplayer", "/"-separated,
 // created as needed), appending each written path to written when given. False, with the

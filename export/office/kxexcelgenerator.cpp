@@ -252,6 +252,7 @@ bool CKXExcelWrapper::CreateSCORMPackage()
 
 void CKXExcelWrapper::RemovePictureFiles()
 {
+    m_slidePictures.Clear();
     for (wxString* path : {&m_slidePicturePath, &m_objectPicturePath}) {
         if (!path->empty() && wxFileExists(*path))
             wxRemoveFile(*path);
@@ -282,7 +283,7 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     if (m_options.exportActiveArea)
         renderer.SetFlags(ActiveAreaSlideFlags);
     renderer.SetCachesBackground(false);
-    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale(), m_options.DrawsWithoutAlpha());
     if (!image || !image->isValid()) {
         m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
         return kxFAILED;
@@ -290,11 +291,19 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
     if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &crop : nullptr, m_options,
                                _("Could not save as 8-bit color image."), m_errorMessage))
         return kxFAILED;
-    if (!kxSaveDocumentImage(*image, m_slidePicturePath, m_options)) {
-        m_errorMessage = _("Couldn't write image data");
-        return kxFAILED;
+    // A picture an earlier slide showed is not encoded again: the workbook stores equal bytes
+    // once, and the encoding is most of a slide's time.
+    KXEncodedPictureCache::Key key{};
+    const bool keyed = KXEncodedPictureCache::MakeKey(*image, key);
+    if (!keyed || !m_slidePictures.WriteTo(key, m_slidePicturePath)) {
+        if (!kxSaveDocumentImage(*image, m_slidePicturePath, m_options)) {
+            m_errorMessage = _("Couldn't write image data");
+            return kxFAILED;
+        }
+        OptimizePicture(m_slidePicturePath);
+        if (keyed)
+            m_slidePictures.Keep(key, m_slidePicturePath);
     }
-    OptimizePicture(m_slidePicturePath);
 
     const double x0 = cell.GetLeft() + m_imageInset;
     const double y0 = cell.GetTop() + m_imageInset;

@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
+#include "export/documents/kxpicturecache.h"
 #include "export/office/automation/kxexcel.h"
 #include "platform/json/jsonvalue.h"
 
@@ -122,6 +123,7 @@ private:
 
     // Files and progress.
     wxString m_slidePicturePath;
+    KXEncodedPictureCache m_slidePictures; // this run's, by what they show
     wxString m_objectPicturePath;
     wxString m_savePath; // the hidden file the workbook is saved to before it is renamed
     int m_step = 0;

@@ -3,6 +3,9 @@
 #include <wx/colour.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The keys restored, in this order, from a record.
@@ -24,23 +27,53 @@ bool IsOneOf(const wxString& value, std::initializer_list<const char*> words)
     return false;
 }
 
+// The text of a list-style-type given as a string ("'a) '"), without its quotes and the space
+// that parts it from the item; empty for a keyword.
+wxString MarkerText(const wxString& value)
+{
+    wxString v = wxString(value).Trim(true).Trim(false);
+    if (v.length() < 2 || (v[0] != '\'' && v[0] != '"') || v.Last() != v[0])
+        return wxString();
+    return v.Mid(1, v.length() - 2).Trim(true).Trim(false);
+}
+
 } // namespace
+
+std::pair<wxString, long> kxSymbolFontGlyph(long character)
+{
+    switch (character) {
+    case 0x27A2: return {"Wingdings", 0xD8}; // arrowhead
+    case 0x2713: return {"Wingdings", 0xFC}; // tick
+    case 0x2751: return {"Wingdings", 0x71}; // shadowed square
+    case 0x2756: return {"Wingdings", 0x76}; // diamond of diamonds
+    case 0x25AA: return {"Wingdings", 0xA7}; // small square
+    case 0x2666: return {"Symbol", 0xA8};    // diamond
+    default: return {wxString(), character};
+    }
+}
 
 wxString kxFoldRunSpaces(const wxString& run, bool lineStart, bool& spacePending)
 {
+    // A space stays in the run it was typed in, so it keeps that run's format: moved into the
+    // next run, the space before a bold word would turn bold.
     wxString text = run;
-    if (text.StartsWith(" ")) {
+    const bool leading = text.StartsWith(" ");
+    if (leading)
         text.Trim(false);
-        spacePending = !lineStart;
+    const bool spaceBefore = leading && !lineStart && !spacePending;
+    if (text.empty()) {
+        if (spaceBefore)
+            spacePending = true;
+        return spaceBefore ? wxString(" ") : wxString();
     }
-    if (spacePending && !text.empty()) {
-        text = " " + text;
-        spacePending = false;
-    }
-    if (text.EndsWith(" ")) {
+    const bool trailing = text.EndsWith(" ");
+    if (trailing)
         text.Trim(true);
-        spacePending = true;
-    }
+    if (spaceBefore)
+        text = " " + text;
+    if (trailing)
+        text += " ";
+    spacePending = trailing;
     return text;
 }
 
@@ -153,6 +186,10 @@ bool KXOfficeTextStyle::SetListStyleProperty(const wxString& rawName, const wxSt
     }
     m_stack.back()["LIST-STYLE-TYPE"] = wxVariant(true);
     const wxString value = rawValue.Upper();
+    if (const wxString marker = MarkerText(rawValue); !marker.empty()) {
+        SetMarker(marker, ordered);
+        return false;
+    }
     if (!ordered) {
         struct Mark
         {
@@ -200,6 +237,53 @@ bool KXOfficeTextStyle::SetListStyleProperty(const wxString& rawName, const wxSt
         }
     }
     return false;
+}
+
+bool KXOfficeTextStyle::SetItemMarkerProperty(const wxString& name, const wxString& value)
+{
+    if (!name.IsSameAs("LIST-STYLE-TYPE", false) || MarkerText(value).empty())
+        return false;
+    const bool ordered = m_target == KXOfficeTextTarget::Word ? m_format.numberFormat.Contains("%1")
+                                                              : m_format.bulletType == 2;
+    return SetListStyleProperty(name, value, ordered);
+}
+
+void KXOfficeTextStyle::SetMarker(const wxString& marker, bool ordered)
+{
+    KXOfficeTextFormat& f = m_format;
+    const bool word = m_target == KXOfficeTextTarget::Word;
+    if (!ordered) {
+        // One character: the bullet. A symbol font's own glyph is written as that font has it.
+        if (marker.length() != 1)
+            return;
+        const long code = long(marker[0].GetValue());
+        if (word) {
+            const auto [face, glyph] = kxSymbolFontGlyph(code);
+            f.numberFormat = face.empty() ? marker : wxString(wxUniChar(unsigned(0xF000 + glyph)));
+            f.bulletFont = face.empty() ? wxString("Arial") : face;
+        } else {
+            f.bulletType = 1;
+            f.bulletCharacter = code;
+        }
+        return;
+    }
+    enum Marks { Period, ParenRight, ParenBoth, Plain };
+    const Marks marks = marker.StartsWith("(") && marker.EndsWith(")") ? ParenBoth
+                        : marker.EndsWith(")")                         ? ParenRight
+                        : marker.EndsWith(".")                         ? Period
+                                                                       : Plain;
+    if (word) {
+        static const char* const formats[] = {"%1.", "%1)", "(%1)", "%1"};
+        f.numberFormat = formats[marks];
+        return;
+    }
+    // The numerals the list has, with the item's marks: PowerPoint's numbered styles.
+    static const long styles[][4] = {{3, 2, 12, 13}, {0, 9, 8, 0}, {1, 11, 10, 1}, {6, 5, 4, 6}, {7, 15, 14, 7}};
+    for (const auto& row : styles)
+        if (std::find(std::begin(row), std::end(row), f.bulletStyle) != std::end(row)) {
+            f.bulletStyle = row[marks];
+            return;
+        }
 }
 
 void KXOfficeTextStyle::RestoreStyle()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -44,10 +45,15 @@ struct KXOfficeTextFormat
     long bulletStyle = 0;
 };
 
-// A text run as the Office walkers write it: white space at either end becomes one space
-// pending for the next run's front, and a run that opens a line drops its leading space.
-// The run to write; empty when nothing is.
+// A text run as the Office walkers write it: white space at either end becomes one space that
+// stays at that end, a leading one is dropped where a line opens or the run before ended in
+// one (spacePending: the text written last ends in a space). The run to write; empty when
+// nothing is.
 wxString kxFoldRunSpaces(const wxString& run, bool lineStart, bool& spacePending);
+
+// The symbol font ("Wingdings", "Symbol") that draws a bullet character at a code of its own,
+// and that code; an empty face and the character itself for any other.
+std::pair<wxString, long> kxSymbolFontGlyph(long character);
 
 // Point size of an HTML font size number (1 to 7); anything else is the medium size.
 double kxHtmlFontSizeToPoints(long size);
@@ -74,6 +80,9 @@ public:
     // The list-style-type declaration of a UL or OL; the result is always false, as the
     // caller ignores it for list properties.
     bool SetListStyleProperty(const wxString& name, const wxString& value, bool ordered);
+    // An LI's list-style-type given as a marker string: the marks around the number of the
+    // numbered list it is in ("'a) '"), or the bullet character of a bulleted one.
+    bool SetItemMarkerProperty(const wxString& name, const wxString& value);
     // Puts back what the top record saved and pops it (nothing when the stack is empty).
     void RestoreStyle();
     size_t Depth() const { return m_stack.size(); }
@@ -91,6 +100,8 @@ private:
     using Record = std::map<wxString, wxVariant>;
     static std::vector<std::pair<wxString, wxString>> SplitDeclarations(const wxString& style);
     void Save(const wxString& key, const wxVariant& value);
+    // A marker string: the number's marks of a numbered list, the character of a bulleted one.
+    void SetMarker(const wxString& marker, bool ordered);
 
     KXOfficeTextTarget m_target;
     KXOfficeTextFormat& m_format;

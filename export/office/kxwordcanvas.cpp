@@ -41,7 +41,7 @@ int CKXWordGenerator::ExportSlideToCanvas(CKXSlide* slide, KXWordShape& canvas, 
     CKXSlideRenderer renderer(slide, false,
                               m_options.exportActiveArea ? kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS : kxOFFICE_SLIDE_FLAGS);
     renderer.SetCachesBackground(false);
-    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
+    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale(), m_options.DrawsWithoutAlpha());
     if (!image || !image->isValid()) {
         m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
         return kxFAILED;

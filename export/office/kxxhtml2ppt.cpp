@@ -108,6 +108,8 @@ void CKXXHTML2PptTextRangeParser::FormatRun(KXPptTextRange& run, bool newParagra
         if (m_state.superscript)
             font.SetSuperscript(msoTrue);
     }
+    // An item of a list at the top sits at the first level, as the deck it came from has it; a
+    // nested list one level deeper for each list it is in.
     const long indent = long(m_format.marginLeft / 28.0 + 1.0);
     run.SetIndentLevel(indent);
     if (KXPptParagraphFormat para = run.GetParagraphFormat(); para.IsOk()) {
@@ -118,16 +120,22 @@ void CKXXHTML2PptTextRangeParser::FormatRun(KXPptTextRange& run, bool newParagra
         if (m_state.listLevel > 0) {
             if (itemStartPending) {
                 bullet.SetType(m_format.bulletType);
-                if (m_format.bulletType == ppBulletUnnumbered)
-                    bullet.SetCharacter(m_format.bulletCharacter);
+                if (m_format.bulletType == ppBulletUnnumbered) {
+                    // A symbol font's bullet in that font at its own code, every other in the
+                    // default face: a paragraph starts with the format of the one before it.
+                    const auto [face, glyph] = kxSymbolFontGlyph(m_format.bulletCharacter);
+                    bullet.SetCharacter(glyph);
+                    if (KXPptFont font = bullet.GetFont(); font.IsOk())
+                        font.SetName(face);
+                }
                 else if (m_format.bulletType == ppBulletNumbered)
                     bullet.SetStyle(m_format.bulletStyle);
-                run.SetIndentLevel(indent + m_state.listLevel);
+                run.SetIndentLevel(indent + m_state.listLevel - 1);
                 itemStartPending = false;
             } else if (newParagraph) {
                 // A further paragraph of the same item: no bullet, the item's level.
                 bullet.SetType(ppBulletNone);
-                run.SetIndentLevel(indent + m_state.listLevel);
+                run.SetIndentLevel(indent + m_state.listLevel - 1);
             }
         } else if (newParagraph) {
             bullet.SetType(ppBulletNone);

@@ -1,5 +1,7 @@
 #include "export/office/kxxhtml2word.h"
 
+#include <algorithm>
+
 #include "core/kxfontnames.h"
 
 namespace {
@@ -147,12 +149,16 @@ void CKXXHTML2WordRangeParser::ApplyList(KXWordListFormat& list)
             m_range.GetApplication().GetListGalleries().Item(m_list.listGallery).GetListTemplates().Item(1);
         if (!listTemplate.IsOk())
             return;
-        KXWordListLevel level = listTemplate.GetListLevels().Item(1);
+        // The item's own level of the template: a number's "%1" is the first level's counter,
+        // so a nested list counts with its own ("%2"), not with the list it is in.
+        KXWordListLevel level = listTemplate.GetListLevels().Item(std::clamp(m_state.listLevel, 1L, 9L));
         if (!level.IsOk())
             return;
+        wxString numberFormat = m_format.numberFormat;
+        numberFormat.Replace("%1", wxString::Format("%%%ld", std::clamp(m_state.listLevel, 1L, 9L)));
         level.SetNumberPosition(double(m_state.listLevel) * m_scale * 30.0);
         level.SetNumberStyle(m_format.numberStyle);
-        level.SetNumberFormat(m_format.numberFormat);
+        level.SetNumberFormat(numberFormat);
         level.SetTrailingCharacter(wdTrailingSpace);
         level.SetTabPosition(0);
         level.SetStartAt(m_list.itemCounter);

@@ -135,6 +135,13 @@ template <class Target> class CKXXHTMLOfficeItemTagHandlerOf : public CKXXHTMLOf
 public:
     wxString GetSupportedTags() override { return "LI"; }
     bool HandleTag(const wxHtmlTag& tag) override;
+    // An item's own marker ("'a) '") gives the marks around its list's number or its bullet.
+    bool SetStyleProperty(const wxString& name, const wxString& value) override
+    {
+        if (CKXXHTMLOfficeTagHandler::SetStyleProperty(name, value))
+            return true;
+        return Walker().Style().SetItemMarkerProperty(name, value);
+    }
 
 protected:
     Target& TargetWalker() const { return *static_cast<Target*>(GetParser()); }

@@ -21,7 +21,6 @@ public:
     void GetOptions(wxJSONValue& record) const;
     wxString GetOutputPath() const;
     CKXProject* GetProject() const { return m_project; }
-    int GetFlash() const { return m_flash; }
 
     // The stored record: the project's, else (when asked) the application settings'.
     static void LoadParams(wxJSONValue& record, int flash, CKXProject* project, bool fallBack);

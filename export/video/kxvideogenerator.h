@@ -90,8 +90,6 @@ public:
     static wxArrayString GetPageFileNames();
     const wxArrayString& GetCreatedFiles() const { return m_createdFiles; }
     wxString GetPosterFile() const { return m_posterFile; }
-    // Where the "flv" and "SCORM" template folders are; empty: the program folder's.
-    void SetTemplatesRoot(const wxString& root) { m_templatesRoot = root; }
     // The project size scaled by ratio percent, rounded, each side made even.
     static wxSize ComputeOutputSize(int width, int height, int ratio);
 
@@ -102,7 +100,6 @@ public:
     wxString GetOutputFile() const { return m_outputFile; }
     wxString GetSubtitleFile() const { return m_subtitleFile; }
     const wxJSONValue& GetSCORMOptions() const { return m_scormOptions; }
-    const wxJSONValue& GetEmbeddingOptions() const { return m_embedOptions; }
     void SetProject(CKXProject* project) { m_project = project; }
 
 private:
@@ -144,7 +141,6 @@ private:
     wxString m_captionTrack;
     wxArrayString m_createdFiles;
     int m_mode = kModeVideo;
-    wxString m_templatesRoot;
 
     kxav::FramePtr m_encoderFrame;
     kxav::FramePtr m_audioFrame;

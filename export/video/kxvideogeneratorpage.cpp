@@ -90,8 +90,6 @@ bool CopyReplacing(const wxString& from, const wxString& to)
 
 wxString CKXVideoGenerator::GetTemplatesRoot() const
 {
-    if (!m_templatesRoot.empty())
-        return m_templatesRoot;
     return wxFileName(KXSingleton<KXConfig>::Get()->GetAppDir(), wxString()).GetPathWithSep() + "templates";
 }
 

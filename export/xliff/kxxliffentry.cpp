@@ -86,7 +86,24 @@ bool kxImportProjectFromXliff(wxWindow* parent, CKXProject* project, bool& cance
         Ask(translator.GetError(), caption, wxOK, parent);
         return false;
     }
+    // A file that translates nothing is no import: nothing changed, so nothing is recorded.
+    if (translator.GetApplied() == 0) {
+        Ask(wxString::Format(wxPLURAL("The file holds no translation for this project: nothing was imported (%d unit "
+                                      "is untranslated).",
+                                      "The file holds no translation for this project: nothing was imported (%d units "
+                                      "are untranslated).",
+                                      translator.GetUntranslated()),
+                             translator.GetUntranslated()),
+            caption, wxOK, parent);
+        cancelled = true;
+        return true;
+    }
     wxString done = _("File is imported successfully");
+    done += "\n" + wxString::Format(wxPLURAL("%d unit was translated", "%d units were translated", translator.GetApplied()),
+                                    translator.GetApplied());
+    done += "; " + wxString::Format(wxPLURAL("%d unit was left untranslated.", "%d units were left untranslated.",
+                                             translator.GetUntranslated()),
+                                    translator.GetUntranslated());
     if (const int skipped = translator.GetSkipped(); skipped > 0)
         done += "\n" + wxString::Format(wxPLURAL("%d text group names a slide or object the project no longer has; it "
                                                  "was skipped.",
@@ -94,6 +111,20 @@ bool kxImportProjectFromXliff(wxWindow* parent, CKXProject* project, bool& cance
                                                  "they were skipped.",
                                                  skipped),
                                         skipped);
+    if (const std::vector<wxString>& lost = translator.GetUnformatted(); !lost.empty()) {
+        done += "\n" + wxString::Format(wxPLURAL("%d translation lost the bold, italic, link or line break codes of "
+                                                 "its source; its formatting is gone:",
+                                                 "%d translations lost the bold, italic, link or line break codes of "
+                                                 "their sources; their formatting is gone:",
+                                                 int(lost.size())),
+                                        int(lost.size()));
+        constexpr size_t shown = 10;
+        for (size_t i = 0; i < lost.size() && i < shown; ++i)
+            done += "\n" + wxString(wxUniChar(0x2022)) + " " +
+                    (lost[i].length() > 60 ? lost[i].Left(59) + wxUniChar(0x2026) : lost[i]);
+        if (lost.size() > shown)
+            done += "\n" + wxString::Format(_("and %d more"), int(lost.size() - shown));
+    }
     Ask(done, caption, wxOK, parent);
     return true;
 }

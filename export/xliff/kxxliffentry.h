@@ -14,7 +14,7 @@ class wxWindow;
 void kxExportProjectToXliff(wxWindow* parent, CKXProject* project);
 
 // Asks for a file and imports its translated texts; cancelled is set when no file was
-// chosen (the result is then true). False when the import failed and was reported; what it
+// chosen or the file translated nothing, so nothing changed (the result is then true). False when the import failed and was reported; what it
 // changed before failing is for the caller to put back from a snapshot.
 bool kxImportProjectFromXliff(wxWindow* parent, CKXProject* project, bool& cancelled);
 // The project's translatable texts as one value, and back: the undo record of an import.

@@ -681,6 +681,13 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
         EachRun(
             content, [group](std::unique_ptr<wxXmlNode> node) { group->AddChild(node.release()); },
             [&](auto first, auto last) { group->AddChild(NewUnit(conv->GenerateId(), first, last, trims)); });
+        // A list's style (its marker, "'a) '" or a bullet character) comes back by the group's
+        // id; a group without one of its own keeps the numbering of the units after it.
+        for (const wxXmlAttribute* a = group->GetAttributes(); a; a = a->GetNext())
+            if (a->GetName().StartsWith(wxS("xhtml:"))) {
+                group->AddAttribute(wxS("id"), conv->GenerateId());
+                break;
+            }
         output(group);
         return parsed;
     }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,6 +29,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/regex.h>
+#include <wx/sstream.h>
 
 #include "common/kxproduct.h"
 #include "core/kxlanguage.h"
@@ -1401,6 +1403,173 @@ bool CKXProjectTranslator::ExportFile(const wxString& path, const KXExportXliffO
     return true;
 }
 
+namespace {
+
+const wxString kTransUnit = wxS("trans-unit"), kTarget = wxS("target"), kSource = wxS("source");
+
+// A converter that writes into a template puts its units in a namespace of their own, under a
+// prefix ("ns0:trans-unit"): the name without it.
+wxString LocalName(const wxXmlNode* node)
+{
+    const wxString& name = node->GetName();
+    const int colon = name.Find(':');
+    return colon == wxNOT_FOUND ? name : name.Mid(size_t(colon) + 1);
+}
+
+bool IsFile(const wxXmlNode* node)
+{
+    return LocalName(node) == wxS("file");
+}
+
+const wxXmlNode* Child(const wxXmlNode* parent, const wxString& name)
+{
+    for (const wxXmlNode* child : Elements(parent))
+        if (LocalName(child) == name)
+            return child;
+    return nullptr;
+}
+
+void EachUnit(const wxXmlNode* node, const std::function<void(const wxXmlNode*)>& visit)
+{
+    for (const wxXmlNode* child : Elements(node)) {
+        if (LocalName(child) == kTransUnit)
+            visit(child);
+        else
+            EachUnit(child, visit);
+    }
+}
+
+// The ids of the inline codes under node, in document order.
+void CodeIds(const wxXmlNode* node, std::vector<wxString>& ids)
+{
+    for (const wxXmlNode* child : Elements(node)) {
+        if (LocalName(child) != wxS("mrk"))
+            ids.push_back(Id(child));
+        CodeIds(child, ids);
+    }
+}
+
+wxString PlainText(const wxXmlNode* node)
+{
+    wxString text;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            text += child->GetContent();
+        else if (child->GetType() == wxXML_ELEMENT_NODE)
+            text += PlainText(child);
+    return text;
+}
+
+// The text as a reader of a message takes it: an empty code (a line break) parts the words
+// around it.
+wxString ReadableText(const wxXmlNode* node)
+{
+    wxString text;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            text += child->GetContent();
+        else if (child->GetType() == wxXML_ELEMENT_NODE)
+            text += child->GetChildren() ? ReadableText(child) : wxString(wxS(" "));
+    while (text.Replace(wxS("  "), wxS(" ")))
+        ;
+    return text;
+}
+
+bool IsTextOnly(const wxXmlNode* node)
+{
+    return !Elements(node).begin().node;
+}
+
+// Codes a tool wrote into a target as escaped text, read as codes when the text is
+// well-formed and holds only codes of the source.
+std::unique_ptr<wxXmlNode> UnescapedCodes(const wxXmlNode* target, const wxXmlNode* source)
+{
+    const wxString text = PlainText(target);
+    if (!IsTextOnly(target) || !text.Contains(wxS("<")) || !source)
+        return nullptr;
+    std::vector<wxString> known;
+    CodeIds(source, known);
+    if (known.empty())
+        return nullptr;
+    wxXmlDocument fragment;
+    wxStringInputStream in(wxS("<target>") + text + wxS("</target>"));
+    {
+        wxLogNull quiet;
+        if (!fragment.Load(in, wxS("UTF-8"), wxXMLDOC_KEEP_WHITESPACE_NODES) || !fragment.GetRoot())
+            return nullptr;
+    }
+    std::vector<wxString> found;
+    CodeIds(fragment.GetRoot(), found);
+    for (const wxString& id : found)
+        if (id.empty() || std::find(known.begin(), known.end(), id) == known.end())
+            return nullptr;
+    return std::unique_ptr<wxXmlNode>(fragment.DetachRoot());
+}
+
+void ReplaceTarget(wxXmlNode* unit, std::unique_ptr<wxXmlNode> target)
+{
+    for (wxXmlNode* child = unit->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && LocalName(child) == kTarget) {
+            unit->RemoveChild(child);
+            delete child;
+            break;
+        }
+    target->SetName(kTarget);
+    unit->AddChild(target.release());
+}
+
+} // namespace
+
+const wxXmlNode* kxFindOwnXliffFile(const wxXmlDocument& doc)
+{
+    for (const wxXmlNode* file : Elements(doc.GetRoot()))
+        if (IsFile(file))
+            if (const wxXmlNode* header = Child(file, wxS("header")))
+                if (const wxXmlNode* tool = Child(header, wxS("tool"));
+                    tool && tool->GetAttribute(wxS("tool-id"), wxString()) == kxXliffToolId)
+                    return file;
+    return nullptr;
+}
+
+void kxMergeForeignXliffTargets(wxXmlDocument& doc)
+{
+    const wxXmlNode* own = kxFindOwnXliffFile(doc);
+    if (!own)
+        return;
+    // A converter back from a catalogue names each unit's origin as its location.
+    std::map<wxString, const wxXmlNode*> foreign;
+    for (const wxXmlNode* file : Elements(doc.GetRoot())) {
+        if (file == own || !IsFile(file))
+            continue;
+        EachUnit(file, [&](const wxXmlNode* unit) {
+            const wxXmlNode* target = Child(unit, kTarget);
+            if (!target || kxIsXliffTargetBlank(target))
+                return;
+            for (const wxXmlNode* group : Elements(unit)) {
+                if (LocalName(group) != wxS("context-group"))
+                    continue;
+                for (const wxXmlNode* context : Elements(group))
+                    if (LocalName(context) == wxS("context") &&
+                        context->GetAttribute(wxS("context-type"), wxString()) == wxS("sourcefile"))
+                        foreign.emplace(PlainText(context).Strip(wxString::both), target);
+            }
+        });
+    }
+    EachUnit(own, [&](const wxXmlNode* constUnit) {
+        auto* unit = const_cast<wxXmlNode*>(constUnit);
+        const wxXmlNode* target = Child(unit, kTarget);
+        if (!target || kxIsXliffTargetBlank(target)) {
+            const auto found = foreign.find(Id(unit));
+            if (found == foreign.end())
+                return;
+            ReplaceTarget(unit, std::make_unique<wxXmlNode>(*found->second));
+            target = Child(unit, kTarget);
+        }
+        if (std::unique_ptr<wxXmlNode> codes = UnescapedCodes(target, Child(unit, kSource)))
+            ReplaceTarget(unit, std::move(codes));
+    });
+}
+
 bool CKXProjectTranslator::ImportFile(const wxString& path)
 {
     m_error.clear();
@@ -1410,6 +1579,7 @@ bool CKXProjectTranslator::ImportFile(const wxString& path)
         m_error = _("Could not open file to read or invalid XLIFF file");
         return false;
     }
+    kxMergeForeignXliffTargets(doc);
     const bool read = ReadXliff(doc);
     TreeDisposal::Free(std::unique_ptr<wxXmlNode>(doc.DetachRoot()));
     return read;
@@ -1423,15 +1593,18 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
         m_error = error;
         return false;
     };
+    m_applied = m_untranslated = 0;
+    m_unformatted.clear();
     const wxXmlNode* root = doc.GetRoot();
-    if (!root || root->GetAttribute("version", wxString()) != "1.2")
+    // 1.1 is what converters back from catalogues write; its units read as 1.2's.
+    if (const wxString version = root ? root->GetAttribute("version", wxString()) : wxString();
+        version != "1.2" && version != "1.1")
         return fail(_("Invalid XLIFF file"));
-    const wxXmlNode* file = Elements(root).begin().node;
+    const wxXmlNode* file = kxFindOwnXliffFile(doc);
+    if (!file)
+        file = Elements(root).begin().node;
     if (!file || file->GetName() != "file")
         return fail(_("Invalid XLIFF file"));
-    // A tag the toolkit could not use would end up in every export and player page.
-    if (const wxString target = file->GetAttribute("target-language", wxString()); kxIsLanguageTag(target))
-        m_project->GetExtendedInfo().SetLanguage(target);
     const wxXmlNode* header = kxFindXliffChild(file, "header", wxString(), wxString());
     if (!header)
         return fail(_("Invalid XLIFF file"));
@@ -1449,6 +1622,30 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
     const wxXmlNode* project = kxFindXliffChild(body, "group", "id", "mw-project");
     if (!project)
         return fail(_("Invalid XLIFF file"));
+    EachUnit(body, [this](const wxXmlNode* unit) {
+        const wxXmlNode* source = Child(unit, kSource);
+        const wxXmlNode* target = Child(unit, kTarget);
+        if (target && !kxIsXliffTargetBlank(target)) {
+            ++m_applied;
+            std::vector<wxString> had, kept;
+            if (source)
+                CodeIds(source, had);
+            CodeIds(target, kept);
+            for (const wxString& id : had)
+                if (std::find(kept.begin(), kept.end(), id) == kept.end()) {
+                    m_unformatted.push_back(ReadableText(source).Strip(wxString::both));
+                    break;
+                }
+        } else if (source && !(IsTextOnly(source) && PlainText(source).Strip(wxString::both).empty())) {
+            ++m_untranslated;
+        }
+    });
+    // A file without a translation leaves the project as it is, its language included.
+    if (m_applied == 0)
+        return true;
+    // A tag the toolkit could not use would end up in every export and player page.
+    if (const wxString target = file->GetAttribute("target-language", wxString()); kxIsLanguageTag(target))
+        m_project->GetExtendedInfo().SetLanguage(target);
 
     using Setter = void (CKXProject::*)(const wxString&);
     const std::map<wxString, std::pair<wxString, Setter>> info = {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 #include <wx/xml/xml.h>
@@ -131,7 +132,11 @@ public:
 
     bool ExportFile(const wxString& path, const KXExportXliffOptions& options);
     bool WriteXliff(wxXmlDocument& doc, const KXExportXliffOptions& options);
+    // Reads the file; a unit this program wrote that a tool left without a target takes the
+    // target a tool put beside it (another file of the document naming the unit as its
+    // location), and codes a tool kept as escaped text are codes again.
     bool ImportFile(const wxString& path);
+    // Applies the translated units of the file this program wrote; with none, changes nothing.
     bool ReadXliff(const wxXmlDocument& doc);
     void TakeTexts(wxJSONValue& json) const;
     void ApplyTexts(const wxJSONValue& json);
@@ -139,9 +144,24 @@ public:
     // Groups of the last import that named a slide, object or caption node the project no
     // longer has.
     int GetSkipped() const { return m_skipped; }
+    // Units of the last import with a target, units with a source text and none, and the
+    // source texts of translated units whose target lost inline codes of their source.
+    int GetApplied() const { return m_applied; }
+    int GetUntranslated() const { return m_untranslated; }
+    const std::vector<wxString>& GetUnformatted() const { return m_unformatted; }
 
 private:
     CKXProject* m_project;
     int m_skipped = 0;
+    int m_applied = 0;
+    int m_untranslated = 0;
+    std::vector<wxString> m_unformatted;
     wxString m_error;
 };
+
+// The file of doc this program wrote (its header's tool), or null.
+const wxXmlNode* kxFindOwnXliffFile(const wxXmlDocument& doc);
+// Gives the units of the program's own file the targets a tool put elsewhere in doc and
+// turns codes kept as escaped target text back into codes, where they are codes of the
+// unit's source.
+void kxMergeForeignXliffTargets(wxXmlDocument& doc);

@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+#include <malloc.h>
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
@@ -136,6 +138,12 @@ bool CKXGraphicsContext::StartupKXGraphics()
     std::lock_guard<std::mutex> lock(g_startMutex);
     if (g_started)
         return true;
+    // A slide's pictures are megabytes each, made and freed once a slide. Left to its own
+    // thresholds the allocator gives each freed one back to the system and the next slide
+    // faults the same pages in again, which took most of a drawing's time; kept in the heap
+    // up to this much, they are reused. Larger ones (4K frames) are still mapped on their own.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (!(g_fontsLoading.valid() ? g_fontsLoading.get() : LoadFonts())) {
         wxLogMessage("CKXGraphicsContext::StartupKXGraphics: fontconfig could not be initialised");
         return false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "graphics/context/kxfreeimage.h"
@@ -963,6 +965,15 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::FromImage(const wxImage& image)
                         mb = image.GetMaskBlue();
     for (int y = 0; y < h; ++y) {
         unsigned char* out = data->Row(y);
+        // A picture with neither alpha nor mask (a screenshot) in a loop of its own, which the
+        // compiler can widen: the tests below cost more than the copy.
+        if (!alpha && !mask) {
+            for (int x = 0; x < w; ++x, rgb += 3, out += 4) {
+                const std::uint32_t p = 0xFF000000u | std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | rgb[2];
+                std::memcpy(out, &p, 4);
+            }
+            continue;
+        }
         for (int x = 0; x < w; ++x, rgb += 3, out += 4) {
             if (alpha) {
                 const unsigned a = *alpha++;
@@ -1054,6 +1065,34 @@ std::shared_ptr<fipImage> CKXGraphicsBitmapData::ConvertToFipImage(bool withoutA
     for (int y = 0; y < h; ++y) {
         const unsigned char* in = Row(y);
         BYTE* out = image->getScanLine(unsigned(h - 1 - y));
+        // Most rows of a slide are opaque: their channels are already straight, in the order
+        // the picture keeps them, and the divisions would be most of the copy's time. Whole
+        // pixels are read as words, four at a time where the alpha goes.
+        static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3,
+                      "the surface's byte order is the picture's");
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, in + 4 * x, 4);
+            all &= p;
+        }
+        if (all >> 24 == 0xFF && !withoutAlpha) {
+            std::memcpy(out, in, size_t(w) * 4);
+            continue;
+        }
+        if (all >> 24 == 0xFF) {
+            int x = 0;
+            for (; x + 4 <= w; x += 4, in += 16, out += 12) {
+                std::uint32_t p[4];
+                std::memcpy(p, in, 16);
+                const std::uint32_t q[3] = {(p[0] & 0xFFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                                            ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+                std::memcpy(out, q, 12);
+            }
+            for (; x < w; ++x, in += 4, out += 3)
+                std::memcpy(out, in, 3);
+            continue;
+        }
         for (int x = 0; x < w; ++x, in += 4, out += bytes) {
             const unsigned a = in[3];
             out[FI_RGBA_BLUE] = a ? kxUnpremultiply(in[0], a) : 0;

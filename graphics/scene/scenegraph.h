@@ -109,7 +109,6 @@ public:
     const std::vector<int>& GetGuidesX() const { return m_guidesX; }
     const std::vector<int>& GetGuidesY() const { return m_guidesY; }
     const KXSnapPositions& GetSnapPositionsX() const { return m_snapX; }
-    const KXSnapPositions& GetSnapPositionsY() const { return m_snapY; }
     const wxPoint& GetStartPoint() const { return m_start; }
     const wxPoint& GetCurrentPoint() const { return m_current; }
 

@@ -201,7 +201,6 @@ public:
     CKXSceneItemContainer* GetParent() const { return m_parent; }
     CKXSceneGraph* GetGraph() const { return m_graph; }
     void SetGraph(CKXSceneGraph* graph) { m_graph = graph; }
-    const wxRect& GetLastUpdateRect() const { return m_lastUpdateRect; }
 
 protected:
     // The primary-item step of a press: last in the parent's selection and the active item.

@@ -360,23 +360,7 @@ void CKXSceneViewWindow::OnKillFocus(wxFocusEvent& event)
 void CKXSceneViewWindow::OnScrollWin(wxScrollWinEvent& event)
 {
     event.Skip();
-    if (!IsAutoScrolling())
-        return;
-    // The mouse is outside the captured window: keep the graph dragging as the view scrolls.
-    const int inc = CalcScrollInc(event);
-    const wxMouseState state = wxGetMouseState();
-    wxPoint p = ScreenToClient(state.GetPosition());
-    if (event.GetOrientation() == wxHORIZONTAL)
-        p.x += inc;
-    else
-        p.y += inc;
-    wxMouseEvent motion(wxEVT_MOTION);
-    motion.SetPosition(p);
-    motion.m_controlDown = state.ControlDown();
-    motion.m_leftDown = state.LeftIsDown();
-    motion.m_rightDown = state.RightIsDown();
-    motion.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(motion);
+    ContinueDragWhileAutoScrolling(event);
 }
 
 void CKXSceneViewWindow::OnCommand(wxCommandEvent& event)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <wx/dcclient.h>
+#include <wx/utils.h>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(wxScrolledWindowEx, wxScrolledWindow)
@@ -213,6 +214,26 @@ void wxScrolledWindowEx::HandleOnScroll(wxScrollWinEvent& event)
         ScrollTarget(horz ? -inc : 0, horz ? 0 : -inc);
     else
         m_targetWindow->Refresh(true, GetScrollRect());
+}
+
+void wxScrolledWindowEx::ContinueDragWhileAutoScrolling(wxScrollWinEvent& event)
+{
+    if (!IsAutoScrolling())
+        return;
+    const int inc = CalcScrollInc(event);
+    const wxMouseState state = wxGetMouseState();
+    wxPoint p = ScreenToClient(state.GetPosition());
+    if (event.GetOrientation() == wxHORIZONTAL)
+        p.x += inc;
+    else
+        p.y += inc;
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(p);
+    motion.m_controlDown = state.ControlDown();
+    motion.m_leftDown = state.LeftIsDown();
+    motion.m_rightDown = state.RightIsDown();
+    motion.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(motion);
 }
 
 void wxScrolledWindowEx::DoScroll(int x, int y)

@@ -54,6 +54,9 @@ protected:
     // The wheel turned into line-scroll events, lines-per-action per notch. Small smooth-scroll
     // deltas add up until they make a notch.
     virtual void HandleOnMouseWheel(wxMouseEvent& event);
+    // While a drag that left the window scrolls it, the pointer stands still outside: the
+    // window gets a pointer move by as much as the view is about to move, so the drag goes on.
+    void ContinueDragWhileAutoScrolling(wxScrollWinEvent& event);
 
 private:
     void OnPaint(wxPaintEvent& event);

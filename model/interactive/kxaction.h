@@ -71,7 +71,6 @@ public:
     int GetLegacyType() const { return m_type; }
     int GetMaxAttempts() const { return m_maxAttempts; }
     int GetPoints() const { return m_points; }
-    const std::vector<std::unique_ptr<CKXActionValue>>& GetValues() const { return m_values; }
 
     // The event manager every converted object gets: graded, submitted on its own, Continue
     // on the result events, the legacy attempts (0 and below unlimited) and points, and the

@@ -47,7 +47,6 @@ public:
     bool HasTextFormat() const override { return false; }
 
     int GetToggleType() const { return m_toggleType; }
-    void SetToggleType(int type) { m_toggleType = type; }
     bool IsChecked() const { return m_checked; }
     void SetChecked(bool checked) { m_checked = checked; }
 

@@ -30,7 +30,6 @@ public:
     void ResetToBuiltIn() override;
     wxString GetConfigPrefix() const override;
 
-    int GetObjectKind() const { return m_objectKind; }
     int GetInputKind() const { return m_inputKind; }
     bool IsMultiLine() const { return m_multiLine; }
     int GetMaxAttempts() const { return m_maxAttempts; }
@@ -51,7 +50,6 @@ public:
     void SetHasTimeout(bool on) { m_hasTimeout = on; }
     int GetClickSound() const { return m_clickSound; }
     void SetClickSound(int resourceId) { m_clickSound = resourceId; }
-
 
 private:
     // This class's own reset, safe to call while constructing.

@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "core/kxconfigstable.h"
+#include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxcombobox.h"
 #include "model/interactive/kxinputctrl.h"
@@ -12,6 +13,7 @@
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/styles/kxtextstyle.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -69,6 +71,22 @@ void CopyLook(CKXControl& target, const CKXControl& pattern)
     target.GetStyle().Assign(pattern.GetStyle());
     if (target.GetFlags() & kxCTRL_AUTOFIT)
         target.FitToText();
+}
+
+// Makes room for the letter the part gained, so that refitting it keeps the width its own text
+// wraps at rather than wrapping the text once more.
+void WidenForLetter(CKXControl& part)
+{
+    const wxString label = part.GetNumberingLabel();
+    if (label.empty())
+        return;
+    const wxString page = kxMakeHtmlDocument("<span style=\"visibility:visible;\">" + label + "</span>",
+                                             part.GetStyle().GetText());
+    int width = 0, height = 0;
+    if (!kxGetHTMLRenderClient().Measure(page, width, height, 2000, false) || width <= 0)
+        return;
+    const wxRect r = part.GetRect();
+    part.SetSize(wxSize(r.width + width, r.height));
 }
 
 } // namespace
@@ -185,10 +203,11 @@ CKXQuestionControl::CKXQuestionControl(int type, bool completionOnly, CKXProject
     wxPoint at = area.GetTopLeft() + wxPoint(0, 10);
     const auto place = [this, &at](std::unique_ptr<CKXControl> part) {
         part->MoveTo(at);
-        const int height = part->GetRect().height;
-        if (AddChildControl(part.get(), -1) >= 0)
+        // Its height once numbered: an answer is fitted again to its text with its letter.
+        CKXControl* placed = part.get();
+        if (AddChildControl(placed, -1) >= 0)
             part.release();
-        at.y += height + 10;
+        at.y += placed->GetRect().height + 10;
     };
     const auto choice = [&](int answerType, const wxString& label) {
         auto group = std::make_unique<CKXAnswerControl>(answerType, project, label);
@@ -516,10 +535,59 @@ CKXControl* CKXQuestionControl::NumberedPart(CKXControl* child) const
 int CKXQuestionControl::AddChildControl(CKXControl* control, int index)
 {
     const int at = CKXCompositeControl::AddChildControl(control, index);
-    if (at >= 0)
-        if (CKXControl* part = NumberedPart(control))
-            m_answers.Add(part);
+    if (at < 0)
+        return at;
+    CKXControl* part = NumberedPart(control);
+    if (!part)
+        return at;
+    m_answers.Add(part);
+    // It was fitted before it had its letter, which then wraps its text or clips it.
+    if (m_loading || !(part->GetFlags() & kxCTRL_AUTOFIT))
+        return at;
+    WidenForLetter(*part);
+    part->FitToText();
+    if (auto* group = dynamic_cast<CKXAnswerControl*>(control))
+        group->LayoutParts();
+    KeepAnswersApart();
     return at;
+}
+
+wxString CKXQuestionControl::NumberingLabelOf(const CKXControl* part) const
+{
+    return m_answers.GetLabel(part);
+}
+
+bool CKXQuestionControl::KeepAnswersApart()
+{
+    std::vector<std::pair<CKXControl*, wxRect>> answers;
+    for (CKXControl* child : GetChildList())
+        if (IsAnswer(child))
+            answers.emplace_back(child, child->GetRect());
+    std::stable_sort(answers.begin(), answers.end(), [](const auto& a, const auto& b) {
+        return a.second.y != b.second.y ? a.second.y < b.second.y : a.second.x < b.second.x;
+    });
+    bool moved = false;
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+        const wxRect was = answers[i].second;
+        int top = was.y;
+        // Pushing it below one answer can put it onto another further down.
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t j = 0; j < i; ++j) {
+                const wxRect above = answers[j].first->GetRect();
+                const bool sideBySide = above.GetRight() < was.x || was.GetRight() < above.x;
+                if (answers[j].second.y >= was.y || sideBySide || top > above.GetBottom())
+                    continue;
+                top = above.GetBottom() + 1 + 10;
+                again = true;
+            }
+        }
+        if (top != was.y) {
+            answers[i].first->MoveBy(0, top - was.y);
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 int CKXQuestionControl::DetachChildControl(CKXControl* control)
@@ -588,7 +656,10 @@ int CKXQuestionControl::Load(const wxJSONValue& json, CKXProject* project, int m
         m_answers.Remove(part);
     m_nextReportId = 0;
     json.ItemAt("next_answer_reportid").AsInt(m_nextReportId);
-    return CKXCompositeControl::Load(json, project, major, minor, build);
+    m_loading = true;
+    const int result = CKXCompositeControl::Load(json, project, major, minor, build);
+    m_loading = false;
+    return result;
 }
 
 CKXQuestionControl* kxFindParentQuestion(CKXControl* control)

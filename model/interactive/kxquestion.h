@@ -94,6 +94,8 @@ public:
     // Mode 2 (delete): a selected title, text box or drop-down box stands for the whole
     // question, and at least two answers are always left.
     int CollectSelected(KXControlList& list, int mode) override;
+    // The letter of an answer part ("A) "), which its renderer draws before its text.
+    wxString NumberingLabelOf(const CKXControl* part) const override;
 
     // A new answer like the existing ones, below them, not added; null on no slide or for a
     // type without added answers.
@@ -109,6 +111,9 @@ public:
     CKXControl* FindInput() const;
     // The toggles of the choice answers of types 1 to 3, in child order; list is emptied first.
     int CollectToggles(std::vector<CKXToggleControl*>& list) const;
+    // Moves every answer that overlaps one above it down to 10 below that one, as answers
+    // are laid out one under the other; true when any moved.
+    bool KeepAnswersApart();
 
     int GetQuestionType() const { return m_type; }
     int GetNextAnswerReportId() const { return m_nextReportId; }
@@ -125,6 +130,8 @@ private:
 
     int m_type = 0;
     int m_nextReportId = 0;
+    // While loading, answers keep the geometry they were stored with.
+    bool m_loading = false;
     CKXAnswerList m_answers;
 };
 

@@ -29,12 +29,9 @@ public:
     // Stable: members on the same corner keep their order.
     void Sort();
 
-    int GetNumberingStyle() const { return m_numberingStyle; }
     void SetNumberingStyle(int style) { m_numberingStyle = style; }
     // 0 top to bottom then left to right; 1 to 7 the other seven reading orders.
-    int GetSortOrder() const { return m_sortOrder; }
     void SetSortOrder(int order) { m_sortOrder = order; }
-    const wxString& GetSeparator() const { return m_separator; }
     void SetSeparator(const wxString& separator) { m_separator = separator; }
     const std::vector<CKXControl*>& GetMembers() const { return m_members; }
 

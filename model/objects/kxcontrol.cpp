@@ -130,7 +130,8 @@ CKXControl::CKXControl(const CKXControl& other)
       m_itemRole(other.m_itemRole),
       m_itemText(other.m_itemText),
       m_style(other.m_style),
-      m_resource(other.m_resource)
+      m_resource(other.m_resource),
+      m_storedForm(other.m_storedForm)
 {
     if (other.m_eventManager)
         m_eventManager = std::make_unique<CKXEventManager>(*other.m_eventManager);
@@ -306,6 +307,9 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
         TakeInt(rect, "l", r.x);
         TakeInt(rect, "w", r.width);
         TakeInt(rect, "h", r.height);
+        // No size is below nothing: a negative one is drawn as a missing one.
+        r.width = std::max(0, r.width);
+        r.height = std::max(0, r.height);
         m_rect = r;
     }
     if (beforeV3) {
@@ -352,7 +356,9 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
     if (IsOlderThan(major, minor, build, 3, 8, 1))
         m_flags = (m_flags & ~kxCTRL_PLAYER_HINT) | kxCTRL_AUTO_ACCTEXT;
 
-    TakeInt(json, "showmode", m_showMode);
+    // Bits of no playback mode leave the kind's own default.
+    if (int showMode = 0; TakeInt(json, "showmode", showMode) && (showMode & ~kxSHOW_ALL) == 0)
+        m_showMode = showMode;
     const wxJSONValue& role = json.ItemAt("irole");
     if (role.IsUInt())
         m_itemRole = role.AsUInt();
@@ -675,6 +681,29 @@ void CKXControl::GetTextLayout(int& width, int& height, int& widthLimit) const
     height = 0;
 }
 
+wxString CKXControl::NumberingLabelOf(const CKXControl*) const
+{
+    return wxString();
+}
+
+wxString CKXControl::GetNumberingLabel() const
+{
+    for (const CKXControl* ancestor = m_parent; ancestor; ancestor = ancestor->GetParent()) {
+        const wxString label = ancestor->NumberingLabelOf(this);
+        if (!label.empty())
+            return label;
+    }
+    return wxString();
+}
+
+wxString CKXControl::GetDrawnHtmlText() const
+{
+    const wxString label = GetNumberingLabel();
+    if (label.empty())
+        return m_htmlText;
+    return "<span style=\"visibility:visible;\">" + label + "</span>" + m_htmlText;
+}
+
 void CKXControl::FitToText()
 {
     wxRect r = GetContentRect(true);
@@ -683,7 +712,9 @@ void CKXControl::FitToText()
     m_flags |= kxCTRL_AUTOFIT;
     GetTextLayout(width, height, limit);
     m_flags = flags;
-    const wxString text = m_htmlText.empty() ? wxString("<br />") : m_htmlText;
+    // Measured as drawn: an answer's letter takes room on its first line.
+    const wxString drawn = GetDrawnHtmlText();
+    const wxString text = drawn.empty() ? wxString("<br />") : drawn;
     const wxString page = kxMakeHtmlDocument(text, m_style.GetText());
     if (!kxGetHTMLRenderClient().Measure(page, width, height, limit, false))
         return;

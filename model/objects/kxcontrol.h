@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -31,6 +32,7 @@ class CKXResourceItemInfo;
 class CKXSlide;
 class wxJSONValue;
 class wxTextAttr;
+struct KXStoredForm;
 
 struct KXMargins
 {
@@ -86,6 +88,9 @@ public:
     virtual bool UsesBaseStyle(const CKXBaseStyle* baseStyle, bool withChildren) const;
     virtual bool UsesResource(const CKXResourceItemInfo* resource, bool withChildren) const;
     virtual int GetTextEditMode() const { return kxTEXTEDIT_RICH; }
+    // The label an ancestor draws before a part's text ("A) " of a question's answer), empty
+    // when it draws none.
+    virtual wxString NumberingLabelOf(const CKXControl* part) const;
 
     void GetUsedResources(KXResStyleMap& map) override;
     void RemapResources(KXResStyleMap& map) override;
@@ -134,6 +139,10 @@ public:
     CKXSlide* GetSlide() const { return m_slide; }
     void SetSlide(CKXSlide* slide) { m_slide = slide; }
     CKXControl* GetParent() const { return m_parent; }
+    // The label drawn before this object's text by the nearest ancestor that numbers it.
+    wxString GetNumberingLabel() const;
+    // The html that is drawn as the text: the numbering label, then the html text.
+    wxString GetDrawnHtmlText() const;
     void SetParent(CKXControl* parent) { m_parent = parent; }
     CKXControl* GetTopLevel();
 
@@ -167,6 +176,12 @@ public:
     // to find the width itself, up to the limit.
     void GetTextLayout(int& width, int& height, int& widthLimit) const;
 
+    // Where the object was read from a text it could not read whole: that text and what the
+    // object wrote just after the read, for the slide to write back what was not taken. Copies
+    // share it: an edited copy is told from the original by what it writes.
+    const std::shared_ptr<const KXStoredForm>& GetStoredForm() const { return m_storedForm; }
+    void SetStoredForm(std::shared_ptr<const KXStoredForm> form) { m_storedForm = std::move(form); }
+
     // One styled run of text as a span.
     static wxString HtmlFromRichTextAttr(const wxString& text, const wxTextAttr& format);
 
@@ -199,6 +214,7 @@ private:
     CKXStyle m_style;
     std::unique_ptr<CKXEventManager> m_eventManager;
     CKXResourceItemInfo* m_resource = nullptr;
+    std::shared_ptr<const KXStoredForm> m_storedForm;
     std::unique_ptr<CKXEffect> m_entranceEffect;
     std::unique_ptr<CKXEffect> m_exitEffect;
     wxString m_accName;

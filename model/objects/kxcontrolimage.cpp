@@ -143,6 +143,8 @@ int CKXControlImage::Load(const wxJSONValue& json, CKXProject* project, int majo
                          : nullptr);
         }
         kxReadJSONInt(json, "img_alpha", m_alpha);
+        // Drawn as the setter keeps it.
+        m_alpha = std::clamp(m_alpha, 0, 255);
         kxReadJSONInt(json, "img_hue", m_hue);
         const wxJSONValue& style = json.ItemAt("style");
         if (style.IsValid())

@@ -655,14 +655,16 @@ int CKXNote::Save(wxJSONValue& json) const
 int CKXNote::Load(const wxJSONValue& json, CKXProject* project, int major, int minor, int build)
 {
     const int result = CKXControl::Load(json, project, major, minor, build);
+    // A type no shape has is read as a missing one.
     int shapeType = 0;
-    if (json.ItemAt("shapetype").AsInt(shapeType))
+    if (json.ItemAt("shapetype").AsInt(shapeType) && IsValidShape(shapeType))
         SetShapeType(shapeType);
     else
         // Data of the current format (-1) is of format 3 or later.
         SetShapeType(major < 0 || major >= 3 ? kxSHAPE_ROUNDED_RECTANGLE : kxSHAPE_RECTANGLE);
     int noteType = kxNOTE_SHAPE;
-    json.ItemAt("type").AsInt(noteType);
+    if (!json.ItemAt("type").AsInt(noteType) || noteType < kxNOTE_SHAPE || noteType > kxNOTE_SPOTLIGHT)
+        noteType = kxNOTE_SHAPE;
     SetNoteType(noteType);
     const wxJSONValue& adjusts = json.ItemAt("adjusts");
     if (adjusts.IsArray()) {

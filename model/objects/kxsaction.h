@@ -170,13 +170,10 @@ public:
     const wxString& GetTo() const { return m_to; }
     void SetTo(const wxString& to) { m_to = to; }
     const wxString& GetSubject() const { return m_subject; }
-    void SetSubject(const wxString& subject) { m_subject = subject; }
     const wxString& GetBody() const { return m_body; }
-    void SetBody(const wxString& body) { m_body = body; }
     const wxString& GetCc() const { return m_cc; }
     void SetCc(const wxString& cc) { m_cc = cc; }
     const wxString& GetBcc() const { return m_bcc; }
-    void SetBcc(const wxString& bcc) { m_bcc = bcc; }
 
 private:
     wxString m_to;
@@ -197,7 +194,6 @@ public:
     int Load(const wxJSONValue& json, const KXLoadContext& context) override;
 
     const wxString& GetUrl() const { return m_url; }
-    void SetUrl(const wxString& url) { m_url = url; }
     int GetWindowType() const { return m_windowType; }
     void SetWindowType(int type) { m_windowType = type; }
     const wxString& GetWindowName() const { return m_windowName; }

@@ -817,6 +817,24 @@ bool CKXProject::InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRo
     return InsertSlideRow(insert, row.id, index, row.name, row.contents);
 }
 
+int CKXProject::ForEachSlideRow(const std::function<int(CKXSlide*, int)>& slide,
+                                const std::function<int(const KeptSlideRow&, int)>& kept) const
+{
+    auto next = m_unreadableRows.begin();
+    int index = 0;
+    for (CKXSlide* each : m_slides) {
+        for (; next != m_unreadableRows.end() && next->position - 1 <= index; ++next)
+            if (const int rc = kept(*next, index++))
+                return rc;
+        if (const int rc = slide(each, index++))
+            return rc;
+    }
+    for (; next != m_unreadableRows.end(); ++next)
+        if (const int rc = kept(*next, index++))
+            return rc;
+    return 0;
+}
+
 bool CKXProject::InsertProjectRow(wxSQLiteDatabase* db)
 {
     wxSQLiteStatement insert = db->Prepare(
@@ -863,9 +881,14 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
             "SELECT ?, ?, ?, ?, CAST(IFNULL([contents], '') AS TEXT) FROM [slides] WHERE (id = ?);");
         if (!insert.IsOk())
             return kxERR_WRITE_SLIDES;
-        const int count = int(m_slides.size());
-        int index = 0;
-        for (CKXSlide* slide : m_slides) {
+        const int count = int(m_slides.size() + m_unreadableRows.size());
+        const auto keep = [&](const KeptSlideRow& row, int index) {
+            if (InsertKeptSlideRow(insert, row, index))
+                return 0;
+            wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
+            return int(kxERR_WRITE_SLIDES);
+        };
+        result = ForEachSlideRow([&](CKXSlide* slide, int index) {
             if (count > 0)
                 ReportProgress(95 * index / count);
             const bool dirty = forBackup ? slide->IsChangedSinceBackup() : slide->IsChangedSinceSave();
@@ -882,20 +905,11 @@ int CKXProject::SaveSlides(wxSQLiteDatabase* db, bool forBackup)
             }
             if (copied <= 0 && !InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), slide->ToJSONUTF8())) {
                 wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
-                result = kxERR_WRITE_SLIDES;
-                break;
+                return int(kxERR_WRITE_SLIDES);
             }
             written.push_back(slide);
-            ++index;
-        }
-        for (const KeptSlideRow& row : m_unreadableRows) {
-            if (result != 0)
-                break;
-            if (!InsertKeptSlideRow(insert, row, index++)) {
-                wxLogMessage("Error while saving slides: %s", db->GetErrorMessage());
-                result = kxERR_WRITE_SLIDES;
-            }
-        }
+            return 0;
+        }, keep);
     }
     if (result == 0 && (db->Execute("DROP TABLE IF EXISTS [slides];") == -1000 ||
                         db->Execute("ALTER TABLE [slides_temp] RENAME TO [slides];") == -1000))
@@ -1072,19 +1086,21 @@ int CKXProject::CopyToNewFile(const wxString& path)
         wxSQLiteStatement insert = PrepareSlideInsert(target);
         if (!insert.IsOk())
             return kxERR_WRITE_SLIDES;
-        const int count = int(m_slides.size());
-        int index = 0;
-        for (CKXSlide* slide : m_slides) {
-            if (count > 0)
-                ReportProgress(50 * index / count);
-            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(), slide->ToJSONUTF8()))
-                return kxERR_WRITE_SLIDES;
-            written.push_back(slide);
-        }
-        for (const KeptSlideRow& row : m_unreadableRows) {
-            if (!InsertKeptSlideRow(insert, row, index++))
-                return kxERR_WRITE_SLIDES;
-        }
+        const int count = int(m_slides.size() + m_unreadableRows.size());
+        const int rows = ForEachSlideRow(
+            [&](CKXSlide* slide, int index) {
+                if (count > 0)
+                    ReportProgress(50 * index / count);
+                if (!InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), slide->ToJSONUTF8()))
+                    return int(kxERR_WRITE_SLIDES);
+                written.push_back(slide);
+                return 0;
+            },
+            [&](const KeptSlideRow& row, int index) {
+                return InsertKeptSlideRow(insert, row, index) ? 0 : int(kxERR_WRITE_SLIDES);
+            });
+        if (rows != 0)
+            return rows;
         const auto& items = m_resources->GetItems();
         int i = 0;
         const int itemCount = std::max<int>(1, int(items.size()));

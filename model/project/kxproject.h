@@ -179,7 +179,6 @@ public:
     bool IsStorageOpen() const { return m_id > 0 && m_db.IsOpen(); }
     void ReportProgress(int percent);
     void SetProgressManager(CKXProgressManager* manager) { m_progress = manager; }
-    CKXProgressManager* GetProgressManager() const { return m_progress; }
 
     // ---- properties
     int GetId() const { return m_id; }
@@ -196,7 +195,6 @@ public:
     void SetCopyright(const wxString& text) { m_copyright = text; }
     wxString GetHomepage() const { return m_homepage; }
     void SetHomepage(const wxString& text) { m_homepage = text; }
-    wxString GetLastSavedBy() const { return m_lastSavedBy; }
     wxString GetFormatVersion() const { return m_formatVersion; }
     const wxDateTime& GetCreated() const { return m_created; }
     const wxDateTime& GetModifiedTime() const { return m_modifiedTime; }
@@ -213,7 +211,6 @@ public:
     CKXProjectExtendedInfo& GetExtendedInfo() { return m_extInfo; }
     const CKXProjectExtendedInfo& GetExtendedInfo() const { return m_extInfo; }
     wxString GetPassword() const { return m_password; }
-    wxString GetBackupPassword() const { return m_backupPassword; }
     wxString GetFilePath() const;
     wxString GetBackupPath() const { return m_backupPath; }
     void SetBackupPath(const wxString& path) { m_backupPath = path; }
@@ -310,6 +307,10 @@ private:
     bool InsertSlideRow(wxSQLiteStatement& insert, int id, int index, const wxString& name,
                         std::string_view contents) const;
     bool InsertKeptSlideRow(wxSQLiteStatement& insert, const KeptSlideRow& row, int index) const;
+    // The slides and the rows kept unread, in the file's order with each kept row at the place
+    // it was read from, with their indexes from 0; the first code other than 0 ends the walk.
+    int ForEachSlideRow(const std::function<int(CKXSlide*, int)>& slide,
+                        const std::function<int(const KeptSlideRow&, int)>& kept) const;
     // The two ways of save as: a new file written beside the target (saved projects, and
     // targets that exist), or the never-saved file moved there.
     int CopyToNewFile(const wxString& path);

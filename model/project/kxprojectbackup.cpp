@@ -269,19 +269,20 @@ int CKXProject::Recover(const wxString& path)
         wxSQLiteStatement insert = PrepareSlideInsert(db);
         if (!insert.IsOk())
             return kxERR_WRITE_SLIDES;
-        const int count = int(m_slides.size());
-        int index = 0;
-        for (CKXSlide* slide : m_slides) {
-            if (m_progress && !m_progress->UpdateProgress(95 * index / count, wxString()))
-                return kxERR_LOAD_STOPPED;
-            if (!InsertSlideRow(insert, slide->GetId(), index++, slide->GetName(),
-                                slide->ToJSONUTF8()))
-                return kxERR_WRITE_SLIDES;
-        }
-        for (const KeptSlideRow& row : m_unreadableRows) {
-            if (!InsertKeptSlideRow(insert, row, index++))
-                return kxERR_WRITE_SLIDES;
-        }
+        const int count = int(m_slides.size() + m_unreadableRows.size());
+        const int rows = ForEachSlideRow(
+            [&](CKXSlide* slide, int index) {
+                if (m_progress && !m_progress->UpdateProgress(95 * index / count, wxString()))
+                    return int(kxERR_LOAD_STOPPED);
+                if (!InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), slide->ToJSONUTF8()))
+                    return int(kxERR_WRITE_SLIDES);
+                return 0;
+            },
+            [&](const KeptSlideRow& row, int index) {
+                return InsertKeptSlideRow(insert, row, index) ? 0 : int(kxERR_WRITE_SLIDES);
+            });
+        if (rows != 0)
+            return rows;
         insert.Finalize();
         for (const auto& [id, item] : m_resources->GetItems()) {
             if (item->IsDeleted())
@@ -355,8 +356,8 @@ wxString CKXProject::DescribeDamage(int maxLines) const
             line += (first ? " " : ", ") + part;
             first = false;
         };
-        if (slide.HasDamagedKeys())
-            add(_("its own settings"));
+        for (const wxString& part : slide.GetDamagedParts())
+            add(part);
         const std::vector<wxString>& objects = slide.GetDamagedObjects();
         for (std::size_t i = 0; i < objects.size() && i < kObjectsNamed; ++i)
             add(objects[i]);

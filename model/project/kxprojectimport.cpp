@@ -54,21 +54,30 @@ void kxImportResourcesForClients(const std::vector<CKXResourceStyleClient*>& cli
 
     std::vector<CKXResourceItemInfo*> plain;
     std::vector<CKXResourceItemInfo*> composed;
+    std::vector<CKXResourceItemInfo*> revivedPlain;
+    std::vector<CKXResourceItemInfo*> revivedComposed;
     for (auto& [key, value] : resourceMap) {
         auto* item = static_cast<CKXResourceItemInfo*>(key);
         if (IsBuiltInResource(item))
             continue;
         if (CKXResourceItemInfo* own = tables.resources->GetItemByUuid(item->GetUuid())) {
-            if (own->IsDeleted()) {
-                own->SetDeleted(false);
-                own->SetModified(true);
-                own->SetNeedsBackup(true);
-                Append(newItems, own);
-            }
+            // Every deleted item is noted before any is revived: reviving a composed medium
+            // revives its segments too, and the map's order is that of addresses.
+            if (own->IsDeleted())
+                (own->GetLogicalMediaData() ? revivedComposed : revivedPlain).push_back(own);
             value = own;
             continue;
         }
         (item->GetLogicalMediaData() ? composed : plain).push_back(item);
+    }
+    std::sort(revivedPlain.begin(), revivedPlain.end(), ById);
+    std::sort(revivedComposed.begin(), revivedComposed.end(), ById);
+    revivedPlain.insert(revivedPlain.end(), revivedComposed.begin(), revivedComposed.end());
+    for (CKXResourceItemInfo* own : revivedPlain) {
+        own->SetDeleted(false);
+        own->SetModified(true);
+        own->SetNeedsBackup(true);
+        Append(newItems, own);
     }
     // A composed medium refers to the plain media it is made of, so those come first.
     std::sort(plain.begin(), plain.end(), ById);

@@ -49,40 +49,56 @@ bool IsOlderOrEqual(int major, int minor, int build, int m, int n, int b)
     return build <= b;
 }
 
-// Whether stored holds the members written holds, each of the same shape, and no other one
-// but besides.
-bool SameMembers(const wxJSONValue& stored, const wxJSONValue& written, const char* besides)
+// What a slide's own key affects, in the author's words. A key the reader does not know is
+// told by what it holds, so a list of objects stored under a name gone wrong is still "its
+// objects".
+wxString DescribeSlidePart(std::string_view name, const wxJSONValue& stored)
 {
-    if (!stored.IsObject())
-        return false;
-    const int extra = besides && stored.Find(besides) ? 1 : 0;
-    if (stored.Size() != written.Size() + extra)
-        return false;
-    for (std::size_t i = 0; i < std::size_t(written.Size()); ++i) {
-        const wxJSONValue* member = stored.Find(written.MemberNameAt(i));
-        if (!member || !member->IsSameShape(written.MemberAt(i)))
-            return false;
-    }
-    return true;
+    const auto holds = [](const wxJSONValue& value, const char* key) {
+        if (value.IsArray() && value.Size() > 0)
+            return value.ItemAt(0).IsObject() && value.ItemAt(0).HasMember(key);
+        return value.IsObject() && value.HasMember(key);
+    };
+    if (name == "controls" || (stored.IsArray() && holds(stored, "kind")))
+        return _("its objects");
+    if (name == "cursorpath" || holds(stored, "cursors"))
+        return _("its cursor path");
+    if (name == "closedcaption" || holds(stored, "capnodes"))
+        return _("its captions");
+    if (name == "zoom-n-pans" || name == "zoom" || (stored.IsArray() && holds(stored, "show_mode")))
+        return _("its zoom areas");
+    if (name == "ineff")
+        return _("its transition");
+    if (name == "bg_image" || name == "bg_color")
+        return _("its background");
+    if (name == "active_win")
+        return _("its active window area");
+    if (name == "timestamp" || name == "duration")
+        return _("its timing");
+    if (name == "visible" || name == "locked")
+        return _("whether it is shown and locked");
+    if (name == "description")
+        return _("its description");
+    if (name == "html")
+        return _("its text");
+    if (name == "grouptitle")
+        return _("its group title");
+    if (name == "auto_acctext" || name == "accname" || name == "accdesc")
+        return _("its texts for screen readers");
+    if (name == "nextcontrolid")
+        return _("the numbers of its new objects");
+    return wxString::Format(_("a setting this version does not know (\"%s\")"),
+                            wxString::FromUTF8(name.data(), name.size()));
 }
 
-// Whether a text written back from what was read has the form of the stored one: the same
-// keys in every object, as many elements in every array. The writer puts down a key for every
-// value the reader took, and leaves one out only where what it read leaves it out, so a
-// stored key the reader did not know, or one it looked for in vain, shows as a difference.
-bool SameShape(const wxJSONValue& stored, const wxJSONValue& written)
+// The keys of an object that were not read as stored, for the damage report.
+wxString DescribeKeys(const std::vector<std::string>& keys)
 {
-    return stored.IsSameShape(written);
-}
-
-// The slide's own keys, its objects aside: they are compared one by one.
-bool SameOwnShape(const wxJSONValue& stored, const wxJSONValue& own)
-{
-    const wxJSONValue* controls = stored.IsObject() ? stored.Find("controls") : nullptr;
-    // The writer leaves an empty list out.
-    if (controls && (!controls->IsArray() || controls->Size() == 0))
-        return false;
-    return SameMembers(stored, own, "controls");
+    wxString text;
+    for (const std::string& key : keys)
+        if (!key.empty())
+            text += (text.empty() ? "\"" : ", \"") + wxString::FromUTF8(key) + "\"";
+    return text;
 }
 
 // How the damage report names an object: its name, or the start of its text, after its kind.
@@ -254,7 +270,8 @@ void CKXSlide::Clear()
     DeleteAllZoomAreas();
     m_keptControls.clear();
     m_damagedObjects.clear();
-    m_damagedKeys = false;
+    m_damagedParts.clear();
+    m_storedForm.reset();
     m_project = nullptr;
     m_cursorPath.reset();
     SetClosedCaption(nullptr);
@@ -301,6 +318,7 @@ CKXSlide* CKXSlide::Clone(bool deep) const
         copy->m_captions = m_captions->Clone();
         copy->m_captions->SetSlide(copy);
         copy->m_keptControls = m_keptControls;
+        copy->m_storedForm = m_storedForm;
         for (const CKXControl* control : m_controls) {
             std::unique_ptr<CKXControl> clone = control->Clone();
             if (clone && copy->AddTopLevelControl(clone.get(), -1) >= 0)
@@ -458,6 +476,8 @@ wxString CKXSlide::GetAccText() const
 bool CKXSlide::WriteJSON(wxJSONValue& value) const
 {
     WriteContents(value, true);
+    if (m_storedForm)
+        value = kxMergeStoredForm(m_storedForm->stored, m_storedForm->read, value);
     return true;
 }
 
@@ -494,10 +514,14 @@ void CKXSlide::WriteContents(wxJSONValue& value, bool objects) const
         for (const CKXControl* control : m_controls) {
             for (; kept != m_keptControls.end() && kept->index <= index; ++kept)
                 controls.Append(kept->json);
-            wxJSONValue object(wxJSONTYPE_OBJECT);
-            if (control->Save(object) == 0)
-                controls.Append(std::move(object));
             ++index;
+            wxJSONValue object(wxJSONTYPE_OBJECT);
+            if (control->Save(object) != 0)
+                continue;
+            if (const auto& form = control->GetStoredForm())
+                controls.Append(kxMergeStoredForm(form->stored, form->read, object));
+            else
+                controls.Append(std::move(object));
         }
         for (; kept != m_keptControls.end(); ++kept)
             controls.Append(kept->json);
@@ -633,13 +657,20 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
                 continue;
             }
             // What is read is written back the same way, so an object of the current format
-            // whose text the writer would not give again lost a key or holds one it never
-            // writes: a value was read as its default.
+            // whose text the writer would not give again lost a key, holds one it never writes
+            // or a value it could not take as it was: that value was read as its fallback. The
+            // stored text is kept, for every save to write back where the object is unchanged.
             if (currentFormat) {
                 wxJSONValue written(wxJSONTYPE_OBJECT);
-                if (control->Save(written) != 0 || !SameShape(element, written)) {
+                const bool saved = control->Save(written) == 0;
+                const std::vector<std::string> keys = kxDifferingMembers(element, written);
+                if (!saved || !keys.empty()) {
                     wxLogMessage("CKXSlide::ParseContents: Object %d was not read whole", control->GetId());
-                    m_damagedObjects.push_back(DescribeObject(control.get(), element));
+                    const wxString what = DescribeObject(control.get(), element);
+                    const wxString which = saved ? DescribeKeys(keys) : wxString();
+                    m_damagedObjects.push_back(which.empty() ? what : wxString::Format("%s (%s)", what, which));
+                    if (saved)
+                        control->SetStoredForm(std::make_shared<const KXStoredForm>(KXStoredForm{element, written}));
                 }
             }
             control.release();
@@ -680,9 +711,21 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
     if (currentFormat) {
         wxJSONValue own(wxJSONTYPE_OBJECT);
         WriteContents(own, false);
-        m_damagedKeys = !SameOwnShape(value, own);
-        if (m_damagedKeys)
+        for (const std::string& key : kxDifferingMembers(value, own)) {
+            // The objects are compared one by one; the writer leaves an empty list out.
+            const wxJSONValue& stored = value.ItemAt(key);
+            if (key == "controls" && stored.IsArray() && stored.Size() > 0)
+                continue;
+            const wxString part = DescribeSlidePart(key, stored);
+            if (std::find(m_damagedParts.begin(), m_damagedParts.end(), part) == m_damagedParts.end())
+                m_damagedParts.push_back(part);
+        }
+        if (!m_damagedParts.empty()) {
             wxLogMessage("CKXSlide::ParseContents: Slide %d was not read whole", m_id);
+            wxJSONValue read(wxJSONTYPE_OBJECT);
+            WriteContents(read, true);
+            m_storedForm = std::make_shared<const KXStoredForm>(KXStoredForm{value, std::move(read)});
+        }
     }
     return true;
 }

@@ -20,6 +20,7 @@
 #include "model/objects/kxcontrol.h"
 #include "model/styles/kxeffect.h"
 #include "model/base/kxresourcestyleclient.h"
+#include "model/base/kxstoredform.h"
 #include "platform/json/jsonvalue.h"
 
 class CKXProject;
@@ -134,8 +135,11 @@ public:
     // slide's own keys.
     int GetDamagedControlCount() const { return int(m_damagedObjects.size()); }
     const std::vector<wxString>& GetDamagedObjects() const { return m_damagedObjects; }
-    bool HasDamagedKeys() const { return m_damagedKeys; }
-    bool IsDamaged() const { return m_damagedKeys || !m_damagedObjects.empty(); }
+    bool HasDamagedKeys() const { return !m_damagedParts.empty(); }
+    // What the slide's own keys that could not be read affect, in the author's words ("its
+    // objects", "its captions"), each once.
+    const std::vector<wxString>& GetDamagedParts() const { return m_damagedParts; }
+    bool IsDamaged() const { return !m_damagedParts.empty() || !m_damagedObjects.empty(); }
     void SetNextControlId(int id) { m_nextControlId = id; }
 
     CKXEffect* GetEffect() const { return m_effect.get(); }
@@ -262,7 +266,10 @@ private:
     // Of the last text read: the objects kept unread, or of the current format and not written
     // back with the keys they were stored with; and whether the slide's own keys were not.
     std::vector<wxString> m_damagedObjects;
-    bool m_damagedKeys = false;
+    std::vector<wxString> m_damagedParts;
+    // The text last read and what the slide wrote just after reading it, when its own keys
+    // could not be read whole: written back wherever nothing has changed since.
+    std::shared_ptr<const KXStoredForm> m_storedForm;
     int m_nextControlId = 1;
     // While a text is read: objects without an id are numbered once every stored id is known.
     bool m_numberLater = false;

@@ -304,10 +304,10 @@ wxImage CKXSlideRenderer::RenderToImage(double scale)
     return bitmap.IsNull() ? wxImage() : bitmap.ConvertToImage();
 }
 
-std::shared_ptr<fipImage> CKXSlideRenderer::RenderToFipImage(double scale)
+std::shared_ptr<fipImage> CKXSlideRenderer::RenderToFipImage(double scale, bool withoutAlpha)
 {
     const CKXGraphicsBitmap bitmap = RenderToBitmap(scale);
-    return bitmap.IsNull() ? nullptr : bitmap.ConvertToFipImage();
+    return bitmap.IsNull() ? nullptr : bitmap.ConvertToFipImage(withoutAlpha);
 }
 
 CKXEffectAnimation* CKXSlideRenderer::GetEffectAnimator(wxInt64 time)

@@ -89,7 +89,8 @@ public:
     // called again and again saves making a new bitmap each time. False without a project.
     bool RenderInto(CKXGraphicsBitmap& target, double scale);
     wxImage RenderToImage(double scale);
-    std::shared_ptr<fipImage> RenderToFipImage(double scale);
+    // withoutAlpha: 24 bits, for a writer that takes no alpha channel (JPEG).
+    std::shared_ptr<fipImage> RenderToFipImage(double scale, bool withoutAlpha = false);
 
     // The entrance effect's animation while it plays at the time, or null.
     CKXEffectAnimation* GetEffectAnimator(wxInt64 time);

@@ -104,14 +104,12 @@ public:
     CKXResourcesTableMan& operator=(const CKXResourcesTableMan&) = delete;
 
     void SetDatabasePath(const wxString& path) { m_databasePath = path; }
-    const wxString& GetDatabasePath() const { return m_databasePath; }
     wxString GetExternalFilesDir() const { return kxGetExternalFilesDir(m_databasePath); }
     wxCriticalSection* GetSection() const { return m_section; }
     // A password-protected database keeps every resource's bytes in its rows, however large:
     // an external file would lie beside it in the clear. External files it already has are
     // still read.
     void SetProtected(bool isProtected) { m_protected = isProtected; }
-    bool IsProtected() const { return m_protected; }
     wxSQLiteDatabase* GetDatabase() const { return m_db; }
     int GetNextId() const { return m_nextId; }
 
@@ -226,8 +224,6 @@ public:
     void RemoveFromCaches(int id);
     CKXLRUCache<wxImage>& GetImageCache() { return m_imageCache; }
     CKXLRUCache<CKXResourceFile>& GetFileCache() { return m_fileCache; }
-    CKXThumbnailCache& GetThumbnailCache() { return m_thumbnailCache; }
-    CKXThumbnailCache& GetPreviewFrameCache() { return m_previewCache; }
 
 private:
     std::vector<unsigned char> ReadImageData(int id);

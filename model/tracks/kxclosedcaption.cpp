@@ -25,6 +25,9 @@ void CKXCaptionNode::Load(const wxJSONValue& json)
     kxReadJSONInt(json, "id", id);
     kxReadJSONInt(json, "duration", duration);
     kxReadJSONInt(json, "starttime", gap);
+    // A stretch of time is never negative: one stored so is read as none.
+    duration = std::max(0, duration);
+    gap = std::max(0, gap);
     kxReadJSONInt(json, "speed", speed);
     kxReadJSONInt(json, "volume", volume);
     kxReadJSONString(json, "text", text);

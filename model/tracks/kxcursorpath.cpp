@@ -8,6 +8,7 @@
 #include "core/kxgeometry.h"
 #include "core/kxvaluetext.h"
 #include "model/base/kxjsonfields.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -478,12 +479,6 @@ CKXCursor* CKXCursorPath::GetNextCursor(const CKXCursor* stop) const
     return index >= 0 ? GetCursor(index + 1) : nullptr;
 }
 
-CKXCursor* CKXCursorPath::GetPreviousCursor(const CKXCursor* stop) const
-{
-    const int index = IndexOf(stop);
-    return index > 0 ? GetCursor(index - 1) : nullptr;
-}
-
 CKXCursor* CKXCursorPath::InsertCursor(std::unique_ptr<CKXCursor> stop, int index)
 {
     if (!stop)
@@ -614,10 +609,14 @@ int CKXCursorPath::Load(const wxJSONValue& json, CKXProject* project, int major,
     kxReadJSONBool(json, "visible", m_visible);
     kxReadJSONBool(json, "locked", m_locked);
     kxReadJSONBool(json, "show_to_end", m_showToEnd);
-    kxReadJSONInt(json, "show_mode", m_showMode);
+    // Bits of no playback mode leave the path's own default.
+    if (int showMode = 0; kxReadJSONInt(json, "show_mode", showMode) && (showMode & ~kxSHOW_ALL) == 0)
+        m_showMode = showMode;
     wxString highlight;
-    if (kxReadJSONString(json, "high_light", highlight))
-        m_highlight.FromString(highlight);
+    if (kxReadJSONString(json, "high_light", highlight) && m_highlight.FromString(highlight) &&
+        (m_highlight.type < -1 || m_highlight.type > 1))
+        // A highlight of no known shape draws nothing, as one of none does.
+        m_highlight.type = -1;
 
     const wxJSONValue* stops = json.Find("cursors");
     if (!stops || !stops->IsArray())

@@ -257,7 +257,6 @@ public:
     // -1 when the stop is not on this path.
     int IndexOf(const CKXCursor* stop) const;
     CKXCursor* GetNextCursor(const CKXCursor* stop) const;
-    CKXCursor* GetPreviousCursor(const CKXCursor* stop) const;
 
     // Before the stop at index; -1 or any index at or past the count appends.
     CKXCursor* InsertCursor(std::unique_ptr<CKXCursor> stop, int index);

@@ -6,6 +6,7 @@
 #include "core/kxgeometry.h"
 #include "graphics/context/contextbase.h"
 #include "model/base/kxjsonfields.h"
+#include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 
@@ -128,7 +129,9 @@ void CKXZoomArea::Load(const wxJSONValue& json)
         SetDuration(value);
     kxReadJSONBool(json, "visible", m_visible);
     kxReadJSONBool(json, "locked", m_locked);
-    kxReadJSONInt(json, "show_mode", m_showMode);
+    // Bits of no playback mode leave the area's own default.
+    if (int showMode = 0; kxReadJSONInt(json, "show_mode", showMode) && (showMode & ~kxSHOW_ALL) == 0)
+        m_showMode = showMode;
 }
 
 void CKXZoomArea::LoadAlt(const wxJSONValue& json, CKXZoomArea& zoomOut)

@@ -682,18 +682,6 @@ std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>&
     return items;
 }
 
-KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y)
-{
-    KXAtspiNode found;
-    for (KXAtspiNode& item : kxAtspiShowingMenuItems(windows)) {
-        // In the order of the tree a submenu's items follow the item that opens it, so the
-        // last item holding the point is the one on top.
-        if (const auto rect = item.Extents(); rect && rect->Contains(x, y))
-            found = std::move(item);
-    }
-    return found;
-}
-
 namespace {
 
 bool IsControlRole(int role)

@@ -148,11 +148,6 @@ std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std
 // walk of what shows); with `listItems`, the items of lists too.
 std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows, bool listItems = false);
 
-// The item of an open menu at a screen point, below `windows`: an open menu lies in a popup of
-// its own, outside the extents of the window that holds it, where a walk down by extents
-// never finds it. Empty when no showing menu item holds the point.
-KXAtspiNode kxAtspiMenuItemAt(const std::vector<KXAtspiNode>& windows, int x, int y);
-
 // The deepest object at a screen point inside the showing windows of `windows`. The window
 // whose extents are `shown` (the window the screen shows at the point) wins; else, when
 // several hold the point, the active one, as it lies above the others of its application. A

@@ -56,7 +56,6 @@ public:
     int Parse(const std::string& utf8, wxJSONValue* value) { return Parse(std::string_view(utf8), value); }
 
     const wxArrayString& GetErrors() const { return m_errors; }
-    const wxArrayString& GetWarnings() const { return m_warnings; }
     int GetErrorCount() const { return static_cast<int>(m_errors.size()); }
     int GetWarningCount() const { return static_cast<int>(m_warnings.size()); }
 

@@ -65,7 +65,6 @@ public:
     int GetProfileCount() const { return static_cast<int>(m_profiles.size()); }
     // Null outside 0..count-1. Pending edits reach it on ApplyChanges.
     wxKeyProfile* GetProfile(int n) const;
-    int GetSelProfileIdx() const { return m_selected; }
     // Shows profile n as it is stored, dropping pending edits.
     void SetSelProfile(int n);
     // Writes the pending edits (shortcuts and name) into the selected profile.

@@ -277,13 +277,13 @@ private:
         return out;
     }
 
-    // The template is copied into the document's numbering; the paragraph's level takes the
-    // template's first level, so a list nested by level numbers keeps the marks it was given.
+    // The template is copied into the document's numbering; the paragraph takes the template's
+    // level it is at, with the marks and the counter of that level.
     void Apply(const ListDef& templ)
     {
         for (ParaFormat* p : Paras()) {
             ListDef def;
-            def.levels[p->level] = templ.levels[0];
+            def.levels[p->level] = templ.levels[p->level];
             p->numId = m_doc->ListFor(def);
         }
     }

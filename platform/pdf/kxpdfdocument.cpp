@@ -218,13 +218,6 @@ void KXPdfDocument::SetTextColour(int red, int green, int blue)
     m_textColour[2] = blue / 255.0;
 }
 
-void KXPdfDocument::SetDrawColour(int red, int green, int blue)
-{
-    m_drawColour[0] = red / 255.0;
-    m_drawColour[1] = green / 255.0;
-    m_drawColour[2] = blue / 255.0;
-}
-
 void KXPdfDocument::SetMargins(double left, double top, double right)
 {
     m_left = left;

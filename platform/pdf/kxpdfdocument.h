@@ -67,7 +67,6 @@ public:
     wxString GetFontFace(const wxString& family) const;
 
     void SetTextColour(int red, int green, int blue);
-    void SetDrawColour(int red, int green, int blue);
 
     // Page geometry, millimetres.
     void SetMargins(double left, double top, double right);

@@ -187,15 +187,3 @@ void KXSWFInput::SkipMatrix()
     Bits(bits);
     Align();
 }
-
-void KXSWFInput::SkipColorTransform(bool withAlpha)
-{
-    Align();
-    const bool hasAdd = Bits(1);
-    const bool hasMult = Bits(1);
-    const int bits = int(Bits(4));
-    const int fields = (withAlpha ? 4 : 3) * (int(hasAdd) + int(hasMult));
-    for (int i = 0; i < fields; ++i)
-        Bits(bits);
-    Align();
-}

@@ -114,7 +114,6 @@ public:
     // Skips a RECT, a MATRIX or a CXFORM (with alpha or without).
     void SkipRect();
     void SkipMatrix();
-    void SkipColorTransform(bool withAlpha);
 
     bool Ok() const { return m_ok; }
     bool AtEnd() const { return m_pos >= m_data.size(); }

@@ -338,17 +338,6 @@ std::uint32_t KXX11Desktop::ModifierFlags(std::uint32_t mask)
     return flags;
 }
 
-bool KXX11Desktop::QueryKeymap(std::array<std::uint8_t, 32>& keys)
-{
-    if (!m_conn)
-        return false;
-    auto reply = Take(xcb_query_keymap_reply(m_conn.get(), xcb_query_keymap(m_conn.get()), nullptr));
-    if (!reply)
-        return false;
-    std::copy(std::begin(reply->keys), std::end(reply->keys), keys.begin());
-    return true;
-}
-
 bool KXX11Desktop::TakeInputMark(std::uint32_t keycode, std::uint32_t& extra)
 {
     if (!m_conn)

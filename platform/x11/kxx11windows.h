@@ -61,8 +61,6 @@ public:
     bool QueryPointer(KXX11Pointer& pointer);
     // 1 Alt, 2 Ctrl, 4 Shift, 8 the Windows (Super) key, from a pointer mask.
     static std::uint32_t ModifierFlags(std::uint32_t mask);
-    // The down state of every key code (32 bytes, one bit per code).
-    bool QueryKeymap(std::array<std::uint8_t, 32>& keys);
     // The extra information a simulated key-down of that key code carries (KXX11Input::Key),
     // taken off the root so that it goes with one key-down only; false when it has none.
     bool TakeInputMark(std::uint32_t keycode, std::uint32_t& extra);

@@ -381,6 +381,10 @@ TEST_F(EditCommands, DeletingSlidesSelectsTheNextUnselectedOrTheOneBefore)
         CKXSlide* current = m_project->GetCurrentSlide();
         EXPECT_EQ(current ? current->GetName().utf8_string() : std::string(), c.current);
         EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Delete Slide");
+        // The status bar counts what is left, not what was selected before.
+        EXPECT_EQ(StatusText(0), c.left.empty() ? wxString("Ready")
+                                                : wxString::Format("Slide: %d of %zu", m_project->GetCurrentSlideIndex() + 1,
+                                                                   c.left.size()));
         m_doc->GetCommandProcessor()->Undo();
         EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
     }

@@ -30,6 +30,7 @@
 #include "tests/support/wxguienv.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
+#include "widgets/kxshapepopupmenu.h"
 
 // After the toolkit's headers: Xlib's macros break them.
 #include <X11/Xutil.h>
@@ -789,4 +790,47 @@ TEST_F(ShownViewInsert, TheTimelinesJoinToolMergesTheSelectedSoundsIntoTheEarlie
     EXPECT_EQ(history->GetCurrentCommand()->GetName(), "Join Audio/Video Objects");
     Command(16006);
     EXPECT_EQ(slide->GetControls().size(), 2u);
+}
+
+// The arrow at the right end of the Shape tool opens the twelve shapes under it; a click on the
+// second cell of the second row inserts a Left Arrow note on the slide, in one step.
+TEST_F(ShownViewInsert, TheShapeToolsArrowOpensTheShapesAndACellInsertsItsShape)
+{
+    CKestrixDoc* doc = Open(MakeProject("shape.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    ASSERT_TRUE(slide->GetControls().empty());
+    const size_t steps = doc->GetCommandProcessor()->GetCommands().GetCount();
+    wxAuiToolBar* bar = nullptr;
+    const auto findBar = [&] {
+        wxAuiPaneInfoArray& panes = m_main->GetAuiManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount() && !bar; ++i)
+            if (auto* tools = dynamic_cast<wxAuiToolBar*>(panes.Item(i).window);
+                tools && panes.Item(i).IsShown() && tools->IsShownOnScreen() && tools->FindTool(16065))
+                bar = tools;
+        return bar != nullptr;
+    };
+    ASSERT_TRUE(kxtest::YieldUntil(findBar, 30000));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return bar->GetToolEnabled(16065); }, 30000));
+    const auto shapes = [&]() -> CKXShapePopupMenu* {
+        for (wxWindow* child : bar->GetChildren())
+            if (auto* popup = dynamic_cast<CKXShapePopupMenu*>(child); popup && popup->IsShownOnScreen())
+                return popup;
+        return nullptr;
+    };
+    ASSERT_TRUE(kxtest::PointInto(bar, [bar] {
+        const wxRect tool = bar->GetToolRect(16065);
+        return bar->ClientToScreen(wxPoint(tool.GetRight() - 3, tool.y + tool.height / 2));
+    }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return shapes() != nullptr; }, 30000)) << "no shapes under the tool";
+    ASSERT_TRUE(kxtest::PointInto(shapes(), [&] { return shapes()->ClientToScreen(wxPoint(6 + 48 + 24, 6 + 48 + 24)); }));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return slide->GetControls().size() == 1; }, 30000)) << "nothing inserted";
+    const auto* note = dynamic_cast<const CKXNote*>(slide->GetControls()[0]);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetShapeType(), kxSHAPE_LEFT_ARROW);
+    EXPECT_EQ(shapes(), nullptr) << "the shapes stayed open";
+    EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), steps + 1);
 }

@@ -29,6 +29,13 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
+#include "model/project/kxslide.h"
+#include "model/styles/kxtextstyle.h"
+#include "canvas/objects/kxnotesceneitem.h"
+#include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
@@ -489,4 +496,65 @@ TEST_F(SlidePictureMenu, ThePictureOfASlideAtThePlayHeadLeavesOutWhatComesLater)
     const wxPoint empty(700, 20);
     EXPECT_NE(at(early.GetPosition() + early.GetSize() / 2), at(empty)) << "the object shown at the play head is missing";
     EXPECT_EQ(at(late.GetPosition() + late.GetSize() / 2), at(empty)) << "the object that comes later is in the picture";
+}
+
+// A colour picked for an answer's label is the colour the Text Color tool's button gives next,
+// here to a note.
+TEST_F(SlideCommands, TheTextColorButtonGivesTheColourLastPickedForAnAnswer)
+{
+    const std::filesystem::path path = m_dir / "quiz.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(kxtest::P(path), true, "Quiz", wxString()), 0);
+        auto* slide = new CKXSlide();
+        ASSERT_EQ(project.AddSlide(slide), 0);
+        auto question = std::make_unique<CKXQuestionControl>(kxQUESTION_MULTIPLE_CHOICE, false, &project);
+        question->SetRect(wxRect(300, 40, 300, 200));
+        ASSERT_GE(slide->AddTopLevelControl(question.release(), -1), 0);
+        std::unique_ptr<CKXControl> note = KXControlFactory::Get()->CreateControl(kxCONTROL_NOTE);
+        note->SetRect(wxRect(20, 300, 120, 60));
+        note->SetHtmlText("<p>Text</p>");
+        ASSERT_GE(slide->AddTopLevelControl(note.release(), -1), 0);
+        ASSERT_EQ(project.Save(), 0);
+    }
+    kxSetLastTextColour(0x0000ff);
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CKXSlideCanvas* canvas = ShowCanvas(doc);
+    ASSERT_NE(canvas, nullptr);
+    CKXSlideSceneGraph* graph = canvas->GetSlideGraph();
+    const KXControlList& objects = doc->GetProject()->GetCurrentSlide()->GetControls();
+    auto* question = dynamic_cast<CKXQuestionControl*>(objects.front());
+    ASSERT_NE(question, nullptr);
+    CKXControl* note = objects.back();
+    CKXAnswerControl* answer = nullptr;
+    for (CKXControl* child : *question->GetChildren())
+        if (!answer)
+            answer = dynamic_cast<CKXAnswerControl*>(child);
+    ASSERT_NE(answer, nullptr);
+    const auto select = [&](std::initializer_list<CKXControl*> chosen) {
+        graph->DeselectAllAndRefresh();
+        for (CKXControl* object : chosen)
+            graph->FindObjectItem(object)->SetSelected(true);
+        graph->CommitPendingActions();
+    };
+
+    // Red from the colour panel, which sends its choice as the tool's choice event.
+    select({question, answer});
+    wxCommandEvent red(wxEVT_CHOICE, 18238);
+    red.SetExtraLong(0xff0000);
+    red.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(red);
+    const CKXTextStyle* label = answer->GetLabel()->GetStyle().GetText();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetTextColour(), *wxRED);
+
+    select({note});
+    wxAuiToolBarEvent button(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 18238);
+    button.SetDropDownClicked(false);
+    button.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(button);
+    const CKXTextStyle* text = note->GetStyle().GetText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextColour(), *wxRED);
 }

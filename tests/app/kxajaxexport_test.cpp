@@ -92,12 +92,14 @@ protected:
 
     // What the exported start page did in headless Chromium, as play-export.mjs (or the script
     // named) reports it.
-    wxJSONValue Play(const fs::path& out, const std::string& script = "play-export.mjs")
+    wxJSONValue Play(const fs::path& out, const std::string& script = "play-export.mjs", const std::string& flag = {})
     {
         const fs::path result = m_dir / "played.json";
         std::vector<std::string> argv = {"/usr/bin/node",
                                          (fs::path(PELLORA_SOURCE_DIR) / "tests/export/html5" / script).string(),
                                          out.string()};
+        if (!flag.empty())
+            argv.push_back(flag);
         std::vector<char*> args;
         for (auto& a : argv)
             args.push_back(a.data());
@@ -214,6 +216,42 @@ TEST_F(AjaxExportMenu, ALessonMadeThroughTheMenusIsTakenToItsEndInEveryMode)
         SCOPED_TRACE(mode);
         EXPECT_EQ(walked[mode]["state"].AsString(), "ended");
         EXPECT_EQ(walked[mode]["waits"].Size(), 2) << "the click and the question";
+    }
+}
+
+// The same kind of lesson with a text box on the middle slide, taken in practice and test
+// missing every try the click area and the text box allow: each time the lesson goes on as
+// their last-miss actions say, and each mode ends.
+TEST_F(AjaxExportMenu, EveryTryMissedInPracticeAndTestTheLessonStillEnds)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    CKestrixDoc* doc = Open(MakeProject("missed.lwproj", wxSize(800, 600)));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CKXProject* project = doc->GetProject();
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Mouse Click", none, [&] {
+        return project->GetSlide(0)->FindControlByKind(kxCONTROL_INPUT) != nullptr;
+    }));
+    Command(19358, 1);
+    ASSERT_EQ(project->GetCurrentSlideIndex(), 1);
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Text Box", none, [&] {
+        return project->GetSlide(1)->FindControlByKind(kxCONTROL_TEXTINPUT) != nullptr;
+    }));
+    Command(19358, 2);
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Multiple Choice", none, [&] {
+        return project->GetSlide(2)->FindControlByKind(kxCONTROL_QUESTION) != nullptr;
+    }));
+    fs::path out;
+    ASSERT_NO_FATAL_FAILURE(out = ExportFromTheMenu("missed"));
+
+    const wxJSONValue walked = Play(out, "lesson-walk.mjs", "--miss-all");
+    for (const char* mode : {"tutorial", "practice", "test"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(walked[mode]["state"].AsString(), "ended");
+        EXPECT_EQ(walked[mode]["waits"].Size(), 3) << "the click, the text box and the question";
     }
 }
 

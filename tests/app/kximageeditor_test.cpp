@@ -4,6 +4,8 @@
 // Ctrl+S pressed; the project gains one "Edit Image" step and the object's picture the lines.
 // Ctrl+Z then takes one line back in the editor. The editor's own menus scale the picture and
 // close it; its tab and the project's switch the toolbars.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +21,9 @@
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 
 #include "app/kxui.h"
 #include "tests/app/cutcontrols.h"
@@ -313,11 +317,21 @@ TEST_F(ImageEditorWindow, TabsSwitchTheToolbarsAndCloseInTheEditorClosesOnlyTheP
 
     // The screen rectangle of a window's tab in the main window.
     const auto tabOf = [&](wxWindow* page) { return kxtest::TabScreenRect(m_main->GetClientWindow(), page); };
+    // A click where the last one went, within the toolkit's double-click time, is a double
+    // click, which the tab bar takes as no choice of tab: the same tab clicked again waits that
+    // time out, as a user's second click would come later than the program's own switch.
+    wxPoint lastAt(-100, -100);
+    wxStopWatch sinceLast;
     const auto clickTab = [&](wxWindow* page) {
         ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::SettledRect([&] { return tabOf(page); }, 3),
                                       std::chrono::seconds(30)));
         const wxPoint at = tabOf(page).GetPosition() + wxPoint(12, tabOf(page).height / 2);
+        const long doubleClick = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500);
+        if (std::abs(at.x - lastAt.x) + std::abs(at.y - lastAt.y) < 20 && sinceLast.Time() <= doubleClick)
+            kxtest::YieldFor(int(doubleClick - sinceLast.Time()) + 50);
         ASSERT_TRUE(Xdotool({"mousemove", Int(at.x), Int(at.y), "click", "1"}));
+        lastAt = at;
+        sinceLast.Start();
     };
     // The project's toolbars are those of its selection, the image the editor was opened from.
     const auto projectToolbars = [&] {
@@ -399,7 +413,7 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
     ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
     ASSERT_NE(shapes(), nullptr);
-    const wxRect cell = shapes()->GetCellRect(1);
+    const wxRect cell = shapes()->GetRowRect(1);
     const wxPoint cellAt = shapes()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
     ASSERT_TRUE(Xdotool({"mousemove", Int(cellAt.x), Int(cellAt.y), "click", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !shapes() && canvas->GetTool() == KXDRAW_TOOL_AUTOSHAPE; }, 10000));
@@ -460,6 +474,17 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(Xdotool({"mousemove", Int(lineAt.x), Int(lineAt.y), "click", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetTool() == KXDRAW_TOOL_LINE; }, 20000));
     EXPECT_EQ(markedShape(), -1);
+
+    // A release beside the rows with nothing marked closes the panel and chooses no shape:
+    // the Line tool stays at work.
+    ASSERT_TRUE(Xdotool({"mousemove", Int(arrow.x), Int(arrow.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([&]() -> wxWindow* { return shapes(); }, 3)));
+    ASSERT_NE(shapes(), nullptr);
+    const wxPoint margin = shapes()->ClientToScreen(wxPoint(2, 2));
+    ASSERT_TRUE(Xdotool({"mousemove", Int(margin.x), Int(margin.y), "click", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !shapes(); }, 10000));
+    EXPECT_EQ(canvas->GetTool(), KXDRAW_TOOL_LINE);
+    EXPECT_EQ(canvas->GetDrawSettings().shapeIndex, 1);
 }
 
 // The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor

@@ -12,12 +12,14 @@
 #include <sqlite3.h>
 #include <wx/aui/auibar.h>
 #include <wx/regex.h>
+#include <wx/timer.h>
 
 #include "app/kestrixview.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "export/documents/kxexportpdfdialog.h"
 #include "commands/kxcommand.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "model/interactive/kxquestion.h"
@@ -278,6 +280,38 @@ TEST_F(InplaceTyping, KeysAfterTheEditorOpensAndAfterBoldReachTheTextAndArrowsTh
 
 // A note at the top of the slide has no room above it on the canvas: its floating toolbar
 // stays on the canvas instead of covering the window's toolbars above it.
+// While text is edited the view's command table is the editor's: Select All from the menu
+// selects the text, and a command of the view's own, Zoom In, does nothing; after the edit the
+// table is back, as often as the text is edited.
+TEST_F(InplaceTyping, WhileTextIsEditedTheViewsCommandsAreTheEditorsAndComeBackAfterwards)
+{
+    const wxRect edited(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("table.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    CKestrixView* view = ViewOf(m_doc);
+    ASSERT_TRUE(view->AreCommandsConnected());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(edited));
+        EXPECT_FALSE(view->AreCommandsConnected());
+        const double zoom = m_canvas->GetZoom();
+        Command(16047);
+        EXPECT_EQ(m_canvas->GetZoom(), zoom) << "Zoom In reached the view while text was edited";
+        Command(16016);
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return m_editor->GetSelectionText() == "Text"; }, 20000))
+            << m_editor->GetSelectionText();
+
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(400, 300, 10, 10))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+        EXPECT_TRUE(view->AreCommandsConnected());
+        Command(16047);
+        EXPECT_GT(m_canvas->GetZoom(), zoom);
+        Command(16046);
+        Idle();
+    }
+}
+
 TEST_F(InplaceTyping, TheFloatingToolbarOfANoteAtTheTopStaysOnTheCanvas)
 {
     const wxRect top(0, 0, 300, 80);
@@ -436,7 +470,8 @@ TEST_F(InplaceTyping, TheColourDropDownsOfTheFloatingAndTheFormatToolbarColourTh
 }
 
 // Typed fast on a busy machine, the page falls far behind the keys; a click outside ends the edit
-// meanwhile, and the note must still get every key typed before it, after its own text.
+// meanwhile and Ctrl+S follows at once, and the note must still get every key typed before it,
+// after its own text, and the file all of it.
 TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
 {
     const wxRect edited(300, 60, 240, 100);
@@ -461,16 +496,141 @@ TEST_F(InplaceTyping, EveryKeyTypedBeforeAClickOutsideOnABusyMachineIsSaved)
     const wxPoint outside = ScreenPoint(wxRect(20, 300, 10, 10));
     ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "type", "--delay", "12", typed}, std::chrono::minutes(3)));
     ASSERT_TRUE(kxtest::RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(outside.x),
-                                 std::to_string(outside.y), "click", "1"}));
+                                 std::to_string(outside.y), "click", "1", "key", "ctrl+s"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 480000)) << "the edit did not end";
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 120000)) << "not saved";
     hogs.clear();
 
     const wxString html = m_doc->GetProject()->GetCurrentSlide()->GetControls().front()->GetHtmlText();
     EXPECT_EQ(PlainText(html).utf8_string(), "Text" + typed);
-    ASSERT_TRUE(Keys({"ctrl+s"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_doc->IsModified(); }, 60000)) << "not saved";
     const std::string stored = StoredSlideText(m_dir / "busy.lwproj");
     EXPECT_NE(stored.find("Text" + typed), std::string::npos) << stored;
+}
+
+// The keyboard's way to an object's menu: with a caption chosen by a click, Shift+F10 and the
+// Menu key open its menu on the canvas, whose Edit Text opens its text.
+TEST_F(InplaceTyping, ShiftF10AndTheMenuKeyOpenTheMenuOfTheClickedCaption)
+{
+    const wxRect edited(60, 60, 300, 200);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("menukey.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    for (const char* key : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, edited.y + edited.height / 2, 1, 1))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.front()->IsSelected(); }, 20000));
+        kxtest::MenuEntryPicker picker("Edit Text");
+        ASSERT_TRUE(Keys({key}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            m_editor = m_canvas->GetActiveTextEditor();
+            return (m_editor && m_editor->IsLoaded()) || picker.Escaped();
+        }, 60000)) << "no menu (opened: " << picker.Opened() << ")";
+        ASSERT_TRUE(picker.Found());
+        ASSERT_TRUE(Keys({"Escape"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    }
+}
+
+// An export's dialog closed gives the keyboard back to the canvas it was opened from, where
+// the arrow keys move the selected object again.
+TEST_F(InplaceTyping, TheCanvasHasTheKeyboardAgainWhenTheExportDialogCloses)
+{
+    const wxRect edited(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("exported.lwproj", {edited}));
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, edited.y + edited.height / 2, 1, 1))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.front()->IsSelected() && wxWindow::FindFocus() == m_canvas; },
+                                   20000));
+
+    // Exported, its progress shown, and the result not viewed.
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([] {
+        CKXExportPdfDialog* dialog = kxtest::Modal<CKXExportPdfDialog>();
+        return dialog ? dialog->FindWindow(wxID_OK) : nullptr;
+    }), [](kxtest::UiScript& s) { s.Click(kxtest::Modal<CKXExportPdfDialog>()->FindWindow(wxID_OK)); });
+    m_ui->answers = {wxNO};
+    const std::filesystem::path pdf = m_dir / "exported" / "PDF" / "exported.pdf";
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "PDF Document", script, [&] {
+        return kxtest::Modal<CKXExportPdfDialog>() == nullptr && m_ui->answers.empty();
+    }));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return wxWindow::FindFocus() == m_canvas; }, 20000))
+        << "the keyboard is with " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName()
+                                                              : L"nothing");
+    ASSERT_TRUE(Keys({"Right"}));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return controls.front()->GetRect().x > edited.x; }, 20000));
+}
+
+// An edit opening waits for the page several times, and the user's input is taken in each wait:
+// a Delete taken there frees the note being opened. Swept over every wait of the opening: at
+// each, the note goes and the editor stays idle, never shown over a note that is gone.
+TEST_F(InplaceTyping, ANoteDeletedWhileItsEditorOpensLeavesTheEditorIdle)
+{
+    const wxRect edited(60, 60, 300, 200);
+    ASSERT_NO_FATAL_FAILURE(OpenNotes("freed.lwproj", {edited}));
+    const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
+    // Sized to its text while it opens, as captions are.
+    controls.front()->SetFlags(controls.front()->GetFlags() | kxCTRL_AUTOFIT);
+    m_canvas = ShowCanvas(m_doc);
+    ASSERT_NE(m_canvas, nullptr);
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        m_editor = m_canvas->GetTextEditor();
+        return m_editor && m_editor->IsLoaded();
+    }, 60000));
+
+    // Counts the editor's scripts from the start of the opening; Delete goes in once the
+    // opening has run `at` of them, from inside the wait for the last one.
+    int at = 0;
+    bool opening = false;
+    bool deleted = false;
+    unsigned long base = 0;
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (deleted || !m_editor->GetSceneItem() || m_editor->IsShown())
+            return;
+        if (!opening) {
+            opening = true;
+            base = m_editor->GetScriptRunCount();
+        }
+        if (m_editor->GetScriptRunCount() >= base + static_cast<unsigned long>(at)) {
+            deleted = true;
+            Command(16011);
+        }
+    });
+    ticker.Start(5);
+    bool opened = false;
+    for (at = 1; at <= 80 && !opened; ++at) {
+        opening = false;
+        deleted = false;
+        // Its border chosen, which selects it without opening its text; then F2.
+        ASSERT_TRUE(Click(ScreenPoint(wxRect(edited.x, edited.y + edited.height / 2, 1, 1))));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.front()->IsSelected(); }, 20000));
+        ASSERT_TRUE(Keys({"F2"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return deleted ? controls.empty() : m_editor->IsShown(); }, 60000))
+            << "script " << at << ": neither deleted nor open (deleted " << deleted << ", opening " << opening
+            << ", " << controls.size() << " objects, item " << (m_editor->GetSceneItem() != nullptr) << ")";
+        kxtest::YieldFor(200);
+        if (!deleted) {
+            opened = true;
+            break;
+        }
+        EXPECT_FALSE(m_editor->IsShown()) << "shown over a deleted note after script " << at;
+        EXPECT_EQ(m_editor->GetSceneItem(), nullptr) << "script " << at;
+        Command(16006);
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.size() == 1; }, 20000)) << "undo brought nothing back";
+    }
+    ticker.Stop();
+    EXPECT_TRUE(opened) << "the opening ran past 80 scripts";
+    EXPECT_GT(at, 3) << "too few waits to sweep";
+    // Past every wait, the edit opens and its text is the note's.
+    ASSERT_TRUE(m_editor->IsShown());
+    ASSERT_NO_FATAL_FAILURE(SelectAllText());
+    ASSERT_TRUE(Keys({"Escape"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !m_editor->IsShown(); }, 20000));
+    ASSERT_EQ(controls.size(), 1u);
 }
 
 // A note far longer than its box, opened from its file, its text at the top and in the
@@ -497,39 +657,44 @@ TEST_F(InplaceTyping, CtrlEndAndCtrlHomeInALongNoteKeepTheCaretOnTheCanvas)
         ASSERT_TRUE(m_editor->GetPreferredContentSize(laidOut));
         ASSERT_GT(laidOut.y, canvas.height) << "the text fits the canvas";
 
-        // The bounds of what changes on the canvas over 100 ms.
-        const auto changed = [&](const std::vector<unsigned long>& before, const std::vector<unsigned long>& after) {
+        const auto editorOnScreen = [&] {
+            return wxRect(m_canvas->ClientToScreen(m_editor->GetPosition()), m_editor->GetSize());
+        };
+        // The bounds of what changes in an area over 100 ms.
+        const auto changed = [](const wxRect& area, const std::vector<unsigned long>& before,
+                                const std::vector<unsigned long>& after) {
             wxRect bounds;
             for (size_t p = 0; p < after.size() && p < before.size(); ++p)
                 if (after[p] != before[p]) {
-                    const wxRect at(canvas.x + int(p) % canvas.width, canvas.y + int(p) / canvas.width, 1, 1);
+                    const wxRect at(area.x + int(p) % area.width, area.y + int(p) / area.width, 1, 1);
                     bounds = bounds.IsEmpty() ? at : bounds.Union(at);
                 }
             return bounds;
         };
-        // Where the caret blinks on the canvas: the pixels that change while nothing else does,
-        // once the page has stopped scrolling to it (on a loaded machine it is still drawing the
-        // scroll a second after the key), which is half a second with no change but a caret's.
+        // Where the caret blinks: the pixels of the editor's part of the canvas that change while
+        // nothing else does, once the page has stopped scrolling to it (on a loaded machine it is
+        // still drawing the scroll a second after the key), which is half a second with no change
+        // but a caret's. The canvas's own scroll indicator, which the toolkit shows after a scroll
+        // and fades out later, lies outside the editor.
         const auto caret = [&] {
             std::vector<unsigned long> first = Pixels(canvas);
             for (int quiet = 0, polls = 0; quiet < 5 && polls < 200; ++polls) {
                 kxtest::YieldFor(100);
                 std::vector<unsigned long> now = Pixels(canvas);
-                const wxRect moved = changed(first, now);
+                const wxRect moved = changed(canvas, first, now);
                 quiet = moved.height < 60 && moved.width < 60 ? quiet + 1 : 0;
                 first = std::move(now);
             }
+            const wxRect area = editorOnScreen().Intersect(canvas);
+            first = Pixels(area);
             wxRect blinking;
             for (int i = 0; i < 20; ++i) {
                 kxtest::YieldFor(100);
-                const wxRect at = changed(first, Pixels(canvas));
+                const wxRect at = changed(area, first, Pixels(area));
                 if (!at.IsEmpty())
                     blinking = blinking.IsEmpty() ? at : blinking.Union(at);
             }
             return blinking;
-        };
-        const auto editorOnScreen = [&] {
-            return wxRect(m_canvas->ClientToScreen(m_editor->GetPosition()), m_editor->GetSize());
         };
         ASSERT_TRUE(Keys({"ctrl+End"}));
         const wxRect end = caret();

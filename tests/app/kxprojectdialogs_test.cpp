@@ -522,7 +522,7 @@ TEST_F(ProjectDialogs, OpeningADamagedProjectSaysWhatItCouldNotRead)
     CKestrixDoc* doc = Open(notes);
     ASSERT_NE(doc, nullptr) << "opened with what could be read";
     ASSERT_EQ(m_ui->Texts().size(), 1u);
-    EXPECT_TRUE(m_ui->Texts()[0].Contains("\nSlide 1: Shape \"Text\"\n")) << m_ui->Texts()[0];
+    EXPECT_TRUE(m_ui->Texts()[0].Contains("\nSlide 1: Shape \"Text\" (\"shapetypz\"")) << m_ui->Texts()[0];
     EXPECT_EQ(doc->GetProject()->GetFirstSlide()->GetControls().size(), 1u);
     CloseWindow(doc);
 

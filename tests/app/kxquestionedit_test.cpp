@@ -1,8 +1,10 @@
 // A question edited on the canvas as a user does it, with the mouse and the keyboard under a
 // window manager: its title and answers edited in place keep room for their whole text at any
 // zoom, and its answers keep their letters in the order they stand when one is dragged.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxtextutils.h"
+#include "export/documents/kxdocumentexport.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
@@ -24,6 +27,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/render/kxcontrolrenderer.h"
+#include "model/render/kxsliderenderer.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/app/projectwindowtest.h"
@@ -34,6 +38,11 @@
 namespace {
 
 constexpr int kInsertMultipleChoice = 17142;
+
+wxString QuizLetter(CKXControl* question, const CKXAnswerControl* answer)
+{
+    return static_cast<CKXQuestionControl*>(question)->GetAnswerList().GetLabel(answer->GetLabel());
+}
 
 wxString PlainText(wxString html)
 {
@@ -151,6 +160,34 @@ protected:
         ASSERT_EQ(PlainText(part->GetHtmlText()), text) << part->GetHtmlText();
     }
 
+    // The part's text replaced as the Edit Text key does it: the part selected by clicks on it
+    // (the answer first, then its label), F2, all selected, the text typed, a click outside.
+    void EditWithF2(CKXControl* part, const CKXControl* question, const std::string& text)
+    {
+        for (int i = 0; i < 3 && !part->IsSelected(); ++i) {
+            // Apart by more than the double-click time, which would open the text instead.
+            ASSERT_TRUE(kxtest::RunXdotoolPumping({"sleep", "0.8"}));
+            ASSERT_TRUE(Click(ScreenPoint(part->GetContentRect(true))));
+            kxtest::YieldUntil([&] { return part->IsSelected(); }, 3000);
+        }
+        ASSERT_TRUE(part->IsSelected()) << "clicks did not select the part";
+        ASSERT_TRUE(Keys({"F2"}));
+        CKXInlineHTMLEditor* editor = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil([&] {
+            editor = m_canvas->GetTextEditor();
+            return editor && editor->IsShown() && editor->IsLoaded() && editor->GetSceneItem();
+        }, 60000)) << "no editor after F2";
+        ASSERT_EQ(editor->GetSceneItem()->GetObject(), part);
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->GetSelectionText().empty(); }, 20000));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "20", text}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return PlainText(editor->GetBodyInnerHTMLContent(0)) == text; }, 20000))
+            << editor->GetBodyInnerHTMLContent(0);
+        ASSERT_TRUE(Click(OutsideOf(question)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->IsShown(); }, 20000)) << "the edit did not end";
+        ASSERT_EQ(PlainText(part->GetHtmlText()), text) << part->GetHtmlText();
+    }
+
     bool ClickWith(const wxPoint& at, int button)
     {
         return kxtest::RunXdotoolPumping(
@@ -185,7 +222,8 @@ void ExpectWholeText(const CKXControl* object, const char* what, double zoom)
     const wxRect box = object->GetContentRect(true);
     int width = box.width, height = box.height, limit = 0;
     object->GetTextLayout(width, height, limit);
-    const wxString page = kxMakeHtmlDocument(object->GetHtmlText(), object->GetStyle().GetText());
+    // As drawn: an answer's letter before its text.
+    const wxString page = kxMakeHtmlDocument(object->GetDrawnHtmlText(), object->GetStyle().GetText());
     ASSERT_TRUE(kxGetHTMLRenderClient().Measure(page, width, height, limit, true)) << what;
     EXPECT_LE(height, box.height) << what << " at zoom " << zoom << ": the text needs " << width << "x" << height
                                   << ", its box is " << box.width << "x" << box.height;
@@ -222,6 +260,106 @@ TEST_F(QuestionEditing, TitleAndAnswerEditedInPlaceKeepTheirWholeTextAtEveryZoom
         ASSERT_NO_FATAL_FAILURE(EditInPlace(labels.front(), question, c.answer));
         ExpectWholeText(labels.front(), "the answer", c.zoom);
     }
+}
+
+std::vector<CKXAnswerControl*> AnswersOf(CKXControl* question)
+{
+    std::vector<CKXAnswerControl*> answers;
+    for (CKXControl* part : *question->GetChildren())
+        if (auto* answer = dynamic_cast<CKXAnswerControl*>(part))
+            answers.push_back(answer);
+    return answers;
+}
+
+// Each answer clear of the one above it by 10 at least, as new and added answers are placed.
+void ExpectAnswersApart(const std::vector<CKXAnswerControl*>& answers)
+{
+    for (size_t i = 1; i < answers.size(); ++i)
+        EXPECT_GE(answers[i]->GetRect().y, answers[i - 1]->GetRect().GetBottom() + 10)
+            << "answer " << i + 1 << " lies on answer " << i << ": " << answers[i]->GetRect().y << " against "
+            << answers[i - 1]->GetRect().GetBottom();
+}
+
+// Answers, new ones and ones grown to two lines, keep room for their letter and text and push
+// the answers below them down; undo puts them back.
+TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    std::vector<CKXAnswerControl*> answers = AnswersOf(question);
+    ASSERT_EQ(answers.size(), 4u);
+    for (const CKXAnswerControl* answer : answers) {
+        ASSERT_NE(answer->GetLabel(), nullptr);
+        EXPECT_EQ(PlainText(answer->GetLabel()->GetHtmlText()), "Type the answer here");
+        ExpectWholeText(answer->GetLabel(), "a new question's answer", 1.0);
+    }
+    ExpectAnswersApart(answers);
+    const int lineHeight = answers[0]->GetLabel()->GetRect().height;
+
+    // Insert > Answer from the question's context menu.
+    auto* item = dynamic_cast<CKXQuestionSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(question));
+    ASSERT_NE(item, nullptr);
+    const wxRect box = question->GetRect();
+    ASSERT_TRUE(Click(ScreenPoint(wxPoint(box.x + 10, box.y + 5))));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return item->IsToolStripShown(); }, 20000));
+    {
+        kxtest::MenuEntryPicker picker("Insert", "Answer");
+        ASSERT_TRUE(ClickWith(ScreenPoint(item->GetToolButtonRect(0)), 3));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return AnswersOf(question).size() == 5; }, 30000));
+        EXPECT_TRUE(picker.Found());
+    }
+    answers = AnswersOf(question);
+    EXPECT_EQ(QuizLetter(question, answers[4]), "E) ");
+    ExpectWholeText(answers[4]->GetLabel(), "the inserted answer", 1.0);
+    EXPECT_EQ(answers[4]->GetLabel()->GetRect().height, lineHeight) << "a short answer stays one line";
+    ExpectAnswersApart(answers);
+
+    // A long answer typed in after F2 wraps to two lines, whole, and the answers below move.
+    ASSERT_NO_FATAL_FAILURE(Zoom(16038, 0.75));
+    std::vector<wxRect> before;
+    for (const CKXAnswerControl* answer : answers)
+        before.push_back(answer->GetRect());
+    // Wider than an answer grows (600): it wraps.
+    const std::string longAnswer = "File names that the program writes next to the project when it saves "
+                                   "the pictures of every slide, each one with its own extension, and the "
+                                   "names of the folders it makes for them beside the project file, one for "
+                                   "each export the author runs";
+    ASSERT_NO_FATAL_FAILURE(EditWithF2(answers[1]->GetLabel(), question, longAnswer));
+    ExpectWholeText(answers[1]->GetLabel(), "the long answer", 0.75);
+    EXPECT_GT(answers[1]->GetLabel()->GetRect().height, lineHeight * 3 / 2) << "the long answer takes two lines: " << answers[1]->GetLabel()->GetRect().width << " wide";
+    ExpectAnswersApart(answers);
+    EXPECT_EQ(answers[0]->GetRect(), before[0]) << "the answer above stays";
+    EXPECT_GT(answers[2]->GetRect().y, before[2].y);
+    const wxRect toggle = answers[1]->GetInput()->GetRect(), label = answers[1]->GetLabel()->GetRect();
+    EXPECT_EQ(label.x, toggle.GetRight() + answers[1]->GetSpacing()) << "the label stays beside its button";
+
+    // The slide's picture, drawn as the exports draw it: the long answer's second line shows
+    // and nothing of it reaches into the gap above the next answer.
+    {
+        CKXSlideRenderer slide(m_doc->GetProject()->GetCurrentSlide(), true, KXDocumentImageOptions().RenderFlags());
+        const wxImage picture = slide.RenderToImage(1.0);
+        ASSERT_TRUE(picture.IsOk());
+        const auto inkIn = [&picture](const wxRect& r) {
+            int dark = 0;
+            for (int y = std::max(0, r.y); y <= std::min(r.GetBottom(), picture.GetHeight() - 1); ++y)
+                for (int x = std::max(0, r.x); x <= std::min(r.GetRight(), picture.GetWidth() - 1); ++x)
+                    dark += picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) < 384;
+            return dark;
+        };
+        const wxRect next = answers[2]->GetLabel()->GetRect();
+        EXPECT_GT(inkIn(wxRect(label.x, label.y + label.height / 2, label.width, label.height / 2)), 20)
+            << "the second line of the long answer is drawn";
+        const int gapTop = label.GetBottom() + 1, gapBottom = next.y - 1;
+        ASSERT_GT(gapBottom, gapTop);
+        EXPECT_EQ(inkIn(wxRect(label.x, gapTop, label.width, gapBottom - gapTop + 1)), 0)
+            << "nothing drawn between the long answer and the next";
+        EXPECT_GT(inkIn(next), 20) << "the next answer is drawn";
+    }
+
+    // One step undoes the text and every move it made.
+    Command(16006);
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i]->GetRect(), before[i]) << "answer " << i + 1 << " after undo";
 }
 
 TEST_F(QuestionEditing, AnswersAreLetteredInTheOrderTheyStandAfterOneIsDragged)
@@ -328,6 +466,69 @@ TEST_F(QuestionEditing, TheToolStripShowsItsPicturesAndItsMessageEntriesAddTheMe
         EXPECT_TRUE(picker->Found());
         EXPECT_EQ(LastStep(), c.step);
         EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), steps + 1);
+    }
+}
+
+// The guide's way to add parts: the question's right-click menu inserts answers and buttons,
+// wherever on the question the right-click lands and whether or not it was selected before.
+TEST_F(QuestionEditing, ARightClickOnTheQuestionGivesItsMenuWhichInsertsAnAnswer)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    const auto answers = [question] {
+        size_t count = 0;
+        for (CKXControl* part : *question->GetChildren())
+            count += dynamic_cast<CKXAnswerControl*>(part) != nullptr;
+        return count;
+    };
+    ASSERT_FALSE(question->GetChildren()->empty());
+    const CKXControl* title = question->GetChildren()->front();
+    // A spot inside the question's frame that none of its parts covers, clear of the frame's
+    // own edge at the canvas's zoom and in sight on the canvas.
+    const auto beside = [&] {
+        const int margin = int(10 / m_canvas->GetZoom()) + 1;
+        const wxRect inner = wxRect(question->GetRect()).Deflate(margin);
+        const wxRect shown(m_canvas->GetClientSize());
+        for (int y = inner.y; y <= inner.GetBottom(); y += 2)
+            for (int x = inner.x; x <= inner.GetRight(); x += 2) {
+                bool covered = !shown.Contains(m_canvas->SceneToView(wxPoint(x, y)));
+                for (const CKXControl* part : *question->GetChildren())
+                    covered = covered || wxRect(part->GetRect()).Inflate(margin).Contains(x, y);
+                if (!covered)
+                    return ScreenPoint(wxPoint(x, y));
+            }
+        ADD_FAILURE() << "the parts cover the whole question";
+        return ScreenPoint(question->GetRect());
+    };
+    struct Case
+    {
+        const char* where;
+        bool selectedFirst;
+        std::function<wxPoint()> at;
+    };
+    const Case cases[] = {
+        {"its first part, not selected", false, [&] { return ScreenPoint(title->GetRect()); }},
+        {"its first part, selected", true, [&] { return ScreenPoint(title->GetRect()); }},
+        {"its frame beside the parts, not selected", false, beside},
+        {"its frame beside the parts, selected", true, beside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(Click(OutsideOf(question)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !question->IsSelected(); }, 20000));
+        if (c.selectedFirst) {
+            ASSERT_TRUE(Click(ScreenPoint(wxPoint(question->GetRect().x + 10, question->GetRect().y + 5))));
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return question->IsSelected(); }, 20000));
+        }
+        const size_t before = answers();
+        if (!question->GetChildren() || !dynamic_cast<CKXQuestionControl*>(question)->CanAddAnswer())
+            break;
+        kxtest::MenuEntryPicker picker("Insert", "Answer");
+        ASSERT_TRUE(ClickWith(c.at(), 3));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return answers() == before + 1 || picker.Escaped(); }, 30000));
+        EXPECT_TRUE(picker.Found()) << "no Insert > Answer in the menu (a menu opened: " << picker.Opened()
+                                    << ", question selected: " << question->IsSelected() << ")";
+        EXPECT_EQ(answers(), before + 1);
     }
 }
 

@@ -225,6 +225,134 @@ TEST_F(SelectionDetails, InsertHyperlinkOnTheFormatToolbarLinksTheEditedText)
     EXPECT_NE(html.Find(">Text</a>"), wxNOT_FOUND) << html;
 }
 
+// A word picked out of a sentence and linked through the Format toolbar, the word selected and
+// the dialog answered with the keyboard and then with the mouse: the word becomes the link where
+// it stands and is not written a second time.
+TEST_F(SelectionDetails, InsertHyperlinkOnASelectedWordLinksItInPlace)
+{
+    const std::vector<wxRect> rects{{60, 60, 300, 100}, {60, 220, 300, 100}};
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes(rects));
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+        const wxRect rect = rects[mouse ? 1 : 0];
+        CKXInlineHTMLEditor* editor = nullptr;
+        ASSERT_NO_FATAL_FAILURE(DoubleClickInto(rect, editor));
+        ASSERT_TRUE(Keys("ctrl+a"));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "30", "guide"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("guide"); }, 20000));
+        if (mouse) {
+            // The word is all the first line holds.
+            const wxRect box = editor->GetScreenRect();
+            ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(box.x + 14), std::to_string(box.y + 14),
+                                                   "click", "--repeat", "2", "--delay", "80", "1"}));
+        } else {
+            ASSERT_TRUE(Keys("End"));
+            ASSERT_TRUE(Keys("ctrl+shift+Left"));
+        }
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetSelectionText().Trim() == "guide"; }, 20000))
+            << editor->GetSelectionText();
+
+        wxAuiToolBar* bar = nullptr;
+        ASSERT_TRUE(kxtest::YieldUntil(
+            [&] { return (bar = ToolBarWith(m_main, kxID_FORMAT_HYPERLINK)) != nullptr; }, 20000));
+        CKXInsertHyperlinkDlg* dialog = nullptr;
+        const auto findDialog = [&]() -> wxWindow* {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<CKXInsertHyperlinkDlg*>(window); d && d->IsModal())
+                    return dialog = d;
+            return nullptr;
+        };
+        const auto toolOnScreen = [&] {
+            const wxRect tool = bar->GetToolRect(kxID_FORMAT_HYPERLINK);
+            return wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize());
+        };
+        const auto toolSettled = kxtest::UiScript::SettledRect(toolOnScreen, 3);
+        wxString textShown;
+        kxtest::UiScript script;
+        script.Then([&] { return toolSettled() && bar->GetToolEnabled(kxID_FORMAT_HYPERLINK); },
+                    [&](kxtest::UiScript& s) { s.Click(toolOnScreen()); });
+        script.Then(kxtest::UiScript::Settled(findDialog), [&](kxtest::UiScript& s) {
+            textShown = dialog->GetTextField()->GetValue();
+            s.Xdotool({"type", "--delay", "30", "a.test/"});
+        });
+        script.Then([&] { return dialog->GetAddressField()->GetValue() == "http://a.test/"; },
+                    [&](kxtest::UiScript& s) {
+                        if (mouse)
+                            s.Click(dialog->FindWindow(wxID_OK));
+                        else
+                            s.Xdotool({"key", "Return"});
+                    });
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return script.Done() || script.TimedOut(); }, std::chrono::seconds(120)));
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(textShown, "guide");
+        wxString html;
+        EXPECT_TRUE(kxtest::YieldUntil([&] {
+            html = editor->GetBodyInnerHTMLContent(4);
+            return html.Contains("</a>");
+        }, 20000)) << html;
+        wxString rest = html;
+        EXPECT_EQ(rest.Replace("guide", ""), 1u) << html;
+        EXPECT_TRUE(html.Contains(">guide</a>")) << html;
+        // A click beside the note ends the edit.
+        ASSERT_TRUE(ClickOnSlide(wxRect(rect.GetRight() + 60, rect.y, 10, 10)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->IsShown(); }, 20000));
+    }
+}
+
+// A bold word made a link from the Format toolbar stays bold: the link wraps it in place.
+TEST_F(SelectionDetails, InsertHyperlinkOnABoldWordKeepsItBold)
+{
+    const wxRect rect(60, 60, 300, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    CKXInlineHTMLEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DoubleClickInto(rect, editor));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "30", "Open "}));
+    ASSERT_TRUE(Keys("ctrl+b"));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "30", "Settings"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("Settings</b>"); }, 20000))
+        << editor->GetBodyInnerHTMLContent(4);
+    ASSERT_TRUE(Keys("ctrl+shift+Left"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return editor->GetSelectionText() == "Settings"; }, 20000))
+        << editor->GetSelectionText();
+
+    wxAuiToolBar* bar = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (bar = ToolBarWith(m_main, kxID_FORMAT_HYPERLINK)) != nullptr; }, 20000));
+    CKXInsertHyperlinkDlg* dialog = nullptr;
+    const auto findDialog = [&]() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CKXInsertHyperlinkDlg*>(window); d && d->IsModal())
+                return dialog = d;
+        return nullptr;
+    };
+    const auto toolOnScreen = [&] {
+        const wxRect tool = bar->GetToolRect(kxID_FORMAT_HYPERLINK);
+        return wxRect(bar->ClientToScreen(tool.GetPosition()), tool.GetSize());
+    };
+    const auto toolSettled = kxtest::UiScript::SettledRect(toolOnScreen, 3);
+    kxtest::UiScript script;
+    script.Then([&] { return toolSettled() && bar->GetToolEnabled(kxID_FORMAT_HYPERLINK); },
+                [&](kxtest::UiScript& s) { s.Click(toolOnScreen()); });
+    script.Then(kxtest::UiScript::Settled(findDialog),
+                [&](kxtest::UiScript& s) { s.Xdotool({"type", "--delay", "30", "a.test/"}); });
+    script.Then([&] { return dialog->GetAddressField()->GetValue() == "http://a.test/"; },
+                [&](kxtest::UiScript& s) { s.Xdotool({"key", "Return"}); });
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return script.Done() || script.TimedOut(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(script.Done());
+    wxString html;
+    EXPECT_TRUE(kxtest::YieldUntil([&] {
+        html = editor->GetBodyInnerHTMLContent(4);
+        return html.Contains("</a>");
+    }, 20000)) << html;
+    wxString rest = html;
+    EXPECT_EQ(rest.Replace("Settings", ""), 1u) << html;
+    // Bold around the link or inside it, the word keeps its weight.
+    EXPECT_TRUE(html.Contains("<b><a href=\"http://a.test/\"") || html.Contains("<b>Settings</b></a>")) << html;
+    EXPECT_TRUE(html.Contains("target=\"_blank\"")) << html;
+    ASSERT_TRUE(ClickOnSlide(wxRect(rect.GetRight() + 60, rect.y, 10, 10)));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->IsShown(); }, 20000));
+}
+
 // Select All takes the slide's caption along with its objects; the pane still shows the
 // objects, and again for the copies a paste of them selects.
 TEST_F(SelectionDetails, PropertiesShowTheObjectsAfterSelectAllAndPaste)

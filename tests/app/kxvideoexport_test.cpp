@@ -14,6 +14,7 @@
 #include <wx/filepicker.h>
 #include <wx/spinctrl.h>
 
+#include "core/kxfileutils.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "export/video/kxexportvideodialog.h"
@@ -360,6 +361,10 @@ TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesI
                              "mpegts.js", "mpegts.js.LICENSE.txt", "mpegts.LICENSE.txt"})
         EXPECT_TRUE(fs::exists(m_dir / "flash" / file)) << file;
     EXPECT_EQ(mediatest::ProbeStreams(m_dir / "flash" / "clip.flv").size(), 2u);
+    // The page's folder is trusted, in the list and in its copy.
+    const fs::path trust = fs::path(kxGetFlashTrustFolder().utf8_string());
+    for (const char* list : {"Pellora_TrustedLocations.Firefox.txt", "Pellora_TrustedLocations.IE.txt"})
+        EXPECT_NE(kxtest::ReadBytes(trust / list).find((m_dir / "flash").string() + "\n"), std::string::npos) << list;
     const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.flv.params");
     EXPECT_EQ(stored.ItemAt("output_file").AsString(), P(m_dir / "flash" / "clip.flv"));
     EXPECT_EQ(m_ui->messages.back().caption, "Export To Flash Video");

@@ -13,6 +13,7 @@
 
 #include "export/xliff/kxxliffdialog.h"
 #include "export/xliff/kxxliffentry.h"
+#include "export/xliff/kxxlifftranslator.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -133,7 +134,8 @@ TEST_F(XliffMenus, ExportTranslateImportThenUndoAndRedoFromTheMenus)
     const size_t before = Steps(doc);
     ASSERT_NO_FATAL_FAILURE(Pick("l", "Import From XLIFF", [&] { return note->GetHtmlText() != text; }));
     EXPECT_EQ(proposed, P(m_dir / "course"));
-    EXPECT_EQ(m_ui->messages.back().text, "File is imported successfully");
+    EXPECT_TRUE(m_ui->messages.back().text.StartsWith("File is imported successfully\n2 units were translated; "))
+        << m_ui->messages.back().text;
     EXPECT_EQ(note->GetHtmlText(), "<p>Texte traduit</p>");
     EXPECT_EQ(slide->GetClosedCaption()->GetNodeText(0), "Mots dits");
     EXPECT_EQ(project->GetExtendedInfo().GetLanguage(), "fr-FR");
@@ -179,6 +181,20 @@ TEST_F(XliffMenus, ARefusedFileKeepsTheLanguageAndAddsNoStep)
     EXPECT_EQ(project->GetExtendedInfo().GetLanguage(), "en-US");
     EXPECT_EQ(Steps(doc), before);
 
+    // The project's own file as exported, nothing translated in it: said so, nothing changed
+    // and nothing recorded.
+    const fs::path untranslated = m_dir / "untranslated.xml";
+    ASSERT_TRUE(CKXProjectTranslator(project).ExportFile(P(untranslated), KXExportXliffOptions()));
+    kxXliffHooks().chooseFile = [&](wxWindow*, const wxString&, const wxString&) { return P(untranslated); };
+    const size_t before2 = m_ui->messages.size();
+    ASSERT_NO_FATAL_FAILURE(Pick("l", "Import From XLIFF", [&] { return m_ui->messages.size() > before2; }));
+    EXPECT_TRUE(m_ui->messages.back().text.StartsWith("The file holds no translation for this project: nothing was "
+                                                      "imported"))
+        << m_ui->messages.back().text;
+    EXPECT_EQ(Steps(doc), before);
+    EXPECT_FALSE(doc->IsModified());
+    const size_t shownNow = m_ui->messages.size();
+
     // No file chosen: nothing is shown or recorded.
     bool asked = false;
     kxXliffHooks().chooseFile = [&](wxWindow*, const wxString&, const wxString&) {
@@ -186,6 +202,6 @@ TEST_F(XliffMenus, ARefusedFileKeepsTheLanguageAndAddsNoStep)
         return wxString();
     };
     ASSERT_NO_FATAL_FAILURE(Pick("l", "Import From XLIFF", [&] { return asked; }));
-    EXPECT_EQ(m_ui->messages.size(), shown + 1);
+    EXPECT_EQ(m_ui->messages.size(), shownNow);
     EXPECT_EQ(Steps(doc), before);
 }

@@ -15,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include "app/kestrixapp.h"
 #include "app/kxprojectbackupdialog.h"
 #include "app/kxui.h"
 #include "common/kxproduct.h"
@@ -167,7 +168,7 @@ TEST_F(WelcomePage, ARecentProjectClickedAfterOthersOpenedAndClosedOpensThatProj
     for (const fs::path& path : {busy, mouse, galc})
         m_main->AddRecentFile(kxtest::P(path));
     // A closed project goes to the top of the list, as in the program.
-    m_ui->onRecent = [this](const wxString& path) { m_main->AddRecentFile(path); };
+    m_ui->onRecent = [this](const wxString& path) { kxPutRecentProject(*m_main, path); };
     ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
     // The one open project's name, once only that one is open.
     const auto openName = [&] {
@@ -329,27 +330,52 @@ TEST_F(WelcomePage, AWebPageNoBrowserCanShowIsSaid)
     }
 }
 
-TEST_F(WelcomePage, AVanishedProjectShowsAsMissingAndAClickRemovesItWithAMessage)
+// A project that is not there may be on a disk not mounted now: its entry goes only when the
+// user says so.
+TEST_F(WelcomePage, AVanishedRecentProjectIsRemovedOnlyWhenTheUserAnswersYes)
 {
     const fs::path kept = MakeProject("kept.lwproj");
     const fs::path gone = MakeProject("gone.lwproj");
     m_main->AddRecentFile(kxtest::P(kept));
     m_main->AddRecentFile(kxtest::P(gone));
     fs::remove(gone);
-    m_main->UpdateWelcomeRecentItems();
     WaitForPaint();
-    const CKXMainFrame::WelcomeItem& item = (*m_main->GetWelcomeItems())[0];
-    EXPECT_TRUE(item.missing);
-    EXPECT_TRUE(item.toolTip.Contains("(missing)"));
-    EXPECT_FALSE((*m_main->GetWelcomeItems())[1].missing);
+    EXPECT_EQ((*m_main->GetWelcomeItems())[0].toolTip, kxtest::P(gone));
 
-    ClickItem(0);
-    EXPECT_TRUE(m_docs->GetDocumentsVector().empty()) << "nothing is opened for a vanished file";
-    ASSERT_EQ(m_ui->messages.size(), 1u);
-    EXPECT_TRUE(m_ui->messages[0].text.Contains(kxtest::P(gone)));
-    ASSERT_EQ(m_main->GetRecentFiles().GetCount(), 1u);
+    const wxString question = "Cannot open file: " + kxtest::P(gone) + ".\nDo you want to remove this entry from history?";
+    for (const int answer : {wxNO, wxYES}) {
+        m_ui->messages.clear();
+        m_ui->answers = {answer};
+        ClickItem(0);
+        EXPECT_TRUE(m_docs->GetDocumentsVector().empty()) << "nothing is opened for a vanished file";
+        ASSERT_EQ(m_ui->Texts(), std::vector<wxString>{question});
+        EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
+        const std::vector<wxString> expected = answer == wxNO ? std::vector<wxString>{"gone.lwproj", "kept.lwproj"}
+                                                              : std::vector<wxString>{"kept.lwproj"};
+        EXPECT_EQ(VisibleRecentLabels(), expected) << (answer == wxNO ? "No" : "Yes");
+    }
     EXPECT_EQ(m_main->GetRecentFiles().GetHistoryFile(0), kxtest::P(kept));
-    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"kept.lwproj"}));
+}
+
+// A full list (Preferences keep 3 here): reopening a listed project and closing it moves it to the
+// top, and every other project stays.
+TEST_F(WelcomePage, AListedProjectReopenedAndClosedKeepsAFullListWhole)
+{
+    Settings()->SetLong("general.recentfiles", 3);
+    const fs::path a = MakeProject("a.lwproj", "A");
+    const fs::path b = MakeProject("b.lwproj", "B");
+    const fs::path c = MakeProject("c.lwproj", "C");
+    for (const fs::path& path : {a, b, c})
+        m_main->AddRecentFile(kxtest::P(path));
+    m_ui->onRecent = [this](const wxString& path) { kxPutRecentProject(*m_main, path); };
+    WaitForPaint();
+    ASSERT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"c.lwproj", "b.lwproj", "a.lwproj"}));
+    ClickItem(1);
+    ASSERT_EQ(m_docs->GetDocumentsVector().size(), 1u);
+    CloseWindow(wxDynamicCast(m_docs->GetDocumentsVector().front(), CKestrixDoc));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_docs->GetDocumentsVector().empty(); }));
+    m_ui->onRecent = nullptr;
+    EXPECT_EQ(VisibleRecentLabels(), (std::vector<wxString>{"b.lwproj", "c.lwproj", "a.lwproj"}));
 }
 
 TEST_F(WelcomePage, RecentListLimitsLabelsAndRemoval)

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <csignal>
+#include <cstdlib>
 #include <wx/aui/framemanager.h>
 
 #include "core/kxconfig.h"
@@ -219,6 +220,40 @@ TEST_F(Startup, ALayoutChangeOutlivesASigterm)
     EXPECT_EQ(*code, 0);
     // A run that had shown the toolbar would have written that back.
     EXPECT_EQ(mainToolbarShown(), false);
+}
+
+// No folder of the user's own to share in: no runtime folder, the memory folder closed to
+// writing (in a mount namespace of the test's own) and a file where the folder in the cache
+// would go. The user is told, in words, what goes and what to do.
+TEST_F(Startup, WithoutAFolderToShareInTheUserIsToldWhatToDo)
+{
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no user namespace here to close the memory folder in";
+    const kxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const fs::path cache = cacheHome && cacheHome[0] == '/' ? fs::path(cacheHome) : m_home.Path() / ".cache";
+    fs::create_directories(cache);
+    std::ofstream(cache / "Pellora-segments") << "not a folder";
+    kxtest::ChildProcess pellora(
+        {"/bin/sh", "-c", "exec unshare -rm /bin/sh -c 'mount -t tmpfs -o ro none /dev/shm && exec \"$0\"' \"$0\"",
+         PelloraCommand().front()});
+    const Window warning = WaitForWindow(pellora, "Pellora Warning");
+    ASSERT_NE(warning, 0u) << "nobody was told";
+    kxtest::SendDeleteWindow(m_display.get(), warning);
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::FindWindowByTitle(m_display.get(), "Pellora Warning") == 0; },
+                                  30s));
+    // Told while the start screen still stands, which bears the main window's title: ended as
+    // the session's end ends it.
+    ASSERT_EQ(kill(pellora.Pid(), SIGTERM), 0);
+    ASSERT_TRUE(pellora.Wait(30s).has_value());
+    const std::string log = kxtest::ReadBytes(LogFile());
+    EXPECT_NE(log.find("Pellora found no folder of your own to share its work with the programs it starts, so the "
+                       "texts of notes are not drawn.\nTo mend this, make sure that the folder "
+                       ".cache/Pellora-segments in your home folder can be made, or is a folder of yours that only "
+                       "you may open, or set XDG_RUNTIME_DIR to such a folder; then start Pellora again."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("segment folder"), std::string::npos) << log;
 }
 
 TEST_F(Startup, BrokenSettingsAndLibraryAreSetAsideReportedAndReplaced)

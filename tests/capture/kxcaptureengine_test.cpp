@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -43,6 +45,7 @@
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/tracks/kxcursorevents.h"
 #include "model/tracks/kxcursorpath.h"
 #include "platform/json/jsonreader.h"
 #include "platform/x11/kxx11display.h"
@@ -339,6 +342,31 @@ TEST_F(CaptureEngine, StartIsRefusedWithoutAProjectOrWhileRunning)
     EXPECT_EQ(manager->GetDataProcessor(), nullptr);
     EXPECT_EQ(manager->GetHookAdapter(), nullptr);
     EXPECT_FALSE(KXHookShared::Open());
+}
+
+// The recorder pairs presses with the desktop's double-click time, not a fixed one.
+TEST_F(CaptureEngine, TheDesktopsDoubleClickTimeReachesTheCapture)
+{
+    GtkSettings* desktop = gtk_settings_get_default();
+    ASSERT_NE(desktop, nullptr);
+    gint before = 0;
+    g_object_get(desktop, "gtk-double-click-time", &before, nullptr);
+    g_object_set(desktop, "gtk-double-click-time", 900, nullptr);
+    StartCapture();
+    g_object_set(desktop, "gtk-double-click-time", before, nullptr);
+    ASSERT_TRUE(KXCaptureManager::Get()->Stop(true));
+    // Two left presses 700 ms apart at one place: a double click under 900 ms.
+    KXCursorEventList events;
+    for (const int time : {1000, 1700}) {
+        auto press = std::make_unique<KXCursorEvent>();
+        press->x = 40;
+        press->y = 40;
+        press->time = time;
+        press->kind = 1;
+        events.Add(std::move(press));
+    }
+    ASSERT_EQ(events.GetEvents().size(), 1u);
+    EXPECT_EQ(events.GetEvents().begin()->second->kind, 4);
 }
 
 TEST_F(CaptureEngine, TheHookLibraryFollowsTheCaptureRectangleWhenItMoves)

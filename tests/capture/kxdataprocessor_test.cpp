@@ -23,6 +23,11 @@
 #include "model/project/kxproject.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
+#include "model/objects/kxnoteoptions.h"
+#include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxcursorpath.h"
 #include "platform/json/jsonreader.h"
 #include "tests/model/render/fakehtmlclient.h"
@@ -265,6 +270,71 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
         }
     }
     EXPECT_EQ(Notes(second, kxNOTE_CORRECT)[0]->GetRect().GetRight(), button.x - 11 - 1);
+}
+
+// The options project's caption stretches a picture of a group over a rectangle: each click's
+// caption takes the group's picture that points from the click's quarter of the caption area,
+// with that corner on the click; a click outside the area takes the group's picture that points
+// nowhere, its top-left corner on the click.
+TEST_F(DataProcessor, AnImageCaptionTakesThePictureOfItsGroupThatPointsFromTheQuarterOfItsClick)
+{
+    CKXProject options;
+    ASSERT_EQ(options.Create(P(m_home.Path() / "options.lwproj"), true, "Options", wxString()), 0);
+    const auto picture = [&](int group, int hotspot) {
+        auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 16);
+        item->SetGroupId(group);
+        item->SetHasHotspot(hotspot);
+        EXPECT_TRUE(options.GetResourcesTable()->AddImageItem(item.get(), wxImage(40, 30), wxBITMAP_TYPE_PNG, 3));
+        return item.release();
+    };
+    const CKXResourceItemInfo* topLeft = picture(7, kxQUADRANT_TOP_LEFT);
+    picture(8, kxQUADRANT_TOP_RIGHT);
+    picture(7, kxQUADRANT_TOP_RIGHT);
+    // A later picture of a quarter wins.
+    const CKXResourceItemInfo* topRight = picture(7, kxQUADRANT_TOP_RIGHT);
+    const CKXResourceItemInfo* bottomLeft = picture(7, kxQUADRANT_BOTTOM_LEFT);
+    const CKXResourceItemInfo* bottomRight = picture(7, kxQUADRANT_BOTTOM_RIGHT);
+    const CKXResourceItemInfo* nowhere = picture(7, 0);
+    auto* style = new CKXBaseStyle(0);
+    auto fill = std::make_unique<CKXFillImageStyle>();
+    fill->SetMode(1);
+    fill->SetImage(const_cast<CKXResourceItemInfo*>(topLeft));
+    style->SetFill(std::move(fill));
+    ASSERT_TRUE(options.GetStylesTable()->AddBaseStyle(style));
+    CKXNoteOptions caption(kxNOTE_SHAPE);
+    caption.LoadDefaults();
+    caption.SetShape(kxSHAPE_RECTANGLE);
+    caption.SetStyle(style->GetId());
+    caption.WriteToConfig(options.GetConfigsTable());
+    m_settings.insertProject = &options;
+    m_settings.annotInsideActiveArea = true;
+
+    // Slide points in the four quarters, then one outside the last click's window.
+    const std::vector<std::pair<wxPoint, const CKXResourceItemInfo*>> clicks = {
+        {{100, 100}, topLeft}, {{500, 100}, topRight}, {{100, 400}, bottomLeft},
+        {{500, 400}, bottomRight}, {{500, 400}, nowhere}};
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        auto click = Click(kCapture.x + clicks[i].first.x, kCapture.y + clicks[i].first.y, 3000 * static_cast<int>(i + 1));
+        click->activeWindowRect = i + 1 < clicks.size() ? kCapture : wxRect(kCapture.GetTopLeft(), wxSize(300, 200));
+        Feed(std::move(click));
+    }
+    Finish();
+    ASSERT_EQ(Slides().size(), clicks.size());
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto captions = Notes(Slides()[i], kxNOTE_SHAPE);
+        ASSERT_EQ(captions.size(), 1u);
+        CKXBaseStyle* base = captions[0]->GetStyle().GetBaseStyle();
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(m_project.GetStylesTable()->GetBaseStyleByUuid(base->GetUuid()), base) << "not the capture's own";
+        const auto* image = dynamic_cast<const CKXFillImageStyle*>(base->GetData().GetFill());
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->GetImage(), nullptr);
+        EXPECT_EQ(image->GetImage()->GetUuid(), clicks[i].second->GetUuid());
+        EXPECT_EQ(m_project.GetResourcesTable()->GetItemByUuid(clicks[i].second->GetUuid()), image->GetImage());
+        EXPECT_EQ(captions[0]->GetAnchorPoint(), clicks[i].first);
+    }
+    options.Close(false);
 }
 
 // On a slide narrower than two captions, clicks at the corners and in the middle of each side:

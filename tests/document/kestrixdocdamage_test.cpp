@@ -4,6 +4,10 @@
 // it was stored or says which slides and objects it could not read whole.
 #include <fstream>
 
+#include "model/tracks/kxclosedcaption.h"
+#include "model/tracks/kxzoomarea.h"
+#include "platform/json/jsonreader.h"
+#include "platform/json/jsonwriter.h"
 #include "tests/document/damagedprojects.h"
 #include "tests/support/wxtestenv.h"
 
@@ -100,10 +104,9 @@ TEST_F(Damage, ARenamedKeyOfASlideOrOfAnyObjectKindIsReportedByName)
         wxString reported; // the line the question shows
     };
     const Case cases[] = {
-        {"a slide's objects", "Tracks", "{", "\"controls\":", "\"controlz\":",
-         "Slide 6 \"Tracks\": its own settings"},
+        {"a slide's objects", "Tracks", "{", "\"controls\":", "\"controlz\":", "Slide 6 \"Tracks\": its objects\n"},
         {"a slide's track", "Tracks", "\"cursorpath\"", "\"cursors\":", "\"cursorz\":",
-         "Slide 6 \"Tracks\": its own settings"},
+         "Slide 6 \"Tracks\": its cursor path\n"},
         // Read as the default type, a shape.
         {"a note's type", "Notes", "\"name\":\"Note 3\"", "\"type\":3", "\"typa\":3",
          "Slide 1 \"Notes\": Shape \"Note 3\""},
@@ -141,7 +144,8 @@ TEST_F(Damage, ARenamedKeyOfASlideOrOfAnyObjectKindIsReportedByName)
             EXPECT_TRUE(shown[0].StartsWith(kCorrupted)) << shown[0];
             EXPECT_TRUE(shown[0].Contains("\n" + c.reported)) << shown[0];
             EXPECT_TRUE(shown[0].EndsWith("\nDo you want to recover it to a new file?")) << shown[0];
-            EXPECT_EQ(shown[0].Freq('\n'), 4) << "one damaged slide: " << shown[0];
+            // The question, the slide, what a save keeps and the question again.
+            EXPECT_EQ(shown[0].Freq('\n'), 6) << "one damaged slide: " << shown[0];
         }
 }
 
@@ -169,10 +173,10 @@ TEST_F(Damage, ASlideThatDoesNotReadIsNamedCountedAndKept)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(shown[0].StartsWith(kCorrupted)) << shown[0];
         EXPECT_TRUE(shown[0].Contains(line)) << shown[0];
-        // Saved after the slides that read: the last row now.
+        // Saved where it stood among the slides that read.
         const Texts again = OpenAndClose(path, password);
         ASSERT_EQ(again.size(), 1u);
-        EXPECT_TRUE(again[0].Contains("\"Interactions\", number 6 in the file")) << again[0];
+        EXPECT_TRUE(again[0].Contains("\"Interactions\", number 4 in the file")) << again[0];
         EXPECT_EQ(kxtest::StoredSlide(path, "Interactions", password), damaged);
     }
 }
@@ -252,5 +256,159 @@ TEST_F(Damage, AHeaderDamagedIsToldApartFromAWrongPassword)
             EXPECT_EQ(kxtest::ReadBytes(path), bytes) << "left as it was";
         }
         EXPECT_TRUE(BackupFiles().empty());
+    }
+}
+
+namespace {
+
+wxJSONValue ParseSlide(const std::string& text)
+{
+    wxJSONValue value;
+    EXPECT_EQ(wxJSONReader().Parse(wxString::FromUTF8(text), &value), 0) << text;
+    return value;
+}
+
+// The text as the program writes a slide's contents.
+std::string SlideText(const wxJSONValue& value)
+{
+    std::string text;
+    wxJSONWriter(wxJSONWRITER_RECOGNIZE_UNSIGNED, 0, 3).Write(value, text);
+    return text;
+}
+
+// The member at path ("controls/3/rect/w"), made where missing.
+wxJSONValue& At(wxJSONValue& value, const std::string& path)
+{
+    wxJSONValue* at = &value;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        at = part.find_first_not_of("0123456789") == std::string::npos ? &(*at)[std::stoi(part)] : &(*at)[part];
+        start = end + 1;
+    }
+    return *at;
+}
+
+// The index of the object named name among the slide's objects.
+std::string ObjectPath(const wxJSONValue& slide, const std::string& name)
+{
+    const wxJSONValue& controls = slide.ItemAt("controls");
+    for (int i = 0; i < controls.Size(); ++i)
+        if (controls.ItemAt(i).ItemAt("name").AsString() == wxString::FromUTF8(name))
+            return "controls/" + std::to_string(i);
+    ADD_FAILURE() << "no object " << name;
+    return "controls/0";
+}
+
+} // namespace
+
+// A value of another type or out of its range is said as damage of its object and key, read
+// as the value a missing one is read as, and kept as stored: the user then changes something
+// else of that object or slide and saves, and the file holds the user's change and, besides
+// it, what it held before, byte for byte. Also a slide's objects stored under a name gone
+// wrong survive an edit of the slide.
+TEST_F(Damage, AValueOfTheWrongTypeOrOutOfRangeIsSaidReadAsItsFallbackAndKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string slide;
+        std::string object; // empty: the slide's own key
+        std::string key;    // below the object or the slide
+        const char* stored; // the JSON text put there
+        const char* read;   // the JSON text the program reads it as
+        wxString reported;
+    };
+    const Case cases[] = {
+        {"a width of text", "Shapes", "Shape 0", "rect/w", "\"wide\"", "0", "Shape \"Shape 0\" (\"rect\")"},
+        {"a negative width", "Shapes", "Shape 0", "rect/w", "-500", "0", "Shape \"Shape 0\" (\"rect\")"},
+        {"a note type of text", "Notes", "Note 2", "type", "\"caption\"", "0", "Shape \"Note 2\" (\"type\")"},
+        {"a note type out of range", "Notes", "Note 2", "type", "99", "0", "Shape \"Note 2\" (\"type\")"},
+        {"a shape type out of range", "Shapes", "Shape 4", "shapetype", "99", "1", "Shape \"Shape 4\" (\"shapetype\""},
+        {"a number for a text", "Notes", "Note 1", "htmltext", "12345", "\"\"", "\"Note 1\" (\"htmltext\")"},
+        {"a duration of text", "Notes", "Note 3", "duration", "\"long\"", "-1", "\"Note 3\" (\"duration\")"},
+        {"a show mode out of range", "Notes", "Note 1", "showmode", "9999", "15", "\"Note 1\" (\"showmode\")"},
+        {"an opacity out of range", "Media", "Picture", "img_alpha", "999", "255", "Image \"Picture\" (\"img_alpha\")"},
+        {"a zoom scale of text", "Tracks", "", "zoom-n-pans/0/scale", "\"big\"", "200", "its zoom areas"},
+        {"a zoom scale out of range", "Tracks", "", "zoom-n-pans/0/scale", "100000", "500", "its zoom areas"},
+        {"a caption duration below zero", "Tracks", "", "closedcaption/capnodes/0/duration", "-5000", "0",
+         "its captions"},
+    };
+    for (const wxString& password : {wxString(), wxString("pw")})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (password.empty() ? "" : ", protected"));
+            const fs::path path = Rich("retyped.lwproj", password);
+            wxJSONValue slide = ParseSlide(kxtest::StoredSlide(path, c.slide, password));
+            const std::string owner = c.object.empty() ? std::string() : ObjectPath(slide, c.object);
+            const std::string key = owner.empty() ? c.key : owner + "/" + c.key;
+            At(slide, key) = ParseSlide(c.stored);
+            const std::string damaged = SlideText(slide);
+            kxtest::StoreSlide(path, c.slide, damaged, password);
+
+            // The user renames the object, or describes the slide, and saves.
+            const std::string changed = owner.empty() ? "description" : owner + "/name";
+            At(slide, changed) = "Changed by the user";
+            const std::string expected = SlideText(slide);
+            const Texts shown = OpenAndClose(path, password, [&](CKestrixDoc& doc) {
+                CKXSlide* held = nullptr;
+                for (CKXSlide* each : doc.GetProject()->GetSlideList())
+                    if (each->GetName() == wxString::FromUTF8(c.slide))
+                        held = each;
+                ASSERT_NE(held, nullptr);
+                wxJSONValue read(wxJSONTYPE_OBJECT);
+                if (!c.object.empty()) {
+                    CKXControl* control = nullptr;
+                    for (CKXControl* each : held->GetControls())
+                        if (each->GetName() == wxString::FromUTF8(c.object))
+                            control = each;
+                    ASSERT_NE(control, nullptr);
+                    ASSERT_EQ(control->Save(read), 0);
+                    EXPECT_EQ(SlideText(At(read, c.key)), c.read) << "read as";
+                    control->SetName("Changed by the user");
+                } else {
+                    wxJSONValue area(wxJSONTYPE_OBJECT);
+                    held->GetZoomAreas().front()->Save(area);
+                    read["zoom-n-pans"].Append(area);
+                    held->GetClosedCaption()->Save(read["closedcaption"]);
+                    EXPECT_EQ(SlideText(At(read, c.key)), c.read) << "read as";
+                    held->SetDescription("Changed by the user");
+                }
+                held->SetChanged();
+                doc.Modify(true);
+                EXPECT_TRUE(doc.Save());
+            });
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].Contains(c.reported)) << shown[0];
+            EXPECT_EQ(kxtest::StoredSlide(path, c.slide, password), expected);
+            // What the file still holds is said again.
+            EXPECT_EQ(OpenAndClose(path, password).size(), 1u);
+        }
+}
+
+// Answered No, the slide whose list of objects is stored under a name gone wrong is edited
+// and saved: the objects stay in the file, unchanged, beside the edit.
+TEST_F(Damage, ASlidesObjectsUnderAWrongNameSurviveAnEditOfTheSlide)
+{
+    for (const wxString& password : {wxString(), wxString("pw")}) {
+        SCOPED_TRACE(password.utf8_string());
+        const fs::path path = Rich("controls.lwproj", password);
+        std::string text = kxtest::StoredSlide(path, "Interactions", password);
+        const std::size_t at = text.find("\"controls\":");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 11, "\"controlz\":");
+        kxtest::StoreSlide(path, "Interactions", text, password);
+        wxJSONValue expected = ParseSlide(text);
+        expected["description"] = "<p>Edited</p>";
+        const Texts shown = OpenAndClose(path, password, [](CKestrixDoc& doc) {
+            CKXSlide* slide = doc.GetProject()->GetSlide(3);
+            EXPECT_TRUE(slide->GetControls().empty());
+            slide->SetDescription("<p>Edited</p>");
+            slide->SetChanged();
+            doc.Modify(true);
+            EXPECT_TRUE(doc.Save());
+        });
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].Contains("Slide 4 \"Interactions\": its objects\n")) << shown[0];
+        EXPECT_EQ(kxtest::StoredSlide(path, "Interactions", password), SlideText(expected));
     }
 }

@@ -503,6 +503,43 @@ TEST_F(DrawingWindowTest, ZoomIsClampedAndWindowPointsMapToImagePixelsByTruncati
     EXPECT_EQ(canvas->GetDrawingDoc(), nullptr);
 }
 
+// A line dragged out of the window scrolls the view; while the pointer stands still below it,
+// the line's end goes on down with the view.
+TEST_F(DrawingWindowTest, ADragOutOfTheWindowScrollsAndTheToolFollowsTheView)
+{
+    CKXDrawingDoc* doc = OpenDoc(WritePicture("tall.png", Red(200, 3000)));
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), CKXDrawingView);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingCanvas* canvas = view->GetCanvas();
+    view->Activate(true);
+    canvas->SetTool(KXDRAW_TOOL_LINE);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->IsShownOnScreen() && canvas->GetClientSize().y > 100; }, 20000));
+    canvas->Scroll(0, 0);
+    // The ends the tool was given while the pointer stood outside.
+    std::vector<int> ends;
+    canvas->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) {
+        event.Skip();
+        if (event.GetPosition().y >= canvas->GetClientSize().y)
+            ends.push_back(canvas->CanvasToImage(event.GetPosition()).y);
+    });
+    const wxPoint start = canvas->ClientToScreen(canvas->ImageToCanvas(wxRect(50, 20, 1, 1)).GetPosition());
+    const wxPoint below = canvas->ClientToScreen(wxPoint(start.x - canvas->GetScreenPosition().x, canvas->GetClientSize().y + 30));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "--sync", std::to_string(start.x), std::to_string(start.y)}));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousedown", "1"}));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "--sync", std::to_string(start.x), std::to_string(start.y + 20)}));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "--sync", std::to_string(below.x), std::to_string(below.y)}));
+    int viewY = 0;
+    ASSERT_TRUE(kxtest::YieldUntil([&] {
+        canvas->GetViewStart(nullptr, &viewY);
+        return viewY > 200;
+    }, 30000)) << "the view did not scroll";
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
+    // The pointer stood still, yet each scroll took the line's end further down.
+    ASSERT_GE(ends.size(), 3u);
+    EXPECT_GT(ends.back(), ends.front() + 100);
+}
+
 template <class T>
 T* Named(wxWindow* parent, const char* name)
 {

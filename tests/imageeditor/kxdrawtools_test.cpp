@@ -4,12 +4,15 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
 #include "imageeditor/kxdrawinghooks.h"
 #include "imageeditor/kxdrawtools.h"
@@ -174,10 +177,28 @@ TEST_F(DrawToolsTest, StrokesCommitOnlyWhatCanBeSeenAndClicksCountAsTheyArrive)
     DoubleClick(*spline, {18, 10});
     ASSERT_TRUE(spline->IsDone());
     EXPECT_EQ(spline.As<CKXDrawSpline>()->Points().size(), 4u);
-    // The curve passes through the points it was given, not just near them.
+    // The picture gets the graphics layer's spline through those points, pixel for pixel.
+    CKXGraphicsBitmap expected(m_doc->GetImage().ConvertToImage());
+    {
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(expected));
+        ASSERT_NE(gc, nullptr);
+        gc->SetPenFromWx(wxPen(*wxBLACK, 1));
+        gc->SetAntialias(false);
+        std::vector<wxPoint2DDouble> points;
+        for (const wxPoint& point : spline.As<CKXDrawSpline>()->Points())
+            points.emplace_back(point.x, point.y);
+        gc->DrawSpline(points.size(), points.data());
+    }
+    const CKXGraphicsBitmap before(m_doc->GetImage().ConvertToImage());
     ASSERT_TRUE(Commit(spline));
-    EXPECT_EQ(Pixel(10, 2), *wxBLACK);
-    EXPECT_EQ(Pixel(10, 4), *wxWHITE);
+    const CKXGraphicsBitmap drawn = m_doc->GetImage();
+    int inked = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(Bytes(drawn, x, y), Bytes(expected, x, y)) << x << "," << y;
+            inked += Bytes(drawn, x, y) != Bytes(before, x, y);
+        }
+    EXPECT_GT(inked, 10);
 
     // A free-hand click is a dot.
     Tool dot = Make(KXDRAW_TOOL_FREEHAND, settings);

@@ -294,6 +294,40 @@ TEST_F(UpdateInstallTest, NeverWritesThroughLinksOrTakesOverlongNames)
     EXPECT_EQ(ReadAll(out / "file.txt"), "attacker");
 }
 
+// Two entries for one place, however their names spell it, make the update refuse the
+// package before anything is written: which of them would stay depends on their order alone.
+TEST_F(UpdateInstallTest, AnUpdateWithTwoEntriesForOnePlaceIsRefusedWhole)
+{
+    const fs::path app = m_dir / "app";
+    const fs::path temp = m_dir / "temp";
+    fs::create_directories(app);
+    fs::create_directories(temp);
+    WriteAll(app / "Pellora", "the old program");
+    const std::vector<std::vector<ZipItem>> cases = {
+        {{"Pellora", "one"}, {"Pellora", "two"}},
+        {{"lib/a.so", "one"}, {"lib\\a.so", "two"}},
+        {{"a.txt", "one"}, {"./a.txt", "two"}},
+        {{"lib//a.so", "one"}, {"lib/a.so", "two"}},
+        {{"lib/", ""}, {"lib/", ""}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i][1].name);
+        const fs::path zip = temp / ("twice" + std::to_string(i) + ".zip");
+        WriteZip(zip, {{"first.txt", "1"}, cases[i][0], cases[i][1]});
+        wxLog::EnableLogging(true);
+        {
+            kxtest::ScopedCapture capture;
+            KXUpdateVersion update = OneAction(zip, KXUpdateAction::TYPE_EXTRACT, "{app}/");
+            EXPECT_FALSE(kxInstallUpdateVersion(update, W(app), W(temp)));
+            EXPECT_TRUE(capture.log.Contains(wxString::FromUTF8("holds the entry [" + cases[i][1].name +
+                                                                "] more than once; nothing was extracted.")));
+        }
+        wxLog::EnableLogging(false);
+        EXPECT_EQ(std::distance(fs::directory_iterator(app), fs::directory_iterator()), 1) << "nothing written";
+        EXPECT_EQ(ReadAll(app / "Pellora"), "the old program");
+    }
+}
+
 TEST_F(UpdateInstallTest, RunsProgramsWithAnArgumentVector)
 {
     EXPECT_FALSE(kxRunProcess(W(m_dir / "no-such-program"), "", true));

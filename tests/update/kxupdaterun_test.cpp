@@ -1,6 +1,7 @@
-// The updater: what it refuses to start on, how it waits for the program, what it makes of
-// each command (no shell, failures named and passed over) and the restart of the program.
-// A stand-in program plays the main program; its log records each start.
+// The updater: what it makes of its command line, how it waits for the program, what it
+// makes of each command (no shell, in order, failures passed over), the restart of the
+// program and its silence. A stand-in program plays the main program; its log records each
+// start.
 #include "update/kxupdaterun.h"
 
 #include <signal.h>
@@ -19,6 +20,8 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kxupdater::kxIsProcessRunning;
+using kxupdater::kxRunUpdater;
 
 namespace {
 
@@ -44,6 +47,8 @@ protected:
 
     std::string P(const std::string& name) const { return (m_dir / name).string(); }
     size_t Starts() const { return Lines(m_log).size(); }
+    // A command that appends word to the file "order".
+    std::string Note(const std::string& word) const { return "sh -c 'echo " + word + " >> \"$0\"' " + P("order"); }
     // The program as the user runs it, up for a minute.
     std::unique_ptr<kxtest::ChildProcess> StartProgram() const
     {
@@ -59,57 +64,42 @@ protected:
     kxtest::ScopedEnv m_logEnv{"KXTEST_STANDIN_LOG", m_log.string()};
 };
 
-TEST_F(Updater, RefusesWithoutAProgramAndRunsNothing)
+TEST_F(Updater, WithoutAProgramToWaitForItRunsNothing)
 {
-    const struct
-    {
-        std::vector<std::string> items;
-        int code;
-        const char* said;
-    } cases[] = {
-        {{}, KXUPDATER_USAGE, "usage"},
-        {{"kxupdater"}, KXUPDATER_USAGE, "usage"},
-        {{"kxupdater", P("missing"), "touch " + P("a")}, KXUPDATER_NO_PROGRAM, "missing"},
-        {{"kxupdater", "", "touch " + P("a")}, KXUPDATER_NO_PROGRAM, "[]"},
-        {{"kxupdater", P("plain.txt"), "touch " + P("a")}, KXUPDATER_NO_PROGRAM, "plain.txt"},
-        {{"kxupdater", m_dir.Path().string(), "touch " + P("a")}, KXUPDATER_NO_PROGRAM, "nothing was run"},
-    };
-    for (const auto& c : cases) {
-        std::ostringstream err;
-        EXPECT_EQ(kxRunUpdater(c.items, err), c.code) << err.str();
-        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
-        EXPECT_FALSE(fs::exists(m_dir / "a"));
-    }
+    for (const std::vector<std::string>& items : {std::vector<std::string>{}, std::vector<std::string>{"kxupdater"}})
+        EXPECT_EQ(kxRunUpdater(items), -1) << items.size();
 }
 
-TEST_F(Updater, RunsEveryCommandWithoutAShellNamesEachFailureAndRestartsTheProgram)
+// Whatever item 1 names, the commands run: only the restart of a non-program fails, silently.
+TEST_F(Updater, RunsEveryCommandInOrderWithoutAShellWhateverItsProgramIs)
 {
-    std::ostringstream err;
-    // No time to wait at all: a program that is not running is not waited for.
-    const KXUpdaterTiming noWait{.poll = 10min, .limit = 0ms};
-    const std::vector<std::string> items = {
-        "kxupdater",
-        m_program.string(),
-        "touch " + P("a"),
+    const std::vector<std::string> commands = {
+        Note("one"),
         P("no-such-program") + " --now",
         P("plain.txt"),
         "touch \"" + P("unclosed"),
         "touch " + P("c") + ";rm " + P("x"),
         "false",
         "touch '" + P("with space") + "'",
+        Note("two"),
     };
-    EXPECT_EQ(kxRunUpdater(items, err, noWait), KXUPDATER_COMMAND_FAILED);
-    for (const char* made : {"a", "c;rm", "with space"})
-        EXPECT_TRUE(fs::exists(m_dir / made)) << made;
-    EXPECT_FALSE(fs::exists(m_dir / "unclosed"));
-    EXPECT_EQ(kxtest::ReadBytes(m_dir / "x"), "keep\n") << "a shell ran the rm";
-    for (const std::string& named : {items[3], items[4], items[5], items[7]})
-        EXPECT_NE(err.str().find("[" + named + "]"), std::string::npos) << named << " in " << err.str();
-    EXPECT_EQ(err.str().find("[" + items[2] + "]"), std::string::npos) << err.str();
+    for (const std::string& program : {m_program.string(), P("missing"), std::string(), P("plain.txt"), m_dir.Path().string()}) {
+        SCOPED_TRACE("program [" + program + "]");
+        fs::remove(m_dir / "order");
+        std::vector<std::string> items = {"kxupdater", program};
+        items.insert(items.end(), commands.begin(), commands.end());
+        EXPECT_EQ(kxRunUpdater(items), 0);
+        EXPECT_EQ(Lines(m_dir / "order"), (std::vector<std::string>{"one", "two"}));
+        for (const char* made : {"c;rm", "with space"})
+            EXPECT_TRUE(fs::exists(m_dir / made)) << made;
+        EXPECT_FALSE(fs::exists(m_dir / "unclosed"));
+        EXPECT_EQ(kxtest::ReadBytes(m_dir / "x"), "keep\n") << "a shell ran the rm";
+    }
     EXPECT_TRUE(kxtest::WaitUntil([&] { return Starts() == 1; }, 30s)) << "the program was not started again";
+    EXPECT_EQ(Starts(), 1u) << "a non-program counted as the program";
 }
 
-TEST_F(Updater, WaitsForTheExactProgramPathAndRunsNothingWhenTheWaitRunsOut)
+TEST_F(Updater, CountsOnlyAProcessOfTheExactProgramPathAsRunning)
 {
     auto program = StartProgram();
     std::string upper = m_program.string();
@@ -117,39 +107,36 @@ TEST_F(Updater, WaitsForTheExactProgramPathAndRunsNothingWhenTheWaitRunsOut)
     EXPECT_FALSE(kxIsProcessRunning(upper));
     EXPECT_FALSE(kxIsProcessRunning(m_dir.Path().string()));
 
-    std::ostringstream err;
-    EXPECT_EQ(kxRunUpdater({"kxupdater", m_program.string(), "touch " + P("a")}, err, {.poll = 10ms, .limit = 200ms}),
-              KXUPDATER_TIMED_OUT);
-    EXPECT_NE(err.str().find("still running"), std::string::npos) << err.str();
-    EXPECT_FALSE(fs::exists(m_dir / "a"));
-    EXPECT_EQ(Starts(), 1u) << "started again after a time-out";
-
-    // Ended but not yet reaped: a zombie runs nothing.
+    // Ended but not yet reaped: a zombie, whose executable cannot be read, runs nothing, and
+    // an empty path matches no such process.
     ::kill(program->Pid(), SIGTERM);
     EXPECT_TRUE(kxtest::WaitUntil([&] { return !kxIsProcessRunning(m_program.string()); }, 30s));
+    EXPECT_FALSE(kxIsProcessRunning(""));
     program->Wait(30s);
 }
 
 // The program itself, with the command line the update checker gives it.
-TEST_F(Updater, TheProgramWaitsForTheMainProgramRunsTheCommandsAndStartsItInASessionOfItsOwn)
+TEST_F(Updater, TheProgramWaitsForTheMainProgramRunsTheCommandsAndStartsItSilentlyInASessionOfItsOwn)
 {
     const std::string updater = (kxtest::ProgramDir() / "kxupdater").string();
-    {
-        kxtest::ChildProcess alone({updater});
-        EXPECT_EQ(alone.Wait(30s), 255) << "exit code -1";
-    }
+    // Its output, to see that it has none.
+    const auto quiet = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" >>\"" + P("said") + "\" 2>&1", updater});
+        return std::make_unique<kxtest::ChildProcess>(args);
+    };
+    EXPECT_EQ(quiet({})->Wait(30s), 255) << "exit code -1";
 
     auto program = StartProgram();
-    kxtest::ChildProcess run({updater, m_program.string(), "touch " + P("a"), "false", "touch " + P("b")});
-    ASSERT_TRUE(run.Started());
+    auto run = quiet({m_program.string(), "touch " + P("a"), "false", P("no-such-program"), "touch " + P("b")});
+    ASSERT_TRUE(run->Started());
     // Nothing runs while the program is up, however long that takes.
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(fs::exists(m_dir / "a"));
-    EXPECT_FALSE(run.Wait(0ms).has_value()) << "the updater did not wait";
+    EXPECT_FALSE(run->Wait(0ms).has_value()) << "the updater did not wait";
 
     ::kill(program->Pid(), SIGTERM);
     program->Wait(30s);
-    EXPECT_EQ(run.Wait(60s), KXUPDATER_COMMAND_FAILED) << "false failed";
+    EXPECT_EQ(run->Wait(60s), 0) << "failed commands changed the exit code";
     EXPECT_TRUE(fs::exists(m_dir / "a"));
     EXPECT_TRUE(fs::exists(m_dir / "b"));
     ASSERT_TRUE(kxtest::WaitUntil([&] { return Starts() == 2; }, 30s)) << "the program was not started again";
@@ -160,6 +147,7 @@ TEST_F(Updater, TheProgramWaitsForTheMainProgramRunsTheCommandsAndStartsItInASes
     long session = 0;
     restart >> word >> pid >> word >> session;
     EXPECT_EQ(pid, session) << Lines(m_log)[1];
+    EXPECT_EQ(kxtest::ReadBytes(m_dir / "said"), "") << "the updater reported something";
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include <wx/aui/auibar.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -281,35 +283,89 @@ TEST_F(KXDropFixture, ShapePopupCellsNamesAndChoice)
     EXPECT_FALSE(menu->IsShown());
 }
 
-TEST_F(KXDropFixture, AutoShapePanelOffersTheTwentyFiveShapesByNameAndReportsTheIndex)
+TEST_F(KXDropFixture, AutoShapePanelListsTheShapesOutlinedBesideTheirNamesAndKeepsTheSelectionBesideTheRows)
 {
     auto* panel = new CKXShapePanel(frame.get());
     panel->SetOwnerTool(17191, nullptr);
-    // Every shape has a cell of its own, named in its tooltip and drawn in its preview.
-    for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
-        const wxRect cell = panel->GetCellRect(i);
-        const wxPoint middle = cell.GetPosition() + cell.GetSize() / 2;
-        EXPECT_EQ(panel->HitTest(middle.x, middle.y), i);
-        kxdpMouse(panel, wxEVT_MOTION, middle.x, middle.y);
-        EXPECT_EQ(panel->GetToolTipText(), kxGetAutoShapeName(i)) << i;
-        bool drawn = false;
-        for (int y = cell.y; y < cell.GetBottom() && !drawn; ++y)
-            for (int x = cell.x; x < cell.GetRight() && !drawn; ++x)
-                drawn = panel->GetPreviews().GetPixel(x, y).Alpha() > 0;
-        EXPECT_TRUE(drawn) << i;
-    }
-    EXPECT_EQ(panel->GetCellRect(kxAUTOSHAPE_COUNT), wxRect());
-    const wxSize size = panel->GetClientSize();
-    EXPECT_EQ(panel->HitTest(1, 1), -1);
-    EXPECT_EQ(panel->HitTest(size.x - 1, size.y - 1), -1);
+    EXPECT_EQ(panel->GetSelection(), -1);
 
-    const wxRect rounded = panel->GetCellRect(1);
+    // As wide as the widest name (at least 100) and 40 more; 25 rows of 20 inside 6 all round.
+    CKXGraphicsBitmap probe(1, 1);
+    std::unique_ptr<CKXGraphicsContext> measure(CKXGraphicsContext::CreateFromBitmap(probe));
+    measure->SetFontFromWx(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), *wxBLACK);
+    int widest = 100;
+    for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
+        double w = 0;
+        double h = 0;
+        measure->GetTextExtent(kxGetAutoShapeName(i), &w, &h);
+        widest = std::max(widest, static_cast<int>(w));
+    }
+    const wxSize size = panel->GetClientSize();
+    EXPECT_EQ(size, wxSize(widest + 40, 512));
+
+    struct Hit
+    {
+        int x;
+        int y;
+        int index;
+    };
+    for (const Hit& c : std::vector<Hit>{{50, 6, 0}, {50, 25, 0}, {50, 26, 1}, {6, 100, 4}, {size.x - 6, 100, 4},
+                                         {50, 505, 24}, {50, 506, -1}, {50, 5, -1}, {5, 100, -1},
+                                         {size.x - 5, 100, -1}})
+        EXPECT_EQ(panel->HitTest(c.x, c.y), c.index) << c.x << "," << c.y;
+    EXPECT_EQ(panel->GetRowRect(3), wxRect(6, 66, size.x - 12, 20));
+
+    panel->SetSelection(3);
     panel->Popup();
+    kxdpMouse(panel, wxEVT_MOTION, 50, 6 + 20 * 7 + 10);
+    EXPECT_EQ(panel->GetHover(), 7);
+    panel->Update();
     kxdpSettle();
-    kxdpMouse(panel, wxEVT_LEFT_DOWN, rounded.x + 5, rounded.y + 5);
-    kxdpMouse(panel, wxEVT_LEFT_UP, rounded.x + 5, rounded.y + 5);
+    const CKXGraphicsBitmap& picture = panel->GetPicture();
+    ASSERT_FALSE(picture.IsNull());
+    const wxColour menu = wxSystemSettings::GetColour(wxSYS_COLOUR_MENU);
+    const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const auto rgb = [&](int x, int y) {
+        const wxColour c = picture.GetPixel(x, y);
+        return wxColour(c.Red(), c.Green(), c.Blue());
+    };
+    // The marked row in the tint, the hovered one in the highlight, the others plain.
+    EXPECT_EQ(rgb(size.x - 8, 6 + 20 * 3 + 10), kxCurrentItemTint());
+    EXPECT_EQ(rgb(size.x - 8, 6 + 20 * 7 + 10), light);
+    EXPECT_EQ(rgb(size.x - 8, 6 + 20 * 5 + 10), menu);
+    EXPECT_EQ(rgb(2, 2), menu);
+    for (int i = 0; i < kxAUTOSHAPE_COUNT; ++i) {
+        const int top = 6 + 20 * i;
+        const wxColour row = i == 3 ? kxCurrentItemTint() : i == 7 ? light : menu;
+        // The outline in its 16 by 15 box at (8, top + 2), in black; never filled.
+        int outline = 0;
+        for (int y = top + 1; y < top + 19; ++y)
+            for (int x = 7; x < 26; ++x)
+                outline += rgb(x, y) != row ? 1 : 0;
+        EXPECT_GT(outline, 10) << i;
+        // The name from x 30 on.
+        int name = 0;
+        for (int y = top + 1; y < top + 19; ++y)
+            for (int x = 30; x < size.x - 6; ++x)
+                name += rgb(x, y) != row ? 1 : 0;
+        EXPECT_GT(name, 10) << i << " " << kxGetAutoShapeName(i);
+    }
+    // The rectangle (index 0) is stroked, not filled: its middle is the row's colour.
+    EXPECT_EQ(rgb(16, 6 + 10), menu);
+
+    // A release without a press inside the popup chooses nothing; one beside the rows reports
+    // the unchanged selection; one on a row reports that row.
+    kxdpMouse(panel, wxEVT_LEFT_UP, 50, 26);
+    EXPECT_TRUE(ids.empty());
+    kxdpMouse(panel, wxEVT_LEFT_DOWN, 2, 300);
+    kxdpMouse(panel, wxEVT_LEFT_UP, 2, 300);
     kxdpSettle();
     EXPECT_FALSE(panel->IsShown());
-    EXPECT_EQ(ids, (std::vector<int>{17191}));
-    EXPECT_EQ(ints, (std::vector<int>{1}));
+    panel->Popup();
+    kxdpMouse(panel, wxEVT_LEFT_DOWN, 50, 26);
+    kxdpMouse(panel, wxEVT_LEFT_UP, 50, 26);
+    kxdpSettle();
+    EXPECT_EQ(ids, (std::vector<int>{17191, 17191}));
+    EXPECT_EQ(ints, (std::vector<int>{3, 1}));
+    EXPECT_EQ(panel->GetSelection(), 1);
 }

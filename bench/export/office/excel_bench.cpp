@@ -7,13 +7,16 @@
 // - the whole workbook generator on the project, in a child of its own for the peak size;
 // - a project with 20 objects on each slide exported with native shapes, beside the same
 //   project exported with every object as a picture (time, bytes, peak resident size).
-// Our side renders each slide; the peers only re-encode the picture it shows.
+// Our side renders each slide, in a child that made the project; the peers only re-encode the
+// picture it shows.
 // Usage: xvfb-run bench_export_excel [slides]   (default 100)
+//        bench_export_excel --pictures <folder> <slides> <png|jpeg>   (the picture step alone)
 //        bench_export_excel --workbook <folder> <slides>   (one export, for the peak size)
 //        bench_export_excel --objects <folder> <slides> <native 0|1>   (one export with objects)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,36 +50,79 @@ struct Figures
     double seconds = 0;
     std::uintmax_t bytes = 0;
     long peakMB = -1;
+    long startMB = -1; // resident when the step began, where that is known
 };
 
 void Report(const char* what, const char* peer, const Figures& ours, const Figures& theirs)
 {
+    if (ours.startMB >= 0)
+        std::printf("%-5s ours: %ld MB resident when the step began (the session and the project), %ld MB at the "
+                    "step's peak\n",
+                    what, ours.startMB, ours.peakMB);
     std::printf("%-5s ours %.3f s %10ju B %5ld MB   %-44s %.3f s %10ju B %5ld MB   time ratio %.2fx  size ratio "
                 "%.2fx\n",
                 what, ours.seconds, ours.bytes, ours.peakMB, peer, theirs.seconds, theirs.bytes, theirs.peakMB,
                 ours.seconds / theirs.seconds, double(ours.bytes) / double(theirs.bytes));
 }
 
-// The generator's picture step on every slide: render, finish, save.
-Figures OurPictures(CKXProject& project, const KXDocumentImageOptions& options, const fs::path& dir)
+// A size of the process's own in MB: "VmHWM:" its high-water mark since it started or was last
+// reset, "VmRSS:" its resident size now.
+long StatusMB(const char* field)
 {
-    fs::create_directories(dir);
-    Figures figures;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field)) / 1024;
+    return -1;
+}
+
+// The generator's picture step on every slide, as the export takes it: the background alone,
+// drawn without keeping pictures in the project's caches, finished and saved. Run in a child
+// of its own (PicturesChild) so that its peak is its own.
+int PicturesChild(const fs::path& dir, int slides, bool jpeg)
+{
+    CKXProject project;
+    if (!MakeOfficeProject(project, dir / "project", slides,
+                           kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds)))
+        return 1;
+    KXDocumentImageOptions options;
+    if (jpeg) {
+        options.format = kxDOC_FORMAT_JPEG;
+        options.jpegQuality = 80;
+    }
+    const fs::path out = dir / "pictures";
+    fs::create_directories(out);
+    // The peak from here on: the project's making (its pictures decoded, encoded and stored)
+    // is the benchmark's, not the step's.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long startMB = StatusMB("VmRSS:");
     const auto t0 = std::chrono::steady_clock::now();
     int n = 0;
     for (CKXSlide* slide : project.GetSlideList()) {
-        const fs::path out = dir / wxString::Format("s%03d.%s", ++n, options.IsJPEG() ? "jpg" : "png").utf8_string();
-        CKXSlideRenderer renderer(slide, true, 0x7FBEFDFFu);
-        std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale());
+        const fs::path file = out / wxString::Format("s%03d.%s", ++n, jpeg ? "jpg" : "png").utf8_string();
+        CKXSlideRenderer renderer(slide, false, kxOFFICE_SLIDE_FLAGS);
+        renderer.SetCachesBackground(false);
+        std::shared_ptr<fipImage> image = renderer.RenderToFipImage(options.Scale(), options.DrawsWithoutAlpha());
         wxString error;
         if (!image || !kxFinishDocumentSlide(*image, nullptr, options, wxString(), error) ||
-            !kxSaveDocumentImage(*image, Wx(out), options))
-            std::fprintf(stderr, "failed: %s\n", out.c_str());
+            !kxSaveDocumentImage(*image, Wx(file), options))
+            std::fprintf(stderr, "failed: %s\n", file.c_str());
     }
-    figures.seconds = kxbench::Seconds(t0);
-    for (const auto& entry : fs::directory_iterator(dir))
-        figures.bytes += entry.file_size();
-    figures.peakMB = kxbench::SelfPeakMB();
+    const double seconds = kxbench::Seconds(t0);
+    std::ofstream(dir / "figures.txt") << seconds << ' ' << StatusMB("VmHWM:") << ' ' << startMB << '\n';
+    project.Close(false);
+    return 0;
+}
+
+Figures OurPictures(const char* self, const fs::path& dir, int slides, bool jpeg)
+{
+    fs::create_directories(dir);
+    Figures figures;
+    kxbench::Run({self, "--pictures", dir.string(), std::to_string(slides), jpeg ? "jpeg" : "png"});
+    std::ifstream(dir / "figures.txt") >> figures.seconds >> figures.peakMB >> figures.startMB;
+    if (fs::exists(dir / "pictures"))
+        for (const auto& entry : fs::directory_iterator(dir / "pictures"))
+            figures.bytes += entry.file_size();
     return figures;
 }
 
@@ -153,10 +199,7 @@ int ExportObjects(const fs::path& dir, int slides, bool native)
                 kxbench::Seconds(t0), rc);
     project.Close(false);
     // The process's own high-water mark: a spawned child's rusage starts from its parent's.
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            std::ofstream(dir / "peak.txt") << std::atol(line.c_str() + 6) / 1024;
+    std::ofstream(dir / "peak.txt") << StatusMB("VmHWM:");
     return rc;
 }
 
@@ -169,6 +212,8 @@ int main(int argc, char** argv)
         return 2;
     if (argc == 4 && std::string(argv[1]) == "--workbook")
         return ExportWorkbook(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--pictures")
+        return PicturesChild(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "jpeg");
     if (argc == 5 && std::string(argv[1]) == "--objects")
         return ExportObjects(argv[2], std::atoi(argv[3]), std::atoi(argv[4]) != 0);
 
@@ -176,23 +221,17 @@ int main(int argc, char** argv)
     const fs::path dir = session.GetWorkDir() / "work";
     std::printf("load average: %s\n", kxbench::LoadAverage().c_str());
     const std::vector<fs::path> frames = kxbench::MakeTestFrames(dir / "frames", Width, Height, Backgrounds);
-    CKXProject project;
-    if (!MakeOfficeProject(project, dir / "project", slides, frames)) {
-        std::fprintf(stderr, "could not make the project\n");
+    if (frames.empty())
         return 1;
-    }
-    std::printf("%d slides of %dx%d:\n", slides, Width, Height);
-    KXDocumentImageOptions png;
-    KXDocumentImageOptions jpeg;
-    jpeg.format = kxDOC_FORMAT_JPEG;
-    jpeg.jpegQuality = 80;
-    Report("PNG", "convert -define png:compression-level=9", OurPictures(project, png, dir / "ours_png"),
+    std::printf("%d slides of %dx%d (ours: the picture step alone in a child of its own):\n",
+                slides, Width, Height);
+    Report("PNG", "convert -define png:compression-level=9", OurPictures(argv[0], dir / "ours_png", slides, false),
            PeerPictures(frames, slides, dir / "convert", [](const fs::path& in, const fs::path& out, long& peak) {
                return kxbench::RunKeepingPeak({"/usr/bin/convert", in.string(), "-define", "png:compression-level=9",
                                                out.string() + ".png"},
                                               peak);
            }));
-    Report("JPEG", "cjpeg -quality 80 -sample 2x2", OurPictures(project, jpeg, dir / "ours_jpg"),
+    Report("JPEG", "cjpeg -quality 80 -sample 2x2", OurPictures(argv[0], dir / "ours_jpg", slides, true),
            PeerPictures(frames, slides, dir / "cjpeg", [](const fs::path& in, const fs::path& out, long& peak) {
                fs::path ppm = in;
                ppm.replace_extension(".ppm");
@@ -200,7 +239,6 @@ int main(int argc, char** argv)
                                                out.string() + ".jpg", ppm.string()},
                                               peak);
            }));
-    project.Close(false);
 
     const fs::path child = dir / "workbook";
     fs::create_directories(child);

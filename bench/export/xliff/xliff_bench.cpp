@@ -1,12 +1,13 @@
-// The inline markup over the rich text of a 2,000-slide project (a name, a description and two
-// object texts per slide): out to units in both styles, the units written as one XLIFF file,
+// The inline markup over the rich text of a project of N slides (default 2,000; a name, a
+// description and two object texts per slide): out to units in both styles, the units written as one XLIFF file,
 // and back to XHTML (median of five runs); beside `xmllint --noout` reading the written file.
 // CPU times sit beside the wall-clock ones (a shared machine moves them far less), and the peak
 // resident sizes of this process and of xmllint close the report.
-// Usage: bench_export_xliff [work folder]   (default: a folder in the temp folder)
+// Usage: bench_export_xliff [slides [work folder]]   (default 2000, a folder in the temp folder)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,12 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSlides = 2000;
-
-std::vector<wxString> ProjectTexts()
+std::vector<wxString> ProjectTexts(int slides)
 {
     std::vector<wxString> texts;
-    for (int i = 0; i < kSlides; ++i) {
+    for (int i = 0; i < slides; ++i) {
         const wxString n = wxString::Format("%d", i);
         texts.push_back("Slide " + n);
         texts.push_back("<p>Click <b>Save</b> to keep slide " + n + "'s changes.</p>");
@@ -167,10 +166,11 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pellora-bench-xliff";
+    const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "pellora-bench-xliff";
     fs::create_directories(dir);
-    const std::vector<wxString> texts = ProjectTexts();
-    std::printf("%d slides, %zu rich texts; load average %s\n", kSlides, texts.size(), kxbench::LoadAverage().c_str());
+    const std::vector<wxString> texts = ProjectTexts(slides);
+    std::printf("%d slides, %zu rich texts; load average %s\n", slides, texts.size(), kxbench::LoadAverage().c_str());
     long lintPeakMB = -1;
     double lintXliff = 0;
     for (const bool tmx : {false, true}) {

@@ -55,8 +55,6 @@ public:
     // <invoke name="..." returntype="xml"><arguments>...</arguments></invoke>; texts are
     // XML-escaped.
     static wxString BuildRequest(const wxString& name, const std::vector<wxVariant>& args, int count);
-    // True once the host page (not the blank page the view starts with) has loaded.
-    bool IsPageReady() const { return m_pageReady; }
 
 private:
     void ShowHostPage();

@@ -227,13 +227,20 @@ void CKXAjaxGeneratorDlg::CreateControls(bool html5, bool handbook)
     // Back to the form the loaded options chose.
     wxCommandEvent formatShown;
     OnImageFormatSelected(formatShown);
-    for (wxPanel* page : {m_handbookPage, m_projectsPage, m_advancedPage, m_miscPage}) {
+    // The page "Projects" too: its list, squeezed below what the toolkit needs for it, loses
+    // its scroll bar.
+    for (wxPanel* page : {m_projectsPage, m_advancedPage, m_miscPage}) {
         if (!page || !page->GetSizer())
             continue;
         page->GetSizer()->Fit(page);
         running.IncTo(page->GetBestSize());
     }
-    m_notebook->SetMinSize(m_notebook->CalcSizeFromPage(running));
+    // Grown to the notebook's own size for such a page: the page alone leaves the notebook's
+    // frame out, and its controls would lose that much.
+    running = m_notebook->CalcSizeFromPage(running);
+    const int h = running.y;
+    running.IncTo(wxSize(5 * h / 4, h));
+    m_notebook->SetMinSize(running);
     // Sized by the client area: the whole window's size is a guess until the window manager
     // tells the size of its frame, and a size fixed from that guess would squeeze the pages.
     GetSizer()->SetSizeHints(this);
@@ -389,6 +396,10 @@ wxPanel* CKXAjaxGeneratorDlg::CreateGeneralPage(bool html5)
     if (m_languageChoice->GetCount() > 0)
         m_languageChoice->SetSelection(0);
     m_languageChoice->SetToolTip(_("Select language for output"));
+    // At least 60 wide; the toolkit's spin buttons need more, and squeezed below that they
+    // lose their arrows.
+    for (wxWindow* narrow : std::initializer_list<wxWindow*>{m_testTime, m_flashSpeed, m_languageChoice})
+        narrow->SetMinSize(wxSize(std::max(60, narrow->GetBestSize().x), -1));
     const int labelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
     grid->Add(new wxStaticText(modesBox, wxID_ANY, _("Total Max Time (minutes)")), 0, labelFlags, kGenDlgBorder);
     grid->Add(m_testTime, 1, wxEXPAND | wxALL, kGenDlgBorder);

@@ -115,14 +115,13 @@ public:
     wxChoice* GetPassConditionChoice() const { return m_passCondition; }
     wxSpinCtrl* GetPassValueSpin() const { return m_passValue; }
     wxChoice* GetScormChoice() const { return m_scormChoice; }
-    wxChoice* GetFormatChoice() const { return m_formatChoice; }
-    wxChoice* GetColorDepthChoice() const { return m_colorDepth; }
-    wxChoice* GetSizeChoice() const { return m_sizeChoice; }
+    wxSpinCtrl* GetTestTimeSpin() const { return m_testTime; }
+    wxSpinCtrl* GetFlashingSpin() const { return m_flashSpeed; }
+    wxChoice* GetLanguageChoice() const { return m_languageChoice; }
     wxDirPickerCtrl* GetOutputPicker() const { return m_outputPicker; }
     wxDataViewListCtrl* GetProjectList() const { return m_projectList; }
     wxButton* GetExportButton() const { return m_exportButton; }
     wxButton* GetCloseButton() const { return m_closeButton; }
-    CKXAjaxGenerator& GetGenerator() { return m_generator; }
 
 private:
     void Init(bool html5, bool handbook);

@@ -50,7 +50,6 @@ public:
     // no other folder is ever written or removed.
     static wxString GetPreviewFolderFor(const wxString& uuid);
 
-    const KXTemplateParamList& GetParamCopies() const { return m_params; }
     wxString GetPreviewFolder() const { return m_previewFolder; }
     bool IsPreviewLoaded() const { return m_pageLoaded; }
     bool IsGeneratingPreview() const { return m_previewGenerator != nullptr; }

@@ -62,7 +62,6 @@ public:
     void PaintItems(wxDC& dc) override;
     // Set by an item drawn without its thumbnail.
     void SetPending() { m_pending = true; }
-    bool IsPending() const { return m_pending; }
     bool IsTimerRunning() const { return m_timer.IsRunning(); }
     const CKXGraphicsFont& GetLabelFont(const CKXGraphicsContext& context);
 

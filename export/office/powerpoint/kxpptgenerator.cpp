@@ -316,6 +316,7 @@ int CKXPptGenerator::ExportSlides()
         LoadOptimizer();
     else
         m_options.pngOptLevel = -1;
+    m_slidePictures.Clear();
     KXProjectSlideRenderers projectItems;
     projectItems.Create(m_project);
     m_projectItems = &projectItems;
@@ -336,6 +337,7 @@ int CKXPptGenerator::ExportSlides()
         ++i;
     }
     m_projectItems = nullptr;
+    m_slidePictures.Clear();
     return result;
 }
 
@@ -439,7 +441,10 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     if (m_options.exportActiveArea)
         renderer.SetFlags(kxOFFICE_ACTIVE_AREA_SLIDE_FLAGS);
     renderer.SetCachesBackground(false);
-    std::shared_ptr<fipImage> image = renderer.RenderToFipImage(m_options.Scale());
+    // True-colour pictures are written without alpha (PNG through the object pictures' writer).
+    const bool trueColourPng = !m_options.IsJPEG() && m_options.colorOption == 0;
+    std::shared_ptr<fipImage> image =
+        renderer.RenderToFipImage(m_options.Scale(), trueColourPng || m_options.DrawsWithoutAlpha());
     if (!image || !image->isValid()) {
         m_errorMessage = wxString::Format(_("Couldn't export slide: [%d]"), m_project->GetSlideIndex(slide) + 1);
         return kxFAILED;
@@ -447,16 +452,24 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
     if (!kxFinishDocumentSlide(*image, m_options.exportActiveArea ? &crop : nullptr, m_options,
                                _("Could not save as 256 colors image."), m_errorMessage))
         return kxFAILED;
-    // True-colour PNG pictures go through the PNG writer of the object pictures, whose
-    // compression matches the usual tools; palette and grey pictures keep their depth.
-    bool saved = false;
-    if (!m_options.IsJPEG() && m_options.colorOption == 0) {
-        wxImage picture = ToWxImage(*image);
-        saved = kxSetPngSaveOptions(picture, m_slideImagePath);
-    } else {
-        saved = kxSaveDocumentImage(*image, m_slideImagePath, m_options);
-        if (saved && m_options.Optimizes())
-            OptimizePicture(m_slideImagePath);
+    // A picture an earlier slide showed is not encoded again: the presentation keeps one copy
+    // of equal bytes, and the encoding is most of a slide's time.
+    KXEncodedPictureCache::Key key{};
+    const bool keyed = KXEncodedPictureCache::MakeKey(*image, key);
+    bool saved = keyed && m_slidePictures.WriteTo(key, m_slideImagePath);
+    if (!saved) {
+        // True-colour PNG pictures go through the PNG writer of the object pictures, whose
+        // compression matches the usual tools; palette and grey pictures keep their depth.
+        if (trueColourPng) {
+            wxImage picture = ToWxImage(*image);
+            saved = kxSetPngSaveOptions(picture, m_slideImagePath);
+        } else {
+            saved = kxSaveDocumentImage(*image, m_slideImagePath, m_options);
+            if (saved && m_options.Optimizes())
+                OptimizePicture(m_slideImagePath);
+        }
+        if (saved && keyed)
+            m_slidePictures.Keep(key, m_slideImagePath);
     }
     if (!saved) {
         m_errorMessage = _("Couldn't write image data");

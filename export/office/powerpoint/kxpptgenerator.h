@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "export/documents/kxdocumentexport.h"
+#include "export/documents/kxpicturecache.h"
 #include "export/office/powerpoint/kxpptautomation.h"
 #include "platform/json/jsonvalue.h"
 
@@ -81,8 +82,6 @@ public:
 
     // Where project pixels land on the slide being written: slide point = origin + pixel x
     // scale. Set for each slide before its objects are written.
-    double GetOriginX() const { return m_originX; }
-    double GetOriginY() const { return m_originY; }
     double GetScaleX() const { return m_scaleX; }
     double GetScaleY() const { return m_scaleY; }
 
@@ -185,6 +184,7 @@ private:
     double m_scaleY = 1;
     KXProjectSlideRenderers* m_projectItems = nullptr; // during ExportSlides only
     wxString m_slideImagePath;
+    KXEncodedPictureCache m_slidePictures; // this run's, by what they show
     wxString m_objectImagePath; // one file for every object picture, rewritten for each
     int m_currentProgress = 0;
     std::vector<wxString> m_extraFiles;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 #include <memory>
 
@@ -194,6 +195,7 @@ int ImportTable(KXPptImportContext& context, KXPptShape& shape)
         widths.push_back(columns.Item(c).GetWidth());
     for (long r = 1; r <= rowCount; ++r)
         heights.push_back(rows.Item(r).GetHeight());
+    const std::vector<double> given = heights;
     // Rows the deck leaves to their text share the frame's height.
     double fixed = 0;
     long open = 0;
@@ -208,12 +210,33 @@ int ImportTable(KXPptImportContext& context, KXPptShape& shape)
     const auto px = [&context](double points, bool horizontal) {
         return points * kPx * (horizontal ? context.horizontalScale : context.verticalScale);
     };
-    double top = shape.GetTop();
+    // How many of sides, from first on, make up extent: a merged cell's box spans them.
+    const auto spanOf = [](const std::vector<double>& sides, size_t first, double extent) {
+        size_t n = 0;
+        for (double sum = 0; first + n < sides.size() && (n == 0 || sum < extent - 0.01); ++n)
+            sum += sides[first + n];
+        return std::max<size_t>(1, n);
+    };
+    // top follows the rows as drawn; givenTop as the deck gives them, which is where a cell's
+    // shape says it stands.
+    double top = shape.GetTop(), givenTop = shape.GetTop();
     for (long r = 1; r <= rowCount; ++r) {
         double left = shape.GetLeft();
         for (long c = 1; c <= columnCount; ++c) {
-            const double w = widths[size_t(c - 1)], h = heights[size_t(r - 1)];
+            double w = widths[size_t(c - 1)], h = heights[size_t(r - 1)];
             KXPptShape cell = table.Cell(r, c).GetShape();
+            // A cell merged into another shows that one's box: the area is one note, made at
+            // its first cell, with the text the deck shows across it.
+            if (cell.IsOk() && cell.GetWidth() > 0) {
+                if (std::abs(cell.GetLeft() - left) > 0.01 || std::abs(cell.GetTop() - givenTop) > 0.01) {
+                    left += w;
+                    continue;
+                }
+                const size_t across = spanOf(widths, size_t(c - 1), cell.GetWidth());
+                const size_t down = spanOf(given, size_t(r - 1), cell.GetHeight());
+                w = std::accumulate(widths.begin() + long(c - 1), widths.begin() + long(c - 1 + long(across)), 0.0);
+                h = std::accumulate(heights.begin() + long(r - 1), heights.begin() + long(r - 1 + long(down)), 0.0);
+            }
             auto note = std::make_unique<CKXNote>(kxNOTE_SHAPE, context.project);
             note->SetShapeType(0);
             const int x = kxRoundHalfAway(px(left, true) + context.offsetX);
@@ -234,9 +257,10 @@ int ImportTable(KXPptImportContext& context, KXPptShape& shape)
             note->GetStyle().GetOwn().SetLine(CellOutline(context, table.Cell(r, c)));
             if (const int result = AddToSlide(context, note.release()); result != kxPPT_IMPORT_DONE)
                 return result;
-            left += w;
+            left += widths[size_t(c - 1)];
         }
         top += heights[size_t(r - 1)];
+        givenTop += given[size_t(r - 1)];
     }
     return kxPPT_IMPORT_DONE;
 }

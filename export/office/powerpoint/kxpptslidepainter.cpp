@@ -19,6 +19,12 @@ using namespace kxppt;
 
 namespace {
 
+// Small, medium and large arrowheads: so many times the line's weight.
+double ArrowheadScale(long size)
+{
+    return size <= 1 ? 2.0 : size == 2 ? 3.0 : 5.0;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 // What the built-in template gives a shape that sets nothing of its own.
 constexpr long kThemeFill = 0xC47244;  // 0x00BBGGRR of (68, 114, 196)
@@ -246,6 +252,61 @@ private:
         path.MoveToPoint(x1, y1);
         path.AddLineToPoint(x2, y2);
         StrokeOutline(shape.line, path, true);
+        const Line& line = shape.line;
+        if (line.set && !line.visible)
+            return;
+        const double weight = (line.set ? line.weight : 0.75) * (m_sx + m_sy) / 2;
+        DrawArrowhead(line, line.beginArrow, x1, y1, x1 - x2, y1 - y2, weight);
+        DrawArrowhead(line, line.endArrow, x2, y2, x2 - x1, y2 - y1, weight);
+    }
+
+    // The head at the tip (x, y) of a line running along (dx, dy) towards it: a triangle, a
+    // notched one, a diamond, a dot or an open arrow, sized by the line's weight.
+    void DrawArrowhead(const Line& line, const long head[3], double x, double y, double dx, double dy, double weight)
+    {
+        const long style = head[1];
+        const double run = std::hypot(dx, dy);
+        if (style <= 1 || run <= 0)
+            return;
+        const double ux = dx / run, uy = dy / run, nx = -uy, ny = ux;
+        const double half = ArrowheadScale(head[2]) * std::max(weight, 1.0) / 2;
+        const double length = ArrowheadScale(head[0]) * std::max(weight, 1.0);
+        const long colour = line.set ? line.color : kThemeLine;
+        const unsigned argb = Argb(colour, line.set ? line.transparency : 0);
+        CKXGraphicsPath path = m_context.CreatePath();
+        const double bx = x - ux * length, by = y - uy * length;
+        switch (style) {
+        case 4: // diamond, centred on the tip
+            path.MoveToPoint(x + ux * length / 2, y + uy * length / 2);
+            path.AddLineToPoint(x + nx * half, y + ny * half);
+            path.AddLineToPoint(x - ux * length / 2, y - uy * length / 2);
+            path.AddLineToPoint(x - nx * half, y - ny * half);
+            path.CloseSubpath();
+            break;
+        case 5: // dot, centred on the tip
+            path.AddEllipse(x - half, y - half, 2 * half, 2 * half);
+            break;
+        case 6: { // open arrow: two strokes back from the tip
+            CKXGraphicsPath open = m_context.CreatePath();
+            open.MoveToPoint(bx + nx * half, by + ny * half);
+            open.AddLineToPoint(x, y);
+            open.AddLineToPoint(bx - nx * half, by - ny * half);
+            m_context.SetPen(CKXGraphicsPen(argb, std::max(1, int(std::lround(weight))), 0, 0, nullptr));
+            m_context.StrokePath(open);
+            return;
+        }
+        default: // triangle; the stealth head notched at its back
+            path.MoveToPoint(x, y);
+            path.AddLineToPoint(bx + nx * half, by + ny * half);
+            if (style == 3)
+                path.AddLineToPoint(x - ux * length * 0.6, y - uy * length * 0.6);
+            path.AddLineToPoint(bx - nx * half, by - ny * half);
+            path.CloseSubpath();
+            break;
+        }
+        m_context.SetPen(KXNullGraphicsPen);
+        m_context.SetBrush(CKXGraphicsBrush(argb));
+        m_context.FillPath(path, KXFillRule(0));
     }
 
     void DrawBody(const Shape& shape, const Box& box)
@@ -336,8 +397,52 @@ private:
         m_context.SetPen(KXNullGraphicsPen);
         m_context.SetBrush(CKXGraphicsBrush(Argb(0xFFFFFF, 0)));
         m_context.FillPath(RectanglePath(box.x, box.y, box.w, box.h), KXFillRule(0));
-        const double pad = std::min(box.w, box.h) * 0.08;
-        const Box plot{box.x + pad, box.y + pad, std::max(1.0, box.w - 2 * pad), std::max(1.0, box.h - 2 * pad)};
+        // Words to read it by: the title over it, the legend beside it, the categories and the
+        // values along its axes.
+        const double textSize = std::clamp(box.h / 16, 6.0, 18.0 * m_sy);
+        wxFont face(wxFontInfo().Family(wxFONTFAMILY_SWISS).FaceName(kThemeFace));
+        face.SetPixelSize(wxSize(0, std::max(1, int(std::lround(textSize)))));
+        const CKXGraphicsFont font = m_context.CreateFont(face, Colour(0x404040));
+        m_context.SetFont(font);
+        const auto extent = [&](const wxString& text) {
+            double w = 0, h = 0;
+            m_context.GetTextExtent(text, &w, &h);
+            return std::pair<double, double>(w, h);
+        };
+        Box area = box;
+        const double pad = std::min(box.w, box.h) * 0.04;
+        area = {area.x + pad, area.y + pad, std::max(1.0, area.w - 2 * pad), std::max(1.0, area.h - 2 * pad)};
+        if (!chart.title.empty()) {
+            const auto [w, h] = extent(chart.title);
+            m_context.DrawText(chart.title, area.x + (area.w - w) / 2, area.y);
+            area.y += h * 1.4;
+            area.h = std::max(1.0, area.h - h * 1.4);
+        }
+        if (chart.legend || chart.kind == Chart::Pie) {
+            std::vector<wxString> names;
+            if (chart.kind == Chart::Pie)
+                names = chart.categories;
+            else
+                for (const Chart::Series& series : chart.series)
+                    names.push_back(series.name);
+            double widest = 0, lineHeight = textSize * 1.3;
+            for (const wxString& name : names)
+                widest = std::max(widest, extent(name).first);
+            const double key = textSize * 0.8, width = std::min(area.w / 2, widest + key * 2);
+            double y = area.y + std::max(0.0, (area.h - lineHeight * double(names.size())) / 2);
+            for (size_t i = 0; i < names.size(); ++i, y += lineHeight) {
+                const long colour = chart.kind == Chart::Pie ? kAccents[i % std::size(kAccents)]
+                                                             : colourOf(chart.series[i], i);
+                m_context.SetPen(KXNullGraphicsPen);
+                m_context.SetBrush(CKXGraphicsBrush(Argb(colour, 0)));
+                m_context.FillPath(RectanglePath(area.x + area.w - width, y + (lineHeight - key) / 2, key, key),
+                                   KXFillRule(0));
+                m_context.DrawText(names[i], area.x + area.w - width + key * 1.5, y + (lineHeight - textSize) / 2);
+            }
+            area.w = std::max(1.0, area.w - width - pad);
+        }
+        const Box plotArea = area;
+        Box plot = area;
         if (chart.kind == Chart::Pie) {
             const Chart::Series& series = chart.series.front();
             double total = 0;
@@ -369,6 +474,57 @@ private:
         if (points == 0 || high - low <= 0)
             return;
         const bool bars = chart.kind == Chart::Bars;
+        // The value axis in round steps, its labels at the side, the categories along the other.
+        const double rough = (high - low) / 4;
+        const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+        const double step = magnitude * (rough / magnitude <= 1 ? 1 : rough / magnitude <= 2 ? 2 : rough / magnitude <= 5 ? 5 : 10);
+        low = std::floor(low / step) * step;
+        high = std::ceil(high / step) * step;
+        std::vector<double> ticks;
+        for (double v = low; v <= high + step / 2; v += step)
+            ticks.push_back(v);
+        const auto label = [](double v) { return wxString::FromCDouble(std::abs(v) < 1e-9 ? 0.0 : v, v == std::floor(v) ? 0 : 2); };
+        double valueWidth = 0, categoryWidth = 0;
+        for (double v : ticks)
+            valueWidth = std::max(valueWidth, extent(label(v)).first);
+        for (const wxString& c : chart.categories)
+            categoryWidth = std::max(categoryWidth, extent(c).first);
+        if (bars) {
+            plot = {plotArea.x + categoryWidth + pad, plotArea.y, std::max(1.0, plotArea.w - categoryWidth - pad),
+                    std::max(1.0, plotArea.h - textSize * 1.5)};
+        } else {
+            plot = {plotArea.x + valueWidth + pad, plotArea.y + textSize / 2, std::max(1.0, plotArea.w - valueWidth - pad),
+                    std::max(1.0, plotArea.h - textSize * 2)};
+        }
+        {
+            const auto at = [&](double v) { return (v - low) / (high - low) * (bars ? plot.w : plot.h); };
+            CKXGraphicsPath grid = m_context.CreatePath();
+            for (double v : ticks) {
+                const wxString text = label(v);
+                const auto [w, h] = extent(text);
+                if (bars) {
+                    grid.MoveToPoint(plot.x + at(v), plot.y);
+                    grid.AddLineToPoint(plot.x + at(v), plot.y + plot.h);
+                    m_context.DrawText(text, plot.x + at(v) - w / 2, plot.y + plot.h + textSize * 0.2);
+                } else {
+                    grid.MoveToPoint(plot.x, plot.y + plot.h - at(v));
+                    grid.AddLineToPoint(plot.x + plot.w, plot.y + plot.h - at(v));
+                    m_context.DrawText(text, plot.x - pad / 2 - w, plot.y + plot.h - at(v) - h / 2);
+                }
+            }
+            m_context.SetPen(CKXGraphicsPen(0xFFD9D9D9u, 1, 0, 0, nullptr));
+            m_context.StrokePath(grid);
+            m_context.SetPen(KXNullGraphicsPen);
+            const double slot = (bars ? plot.h : plot.w) / double(points);
+            for (size_t i = 0; i < chart.categories.size() && i < points; ++i) {
+                const auto [w, h] = extent(chart.categories[i]);
+                if (bars)
+                    m_context.DrawText(chart.categories[i], plot.x - pad / 2 - w, plot.y + slot * (double(i) + 0.5) - h / 2);
+                else
+                    m_context.DrawText(chart.categories[i], plot.x + slot * (double(i) + 0.5) - w / 2,
+                                       plot.y + plot.h + textSize * 0.2);
+            }
+        }
         // Where a value stands along the value axis, from the plot's base.
         const auto along = [&](double v) { return (v - low) / (high - low) * (bars ? plot.w : plot.h); };
         const double slot = (bars ? plot.h : plot.w) / double(points);
@@ -551,10 +707,19 @@ void AddRotatedBounds(const Shape& shape, double& x0, double& y0, double& x1, do
     const double a = shape.rotation * kPi / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
     const double w = c * shape.width + s * shape.height, h = s * shape.width + c * shape.height;
     const double cx = shape.left + shape.width / 2, cy = shape.top + shape.height / 2;
-    x0 = std::min(x0, cx - w / 2);
-    y0 = std::min(y0, cy - h / 2);
-    x1 = std::max(x1, cx + w / 2);
-    y1 = std::max(y1, cy + h / 2);
+    // A line's picture holds its stroke and its heads, also where the line has no height.
+    double pad = 0;
+    if (shape.type == LineShape && (!shape.line.set || shape.line.visible)) {
+        const double weight = std::max(shape.line.set ? shape.line.weight : 0.75, 1.0);
+        pad = weight / 2;
+        for (const long* head : {shape.line.beginArrow, shape.line.endArrow})
+            if (head[1] > 1)
+                pad = std::max(pad, std::max(ArrowheadScale(head[0]), ArrowheadScale(head[2])) * weight / 2);
+    }
+    x0 = std::min(x0, cx - w / 2 - pad);
+    y0 = std::min(y0, cy - h / 2 - pad);
+    x1 = std::max(x1, cx + w / 2 + pad);
+    y1 = std::max(y1, cy + h / 2 + pad);
 }
 
 // The picture formats a slide or shape picture can be asked for: by filter name for a slide

@@ -209,8 +209,16 @@ private:
         std::unique_ptr<wxXmlDocument> doc = m_package.Xml(part, ignored);
         if (!doc)
             return;
+        // A title's paragraphs that name no alignment take their layout's, else their master's
+        // title placeholder's, else the master's title style: the first found holds.
+        const auto titleAlign = [this](const wxXmlNode* lvl1) {
+            if (m_titleAlign.empty() && !Attr(lvl1, "algn").empty())
+                m_titleAlign = Attr(lvl1, "algn");
+        };
         Each(Path(doc->GetRoot(), {"cSld", "spTree"}), "sp", [&](const wxXmlNode* sp) {
             const wxXmlNode* ph = Path(sp, {"nvSpPr", "nvPr", "ph"});
+            if (ph && IsTitle(Attr(ph, "type")))
+                titleAlign(Path(sp, {"txBody", "lstStyle", "lvl1pPr"}));
             const wxXmlNode* xfrm = Path(sp, {"spPr", "xfrm"});
             if (!ph || !xfrm)
                 return;
@@ -218,7 +226,10 @@ private:
             Box(xfrm, box);
             m_inherited.push_back({Attr(ph, "type", "body"), Attr(ph, "idx"), box.left, box.top, box.width, box.height});
         });
+        titleAlign(Path(doc->GetRoot(), {"txStyles", "titleStyle", "lvl1pPr"}));
     }
+
+    static bool IsTitle(const wxString& type) { return type == "title" || type == "ctrTitle"; }
 
     // The box a placeholder inherits: the first of the same index, else of the same type.
     void Inherit(const wxXmlNode* ph, kxppt::Shape& s) const
@@ -461,7 +472,8 @@ private:
         }
     }
 
-    void Body(const wxXmlNode* tx, TextBody& body)
+    // inheritedAlign: the algn of paragraphs that name none, empty for left.
+    void Body(const wxXmlNode* tx, TextBody& body, const wxString& inheritedAlign = wxString())
     {
         const wxXmlNode* pr = Child(tx, "bodyPr");
         body.wordWrap = Attr(pr, "wrap", "square") == "none" ? 0 : -1;
@@ -487,7 +499,11 @@ private:
             }
             ParaFormat pf;
             const wxXmlNode* pPr = Child(p, "pPr");
-            pf.align = AlignFrom(Attr(pPr, "algn", "l"));
+            const wxXmlNode* own = Path(tx, {"lstStyle", "lvl1pPr"});
+            const wxString fallback = !Attr(own, "algn").empty() ? Attr(own, "algn")
+                                      : inheritedAlign.empty()        ? wxString("l")
+                                                                      : inheritedAlign;
+            pf.align = AlignFrom(Attr(pPr, "algn", fallback));
             pf.level = std::clamp<long>(long(Num(pPr, "lvl", 0)) + 1, 1, MaxIndentLevel);
             if (const wxXmlNode* sb = Path(pPr, {"spcBef", "spcPts"}))
                 pf.spaceBefore = double(Num(sb, "val")) / 100.0;
@@ -592,6 +608,21 @@ private:
         });
         if (chart->series.empty())
             return nullptr;
+        // The title the chart shows: its own text, or the one series' name that stands for it.
+        const wxXmlNode* c = doc->GetRoot() ? Child(doc->GetRoot(), "chart") : nullptr;
+        if (const wxXmlNode* title = Child(c, "title")) {
+            Each(Path(title, {"tx", "rich"}), "p", [&](const wxXmlNode* p) {
+                if (!chart->title.empty())
+                    chart->title += " ";
+                Each(p, "r", [&](const wxXmlNode* r) {
+                    if (const wxXmlNode* t = Child(r, "t"))
+                        chart->title += t->GetNodeContent();
+                });
+            });
+            if (chart->title.empty() && chart->series.size() == 1)
+                chart->title = chart->series.front().name;
+        }
+        chart->legend = Child(c, "legend") != nullptr;
         return chart;
     }
 
@@ -610,9 +641,9 @@ private:
                 if (ph && !Path(n, {"spPr", "xfrm"}))
                     Inherit(ph, *s);
                 // A shape that names no line colour, itself or through its style, has no
-                // line: a bare <a:ln> only sets the width a line would have.
-                if (!ph) {
-                    const wxXmlNode* ln = Path(n, {"spPr", "ln"});
+                // line: a bare <a:ln> only sets the width a line would have. A placeholder
+                // without one has the line of the placeholder it comes from.
+                if (const wxXmlNode* ln = Path(n, {"spPr", "ln"}); !ph || ln) {
                     const bool coloured = ln && (Child(ln, "noFill") || Child(ln, "solidFill") || Child(ln, "gradFill") ||
                                                  Child(ln, "pattFill"));
                     if (!coloured && Num(Path(n, {"style", "lnRef"}), "idx", 0) == 0) {
@@ -622,7 +653,7 @@ private:
                 }
                 s->text = std::make_unique<TextBody>();
                 if (const wxXmlNode* tx = Child(n, "txBody"))
-                    Body(tx, *s->text);
+                    Body(tx, *s->text, ph && IsTitle(Attr(ph, "type")) ? m_titleAlign : wxString());
             } else if (Is(n, "pic")) {
                 const wxXmlNode* nv = Child(n, "nvPicPr");
                 NonVisual(nv, *s);
@@ -685,12 +716,16 @@ private:
                 Table& t = *s->table;
                 Each(Child(tbl, "tblGrid"), "gridCol", [&](const wxXmlNode* c) { t.columnWidths.push_back(Points(c, "w")); });
                 t.columns = int(t.columnWidths.size());
+                std::vector<std::pair<int, int>> spans;
+                std::vector<char> covered;
                 Each(tbl, "tr", [&](const wxXmlNode* tr) {
                     t.rowHeights.push_back(Points(tr, "h"));
                     int c = 0;
                     Each(tr, "tc", [&](const wxXmlNode* tc) {
                         if (c++ >= t.columns)
                             return;
+                        covered.push_back(On(tc, "hMerge") || On(tc, "vMerge"));
+                        spans.emplace_back(std::max(1, int(Num(tc, "rowSpan", 1))), std::max(1, int(Num(tc, "gridSpan", 1))));
                         auto cell = std::make_shared<kxppt::Shape>();
                         cell->type = TextBox;
                         cell->text = std::make_unique<TextBody>();
@@ -708,11 +743,32 @@ private:
                         cell->type = TextBox;
                         cell->text = std::make_unique<TextBody>();
                         t.cells.push_back(cell);
+                        covered.push_back(0);
+                        spans.emplace_back(1, 1);
                     }
                 });
                 t.rows = int(t.rowHeights.size());
                 if (t.rows == 0 || t.columns == 0)
                     return;
+                // Each first cell of a merged area covers the cells it spans that the package
+                // marks as merged into it.
+                const size_t n = t.cells.size(), columns = size_t(t.columns);
+                t.anchor.resize(n);
+                t.span.assign(n, {1, 1});
+                for (size_t i = 0; i < n; ++i)
+                    t.anchor[i] = i;
+                for (size_t i = 0; i < n; ++i) {
+                    if (covered[i] || t.anchor[i] != i)
+                        continue;
+                    const size_t r = i / columns, c = i % columns;
+                    const int rows = std::min(spans[i].first, t.rows - int(r));
+                    const int cols = std::min(spans[i].second, t.columns - int(c));
+                    t.span[i] = {rows, cols};
+                    for (int dr = 0; dr < rows; ++dr)
+                        for (int dc = 0; dc < cols; ++dc)
+                            if (const size_t j = (r + size_t(dr)) * columns + c + size_t(dc); j != i && covered[j])
+                                t.anchor[j] = i;
+                }
             } else {
                 return;
             }
@@ -835,6 +891,7 @@ private:
     std::map<wxString, wxString> m_links; // addresses outside the package, by relationship id
     std::map<long long, ShapePtr> m_byId;
     std::vector<InheritedBox> m_inherited;
+    wxString m_titleAlign;
     const Scheme& m_scheme;
     const Fonts& m_fonts;
 };

@@ -320,7 +320,7 @@ private:
         if (pf.spaceAfter > 0)
             Element(Element(pPr, "a:spcAft"), "a:spcPts", {{"val", Int(std::llround(pf.spaceAfter * 100.0))}});
         if (pf.bulletType == 1) {
-            Element(pPr, "a:buFont", {{"typeface", "Arial"}});
+            Element(pPr, "a:buFont", {{"typeface", pf.bulletFont.empty() ? wxString("Arial") : pf.bulletFont}});
             Element(pPr, "a:buChar", {{"char", wxString(wxUniChar(wxUint32(pf.bulletChar)))}});
         } else if (pf.bulletType == 2) {
             XmlNode* n = Element(pPr, "a:buAutoNum", {{"type", AutoNumberOf(pf.bulletStyle)}});

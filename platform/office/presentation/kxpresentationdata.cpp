@@ -89,7 +89,14 @@ size_t TextBody::Insert(size_t pos, const std::u16string& raw)
     if (add.empty())
         return 0;
     pos = std::min(pos, text.size());
-    const int f = text.empty() ? emptyFormat : fmt[pos > 0 ? pos - 1 : 0];
+    int f = text.empty() ? emptyFormat : fmt[pos > 0 ? pos - 1 : 0];
+    // Text put after a link is no part of it, as typing after a link does not lengthen it.
+    if (const RunFormat& before = formats[size_t(f)]; before.hasLink && !text.empty()) {
+        RunFormat plain = before;
+        plain.hasLink = false;
+        plain.link.clear();
+        f = Intern(plain);
+    }
     const size_t para = ParagraphAt(pos);
     const ParaFormat split = paras[para];
     const long marks = long(std::count(add.begin(), add.end(), u'\r'));

@@ -26,6 +26,10 @@ struct Blob
     std::shared_ptr<const std::string> bytes;
     wxString extension; // without the dot, lower case
     wxString contentType;
+    // Set when the bytes were decoded from a picture file added by the caller: its size then.
+    bool decoded = false;
+    double widthPt = 0;
+    double heightPt = 0;
 };
 
 enum class FillKind
@@ -126,7 +130,8 @@ struct TextBody
     size_t ParagraphAt(size_t pos) const;
     size_t ParagraphStart(size_t paragraph) const;
     size_t ParagraphEnd(size_t paragraph) const; // before its mark
-    // Inserts text at pos in the format of the text before it; "\r\n" and "\n" become "\r".
+    // Inserts text at pos in the format of the text before it, less its link; "\r\n" and "\n"
+    // become "\r".
     // Returns the number of units inserted.
     size_t Insert(size_t pos, const std::u16string& text);
     void Erase(size_t start, size_t end);
@@ -146,6 +151,10 @@ struct Table
     std::vector<double> columnWidths;
     std::vector<double> rowHeights;
     std::vector<ShapePtr> cells; // row-major, each holding a text body
+    // Row-major, for merged cells: the cell whose text and box a cell shows (its own index
+    // for one not merged into another), and the rows and columns each first cell spans.
+    std::vector<size_t> anchor;
+    std::vector<std::pair<int, int>> span;
 };
 
 // A chart as its part caches it: enough to draw a picture of it.
@@ -168,6 +177,8 @@ struct Chart
     Kind kind = Columns;
     std::vector<wxString> categories;
     std::vector<Series> series;
+    wxString title;      // empty: none shown
+    bool legend = false; // the series' names beside the plot
 };
 
 // MsoShapeType values the model produces.

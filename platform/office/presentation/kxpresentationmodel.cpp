@@ -113,23 +113,33 @@ KXDispatch* MakeColor(std::shared_ptr<void> keep, long* rgb)
 
 int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, double& heightPt)
 {
-    wxString extension, error;
-    if (!kxDecodeOfficePicture(path, widthPt, heightPt, extension, error))
-        kxDispatchFail(error);
     Blob b;
     b.path = wxFileName(path).GetFullPath();
     // The picture is embedded as it is now: the caller may rewrite or remove the file before
     // the presentation is saved.
-    wxFFile in(path, "rb");
     std::string data;
-    if (in.IsOpened()) {
+    if (wxFFile in; wxFileName::FileExists(path) && in.Open(path, "rb")) {
         data.resize(size_t(std::max<wxFileOffset>(0, in.Length())));
         if (in.Read(data.data(), data.size()) == data.size())
             b.bytes = std::make_shared<const std::string>(std::move(data));
     }
+    // A picture added again (a background every slide shares) is stored once, and not decoded
+    // again: the same bytes are the same picture of the same size.
+    if (b.bytes)
+        for (size_t i = 0; i < p.blobs.size(); ++i) {
+            const Blob& known = p.blobs[i];
+            if (known.decoded && known.bytes && known.bytes->size() == b.bytes->size() && *known.bytes == *b.bytes) {
+                widthPt = known.widthPt;
+                heightPt = known.heightPt;
+                return int(i);
+            }
+        }
+    wxString extension, error;
+    if (!kxDecodeOfficePicture(path, widthPt, heightPt, extension, error))
+        kxDispatchFail(error);
     b.extension = extension;
     b.contentType = format::ContentTypeOf(extension);
-    // A picture added again (a background every slide shares) is stored once.
+    // The presentation's own pictures (a template's) are known by their type only.
     if (b.bytes)
         for (size_t i = 0; i < p.blobs.size(); ++i) {
             const Blob& known = p.blobs[i];
@@ -137,6 +147,9 @@ int AddPictureBlob(Presentation& p, const wxString& path, double& widthPt, doubl
                 *known.bytes == *b.bytes)
                 return int(i);
         }
+    b.decoded = true;
+    b.widthPt = widthPt;
+    b.heightPt = heightPt;
     return p.AddBlob(std::move(b));
 }
 
@@ -412,12 +425,17 @@ KXDispatch* MakeBullet(const TextTarget& t)
     });
     for (const char* m : {"UseTextColor", "UseTextFont"})
         v->Put(m, [](const KXDispatchArgs& a) { a.Long(0); });
-    // The bullet's own face, where the paragraph names one; the rest is the text's.
+    // The bullet's own face, where the paragraph names one; the rest is the text's. A face
+    // given names the bullet's alone (empty: the text's again).
     v->Get("Font", [t](const KXDispatchArgs&) {
         KXDispatch* font = MakeFont(t);
         const wxString face = t.FirstPara().bulletFont;
         if (!face.empty())
             static_cast<Fns*>(font)->Get("Name", [face](const KXDispatchArgs&) { return wxVariant(face); });
+        static_cast<Fns*>(font)->Put("Name", [t](const KXDispatchArgs& a) {
+            const wxString name = a.String(0);
+            t.EditParas([&](ParaFormat& p) { p.bulletFont = name; });
+        });
         return Obj(font);
     });
     return v;
@@ -846,9 +864,21 @@ KXDispatch* MakeTable(const PresPtr& pres, const SlidePtr& slide, const ShapePtr
     v->Call("Cell", [pres, slide, s, t](const KXDispatchArgs& a) {
         const size_t r = Index(a, 0, size_t(t->rows));
         const size_t c = Index(a, 1, size_t(t->columns));
-        const ShapePtr cell = t->cells[r * size_t(t->columns) + c];
+        const size_t index = r * size_t(t->columns) + c;
+        // A cell merged into another shows that one's text, in the box of the whole area.
+        const size_t first = index < t->anchor.size() ? t->anchor[index] : index;
+        const ShapePtr cell = t->cells[first];
         auto* view = new Fns();
-        view->Get("Shape", [pres, slide, cell](const KXDispatchArgs&) { return Obj(MakeShape(pres, slide, cell)); });
+        view->Get("Shape", [pres, slide, s, t, cell, first](const KXDispatchArgs&) {
+            const size_t columns = size_t(t->columns), fr = first / columns, fc = first % columns;
+            const auto [rows, cols] = first < t->span.size() ? t->span[first] : std::pair<int, int>(1, 1);
+            cell->left = s->left, cell->top = s->top, cell->width = 0, cell->height = 0;
+            for (size_t i = 0; i < fc + size_t(cols) && i < t->columnWidths.size(); ++i)
+                (i < fc ? cell->left : cell->width) += t->columnWidths[i];
+            for (size_t i = 0; i < fr + size_t(rows) && i < t->rowHeights.size(); ++i)
+                (i < fr ? cell->top : cell->height) += t->rowHeights[i];
+            return Obj(MakeShape(pres, slide, cell));
+        });
         view->Get("Borders", [cell](const KXDispatchArgs&) {
             auto* borders = new Fns();
             borders->Get("Count", [](const KXDispatchArgs&) { return wxVariant(4L); });
@@ -1162,8 +1192,27 @@ bool IsTitle(const ShapePtr& s)
     return s->type == Placeholder && (s->placeholder == 1 || s->placeholder == 3);
 }
 
-// The picture a media shape shows while it does not play: a small grey frame for a film, and
-// nothing for a sound, which would otherwise cover the slide's text where its object stands.
+// A loudspeaker with two sound waves, dark on white. The ground is opaque: a reader draws
+// what a clear poster lets through over a dark ground of its own, a dark square.
+void DrawSpeaker(wxImage& image)
+{
+    const int n = image.GetWidth();
+    image.SetRGB(wxRect(0, 0, n, n), 0xFF, 0xFF, 0xFF);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double px = x + 0.5, py = y + 0.5, mid = n / 2.0;
+            // The magnet, then the cone widening from it.
+            const bool magnet = px >= 5 && px <= 11 && std::abs(py - mid) <= 4;
+            const bool cone = px > 11 && px <= 18 && std::abs(py - mid) <= 4 + (px - 11);
+            const double r = std::hypot(px - 16, py - mid);
+            const bool waves = px > 20 && ((r >= 6.5 && r <= 8.5) || (r >= 11 && r <= 13)) && std::abs(py - mid) < r * 0.75;
+            if (magnet || cone || waves)
+                image.SetRGB(x, y, 0x40, 0x40, 0x40);
+        }
+}
+
+// The picture a media shape shows while it does not play: a small grey frame for a film, and a
+// loudspeaker for a sound.
 int PosterBlob(Presentation& p, bool sound)
 {
     const char* const type = sound ? "image/png;poster-sound" : "image/png;poster";
@@ -1174,10 +1223,8 @@ int PosterBlob(Presentation& p, bool sound)
         wxImage::AddHandler(new wxPNGHandler);
     wxImage image(32, 32);
     image.SetRGB(wxRect(0, 0, 32, 32), 0x80, 0x80, 0x80);
-    if (sound) {
-        image.InitAlpha();
-        std::fill_n(image.GetAlpha(), 32 * 32, 0);
-    }
+    if (sound)
+        DrawSpeaker(image);
     wxMemoryOutputStream out;
     image.SaveFile(out, wxBITMAP_TYPE_PNG);
     std::string bytes(out.GetLength(), '\0');

@@ -31,6 +31,22 @@
       var quiet = document.createElement('style');
       quiet.textContent = '#hardware-acceleration-modal { display: none !important; }';
       movie.shadowRoot.appendChild(quiet);
+      // The player keeps a text input for on-screen keyboards inside a part it hides from
+      // assistive technology; reached by Tab it would be focus nobody can see or hear. It
+      // stays focusable by the player itself, which puts the typed keys there.
+      var untab = function () {
+        var inputs = movie.shadowRoot.querySelectorAll('input, textarea, [tabindex]');
+        for (var i = 0; i < inputs.length; i++) {
+          if (inputs[i].closest('[aria-hidden="true"]') && inputs[i].getAttribute('tabindex') !== '-1') {
+            inputs[i].setAttribute('tabindex', '-1');
+          }
+        }
+      };
+      untab();
+      if (window.MutationObserver) {
+        new MutationObserver(untab).observe(movie.shadowRoot, { childList: true, subtree: true, attributes: true,
+          attributeFilter: ['aria-hidden', 'tabindex'] });
+      }
     }
     holder.appendChild(movie);
     movie.load({

@@ -8,6 +8,8 @@ var Prez = new Object();
 Prez.DEMO = 1;
 Prez.TUTORIAL = 2;
 Prez.PRACTICE = 4;
+// How long a message shown without a length of its own is left to be read.
+Prez.READ_MS = 2000;
 Prez.TEST = 8;
 Prez.slides = [];
 Prez.index = -1;
@@ -24,6 +26,10 @@ Prez.items = [];
 Prez.itemsByKey = new Object();
 Prez.loads = 0;
 Prez.flashes = [];
+// Acts put off until the message an answer showed has been read: {acts, from, at, loads}, and
+// the slide time the clock waits at meanwhile.
+Prez.deferred = null;
+Prez.deferredAt = KX.NEVER;
 Prez.focus = null;
 Prez.reported = "";
 Prez.sounds = [];
@@ -137,6 +143,8 @@ Prez.Show = function (i) {
         return;
     }
     Prez.loads++;
+    Prez.deferred = null;
+    Prez.deferredAt = KX.NEVER;
     Prez.StopSounds(Prez.objects);
     Prez.index = i;
     Prez.focus = null;
@@ -208,6 +216,16 @@ Prez.Decorate = function (o) {
         return;
     }
     clip.kxObject = o;
+    // Roll over and out: a hover area's answer, and the hint message of any other object that
+    // has one (shown on entering, hidden on leaving).
+    if (d.evt != undefined && ((d.kind == 11 && d.type == 3) || d.evt.e_6 != undefined || d.evt.e_7 != undefined)) {
+        clip.onRollOver = function () {
+            Prez.RunKeyed(this.kxObject, 6, "");
+        };
+        clip.onRollOut = function () {
+            Prez.RunKeyed(this.kxObject, 7, "");
+        };
+    }
     if (d.kind == 10 || d.kind == 11) {
         // The picture stays; the clip's second frame is only its hit area.
         clip.gotoAndStop(1);
@@ -222,13 +240,6 @@ Prez.Decorate = function (o) {
                     Prez.OnClick(this.kxObject, 1);
                 }
             };
-        } else if (d.type == 3) {
-            clip.onRollOver = function () {
-                Prez.RunKeyed(this.kxObject, 6, "");
-            };
-            clip.onRollOut = function () {
-                Prez.RunKeyed(this.kxObject, 7, "");
-            };
         }
     } else if (d.kind == 6) {
         o.checked = false;
@@ -239,7 +250,16 @@ Prez.Decorate = function (o) {
     } else if (d.kind == 8) {
         var tr = d.tr != undefined ? d.tr : {l: 0, t: 0, w: d.rect.w, h: d.rect.h};
         var size = d.fsformat != undefined && d.fsformat.size > 0 ? d.fsformat.size : 12;
-        var field = KX.textField(clip, "kxText", 10, tr.l, tr.t, tr.w, tr.h, size);
+        // A field lower than its line shows only the top of the letters typed into it: a
+        // single line gets the height of a line at the least, centred where the text goes.
+        var fieldTop = tr.t;
+        var fieldHeight = tr.h;
+        var line = Math.ceil(size * 1.25) + 4;
+        if ((d.flags & 2) == 0 && fieldHeight < line) {
+            fieldTop = tr.t - Math.floor((line - fieldHeight) / 2);
+            fieldHeight = line;
+        }
+        var field = KX.textField(clip, "kxText", 10, tr.l, fieldTop, tr.w, fieldHeight, size);
         field.multiline = (d.flags & 2) != 0;
         field.wordWrap = field.multiline;
         field.password = (d.flags & 1) != 0;
@@ -285,6 +305,11 @@ Prez.Decorate = function (o) {
 Prez.ShownAt = function (o, t) {
     var d = o.d;
     if (o.forced != null) {
+        // One shown by an action lasts its own time from then, on the movie's clock: a miss's
+        // message goes again while the slide still waits.
+        if (o.forced && o.parent == null && d.duration > 0 && KX.now() - o.forcedAt > d.duration) {
+            return false;
+        }
         return o.forced;
     }
     if (d.showMode != undefined && (d.showMode & Prez.mode) == 0) {
@@ -405,6 +430,10 @@ Prez.Tick = function () {
     var step = now - Prez.last;
     Prez.last = now;
     Prez.TickFlashes(now);
+    if (Prez.ended) {
+        return;
+    }
+    Prez.RunDeferred(now);
     if (Prez.ended) {
         return;
     }
@@ -1178,7 +1207,6 @@ Prez.MakeInteraction = function (o) {
     inter.attempts = 0;
     inter.done = inter.item != null && inter.item.result != null;
     inter.waiting = false;
-    inter.hinting = Prez.mode == Prez.TUTORIAL;
     inter.since = 0;
     inter.deadline = -1;
     return inter;
@@ -1198,7 +1226,7 @@ Prez.Hold = function (inter) {
 };
 
 Prez.HoldTime = function () {
-    var t = KX.NEVER;
+    var t = Prez.deferredAt;
     for (var i = 0; i < Prez.active.length; i++) {
         t = Math.min(t, Prez.Hold(Prez.active[i]));
     }
@@ -1522,6 +1550,11 @@ Prez.SubmitAnswer = function (o) {
     }
     var response = Prez.ResponseOf(o);
     var ok = Prez.InputCorrect(o);
+    // An empty answer the object does not expect is no answer.
+    if (response == "" && ok == false) {
+        Prez.RunKeyed(o, 26, "");
+        return;
+    }
     if (ok != false) {
         Prez.Correct(inter, ok == true ? null : ok, response);
     } else {
@@ -1541,6 +1574,11 @@ Prez.GradeQuestion = function (inter) {
         if (r != "") {
             responses.push(r);
         }
+    }
+    // Nothing answered: the learner is told an answer is needed, and no attempt is spent.
+    if (!ok && inputs.length > 0 && responses.length == 0) {
+        Prez.RunKeyed(inter.o, 26, "");
+        return;
     }
     if (ok) {
         Prez.Correct(inter, null, responses.join(","));
@@ -1571,12 +1609,10 @@ Prez.Wrong = function (inter, response) {
         inter.item.attempts = inter.attempts;
         inter.item.response = response;
     }
-    if (Prez.mode == Prez.TUTORIAL || inter.hinting) {
+    if (Prez.mode == Prez.TUTORIAL) {
         // The tutorial waits for the right answer however often it is missed: it gives the
         // feedback of a miss, never that of the last attempt.
-        if (Prez.mode == Prez.TUTORIAL) {
-            Prez.RunMissed(inter, false);
-        }
+        Prez.RunMissed(inter, false);
         Prez.Flash(inter.o);
         return;
     }
@@ -1584,16 +1620,9 @@ Prez.Wrong = function (inter, response) {
     var last = max > 0 && inter.attempts >= max;
     var loads = Prez.loads;
     Prez.RunMissed(inter, last);
+    // The last try spent, the lesson goes where its last-miss acts took it, or on from here:
+    // waiting on would leave the learner no way forward and the LMS no result.
     if (last && loads == Prez.loads) {
-        if (Prez.mode == Prez.PRACTICE) {
-            // Practice scores the miss, then helps as the tutorial does.
-            if (inter.item != null && inter.item.result == null) {
-                Prez.SetResult(inter, "incorrect", 0, response);
-            }
-            inter.hinting = true;
-            Prez.Flash(inter.o);
-            return;
-        }
         Prez.Finished(inter, "incorrect", 0, response);
     }
 };
@@ -1610,12 +1639,16 @@ Prez.RunMissed = function (inter, last) {
     if (own == null && runs[1] == null && runs[2] == null && runs[3] == null) {
         runs.push(Prez.Keyed(inter.evt, 24, ""));
     }
-    var loads = Prez.loads;
-    for (var i = 0; i < runs.length && loads == Prez.loads; i++) {
-        if (runs[i] != null) {
-            Prez.RunActs(runs[i].acts, inter.o);
+    // One list, so that a message of one entry is read before another's jump.
+    var acts = [];
+    for (var i = 0; i < runs.length; i++) {
+        if (runs[i] != null && runs[i].acts != undefined) {
+            for (var k = 0; k < runs[i].acts.length; k++) {
+                acts.push(runs[i].acts[k]);
+            }
         }
     }
+    Prez.RunActs(acts, inter.o);
 };
 
 // What the misses showed goes when the right answer comes, not beside its praise.
@@ -1723,12 +1756,43 @@ Prez.RunActs = function (acts, from) {
         return;
     }
     var loads = Prez.loads;
+    var reading = 0;
     for (var i = 0; i < acts.length; i++) {
         // A jump leaves the slide whose objects the rest would act on.
         if (loads != Prez.loads || Prez.ended) {
             break;
         }
+        var type = acts[i].type;
+        // A message just shown is read before the slide is left: the clock waits meanwhile.
+        if (reading > 0 && Prez.mode != Prez.DEMO && (type == 3 || type == 5 || type == 6 || type == 7 || type == 8)) {
+            var rest = [];
+            for (var k = i; k < acts.length; k++) {
+                rest.push(acts[k]);
+            }
+            Prez.deferred = {acts: rest, from: from, at: KX.now() + reading, loads: Prez.loads};
+            Prez.deferredAt = Prez.clock;
+            return;
+        }
         Prez.RunAction(acts[i], from);
+        if (type == 15) {
+            var shown = Prez.FindObject(acts[i].dat, from);
+            if (shown != null && Prez.ShownAt(shown, Prez.clock)) {
+                reading = Math.max(reading, shown.d.duration > 0 ? shown.d.duration : Prez.READ_MS);
+            }
+        }
+    }
+};
+
+// The acts put off for a message, once it has been read.
+Prez.RunDeferred = function (now) {
+    var d = Prez.deferred;
+    if (d == null || now < d.at) {
+        return;
+    }
+    Prez.deferred = null;
+    Prez.deferredAt = KX.NEVER;
+    if (d.loads == Prez.loads && !Prez.ended) {
+        Prez.RunActs(d.acts, d.from);
     }
 };
 
@@ -1826,6 +1890,7 @@ Prez.RunAction = function (a, from) {
         var o = Prez.FindObject(dat, from);
         if (o != null) {
             o.forced = a.type == 15;
+            o.forcedAt = KX.now();
         }
         break;
     case 19:

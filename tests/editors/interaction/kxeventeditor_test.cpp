@@ -99,6 +99,7 @@ TEST_F(EventEditorTest, EachKindOfObjectGetsItsPagesInOrder)
         {Place(std::move(hover)), {"On Rollover", "On Rollout"}},
         {Place(std::move(ungradedBox)), {"Choice", "Settings", "On Complete", "On Rollover", "On Rollout"}},
         {AddQuestion(1), {"Choice", "Settings", "On Correct", "On Incorrect", "On Incomplete", "On Timeout"}},
+        {AddQuestion(3), {"Choice", "Settings", "On Correct", "On Incorrect", "On Incomplete", "On Timeout"}},
         {AddQuestion(8), {"Choice", "Settings", "On Correct", "On Incorrect", "On Incomplete", "On Timeout"}},
         {AddQuestion(4), {"Text", "Settings", "On Correct", "On Incorrect", "On Incomplete", "On Timeout"}},
         {AddQuestion(5), {"Settings", "On Correct", "On Incorrect", "On Incomplete", "On Timeout"}},
@@ -253,6 +254,31 @@ TEST_F(EventEditorTest, TheChoicePageFlipsCorrectTogglesAndStoresPointsAtOk)
     EXPECT_TRUE(toggles[0]->IsChecked());
     EXPECT_FALSE(toggles[1]->IsChecked());
     EXPECT_FALSE(question->GetEventManager()->GetFlags() & kxEVTMAN_SCORE_BY_ANSWER);
+}
+
+// A new True/False question has "True" right; its Choice page makes "False" the right answer,
+// one step that Undo takes back.
+TEST_F(EventEditorTest, TheChoicePageOfATrueFalseQuestionMakesFalseTheRightAnswer)
+{
+    CKXQuestionControl* question = AddQuestion(3);
+    std::vector<CKXToggleControl*> toggles;
+    ASSERT_EQ(question->CollectToggles(toggles), 2);
+    ASSERT_TRUE(toggles[0]->IsChecked() && !toggles[1]->IsChecked());
+    auto dialog = Open(question);
+    CKXMultiChoiceEventPanel* page = dialog->GetChoicePage();
+    ASSERT_NE(page, nullptr);
+    std::vector<CKXListCell*> checks;
+    page->GetList()->GetColumnCells(0, checks);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_FALSE(checks[1]->SendListEvent(kxEVT_LIST_CHECK_TOGGLED));
+    EXPECT_FALSE(static_cast<CKXListCheckCell*>(checks[0])->IsChecked());
+    EXPECT_TRUE(static_cast<CKXListCheckCell*>(checks[1])->IsChecked());
+    ASSERT_TRUE(dialog->ApplyChanges());
+    EXPECT_FALSE(toggles[0]->IsChecked());
+    EXPECT_TRUE(toggles[1]->IsChecked());
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_TRUE(toggles[0]->IsChecked());
+    EXPECT_FALSE(toggles[1]->IsChecked());
 }
 
 // Edits on every kind of page, then Cancel: the objects, the question's answer toggles

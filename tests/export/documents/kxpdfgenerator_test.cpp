@@ -355,18 +355,12 @@ TEST_F(PdfGenerator, UnusableOutputPathsFailWithTheirMessage)
     EXPECT_EQ(orphan.GetLastError(), "Export unspecified project!");
 }
 
-TEST_F(PdfGenerator, ASlideThatCannotBeDrawnLeavesItsPlaceEmpty)
+TEST_F(PdfGenerator, ASlideThatCannotBeDrawnFailsTheExportWithItsNumber)
 {
     // Wider than any picture the graphics layer makes: no slide renders.
     m_project.SetSize(40000, 100);
     AddSlides({{"Too wide", ""}, {"Also too wide", ""}});
-    const fs::path out = m_dir / "empty-places.pdf";
-    Warnings warnings;
-    ASSERT_EQ(Export(out), 0);
-    EXPECT_EQ(warnings.texts, (std::vector<wxString>{"Couldn't export slide: [1]", "Couldn't export slide: [2]"}));
-    EXPECT_EQ(pdftest::PageCount(out), 3);
-    const std::string text = pdftest::Text(out, 2);
-    EXPECT_LT(text.find("Too wide"), text.find("Also too wide"));
-    const std::string images = pdftest::Run({"pdfimages", "-list", out.string()});
-    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+    CKXPdfGenerator generator(&m_project);
+    EXPECT_EQ(Export(generator, m_dir / "undrawable.pdf"), CKXPdfGenerator::kFailed);
+    EXPECT_EQ(generator.GetLastError(), "Couldn't export slide: [1]");
 }

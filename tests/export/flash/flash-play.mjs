@@ -26,12 +26,15 @@
 //   {"page": "<expression>"}      waits until the expression over the page's document `d` is true
 //   {"seen": "<expression>"}      waits until some state the movie reported since the page
 //                                 opened made the expression over `s` true, however briefly
+//   {"axe": true}                 axe-core finds nothing critical or serious on the page as it
+//                                 stands
 // With "file": true the page is the path of a launch page opened from disk, as a learner
 // opening it from a folder does: no server, and the movie is not waited for.
 // Prints "ok" or the step that failed with the state it saw, and exits 1 on failure.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { seriousViolations } from '../../templates/html5/axe.mjs';
 import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 import { decodePng } from '../../templates/html5/make-fixture.mjs';
 
@@ -174,6 +177,12 @@ try {
         return seen ? true : await frame.evaluate(() => document.body.innerText);
       }, step.page);
       if (!ok) break;
+    } else if (step.axe) {
+      const found = await seriousViolations(frame);
+      if (found.length) {
+        failed = { step: 'axe', seen: found };
+        break;
+      }
     } else if (step.leave) {
       // The page may be gone before the call returns; the steps after it check the effect.
       await frame.evaluate(() => { window.location.replace('about:blank'); }).catch(() => {});

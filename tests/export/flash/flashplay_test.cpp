@@ -84,8 +84,8 @@ protected:
         return slide;
     }
 
-    // An interaction as the Insert menu makes it, with its correct and incorrect messages (ids
-    // from 100), 10 points and no limit of tries.
+    // An interaction as the Insert menu makes it, with its correct and incorrect messages (and
+    // its hint with m_hints; ids from 100), 10 points and m_attempts tries.
     template <class T>
     T* AddInteraction(CKXSlide* slide, std::unique_ptr<T> object, int kind, int inputKind, int id)
     {
@@ -93,10 +93,10 @@ protected:
         kxLoadOptions(options, &m_project);
         options.SetHasCorrect(true);
         options.SetHasIncorrect(true);
-        options.SetHasHint(false);
+        options.SetHasHint(m_hints);
         object->SetId(id);
         object->GetEventManager()->SetPoints(10);
-        object->GetEventManager()->SetAttempts(-1);
+        object->GetEventManager()->SetAttempts(m_attempts);
         int next = id * 10;
         auto messages = kxMakeInteractionMessages(
             *object, options, [this](int type) { return std::make_unique<CKXNote>(type, &m_project); },
@@ -172,7 +172,9 @@ protected:
     KXFlashOptions m_options;
     flashtest::FakeProgress m_progress;
     kxtest::FakeHTMLClient m_text;
-    std::vector<int> m_messages; // correct, incorrect of the area; then of the text box
+    int m_attempts = -1;
+    bool m_hints = false;
+    std::vector<int> m_messages; // correct, incorrect (and hint) of the area; then of the text box
     wxRect m_area, m_box, m_submit;
     std::vector<wxRect> m_choices;
     std::vector<bool> m_correct;
@@ -212,11 +214,13 @@ TEST_F(FlashPlay, EveryKindExportsWithoutAWarning)
 
 // Practice: a miss shows the incorrect message and earns nothing, the right answer shows the
 // correct one in its place and earns the object's points; the report ends the movie over the
-// last background alone, with the result.
+// last background alone, with the result. Exported without a language of its own (id 0), the
+// page still names one, so axe-core finds nothing serious on it.
 TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
 {
     if (!CanPlay())
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    ASSERT_EQ(m_options.LanguageID, 0);
     MakeCourse();
     ASSERT_EQ(m_messages.size(), 4u);
     ASSERT_EQ(m_choices.size(), 4u);
@@ -228,6 +232,7 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
     const std::string steps =
         // The click area: nothing shows before an answer; a miss, then the area.
         "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + hides(m_messages[0]) + " && " + hides(m_messages[1]) + "\"},"
+        "{\"axe\":true},"
         "{\"click\":[40,440]},"
         "{\"until\":\"" + shows(m_messages[1]) + " && " + hides(m_messages[0]) + " && s.score === 0\"},"
         "{\"click\":" + Centre(m_area) + "},"
@@ -251,6 +256,59 @@ TEST_F(FlashPlay, PracticeAnswersChangeWhatTheMovieShowsAndTheScore)
         "s.end.text.indexOf('Points: 30 / 30') >= 0 && s.end.buttons.Restart\"}";
     const std::string verdict = Play("{\"out\":\"" + m_out.string() + "\"}", "out/practice.html", false, steps);
     EXPECT_EQ(verdict, "ok\n");
+}
+
+// Practice and test, every try missed: two on the click area, whose hint shows while the
+// pointer is over it and whose "Sorry" goes after its time, and two on the text box, whose
+// typed letters show whole and whose page axe-core finds nothing serious on; each
+// time the lesson goes on, an empty submit of the question asks for an answer without a try
+// spent, and the right answer's message is seen before the end.
+TEST_F(FlashPlay, EveryTryMissedGoesOnAndHintsShowOnEntering)
+{
+    if (!CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    m_attempts = 2;
+    m_hints = true;
+    // A page in a language, as the export dialog gives it.
+    m_options.LanguageID = 60; // English (United States)
+    MakeCourse();
+    ASSERT_EQ(m_messages.size(), 6u);
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const auto shows = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") >= 0"; };
+    const auto hides = [](int id) { return "s.shown.indexOf(" + std::to_string(id) + ") < 0"; };
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting' && " + hides(m_messages[2]) + "\"},"
+        "{\"move\":" + Centre(m_area) + "},"
+        "{\"until\":\"" + shows(m_messages[2]) + "\"},"
+        "{\"move\":[600,20]},"
+        "{\"until\":\"" + hides(m_messages[2]) + "\"},"
+        "{\"click\":[40,440]},"
+        "{\"until\":\"" + shows(m_messages[1]) + " && s.slide === 0\"},"
+        "{\"until\":\"" + hides(m_messages[1]) + " && s.slide === 0 && s.state === 'waiting'\"},"
+        "{\"click\":[40,440]},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting' && s.score === 0\"},"
+        "{\"click\":" + Centre(m_box) + "},"
+        "{\"type\":\"wrong\"},"
+        // The letters typed are whole: their lower halves are drawn too (a field cut to half
+        // a line leaves a dozen dark pixels there, the whole word some forty).
+        "{\"ink\":\"[" + std::to_string(m_box.x + 2) + "," + std::to_string(m_box.y + m_box.height / 2) + "," +
+        std::to_string(m_box.width - 4) + "," + std::to_string(m_box.height / 2 - 2) + "]\",\"min\":25},"
+        "{\"press\":\"Enter\"},"
+        "{\"until\":\"" + shows(m_messages[4]) + "\"},"
+        "{\"axe\":true},"
+        "{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting' && s.score === 0\"},"
+        "{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting' && " + hides(m_questionWrong) + "\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.score === 10\"},"
+        "{\"seen\":\"" + shows(m_questionCorrect) + "\"},"
+        "{\"until\":\"s.state === 'ended' && s.score === 10 && s.max === 30 && s.passed === false\"}";
+    for (const char* page : {"out/practice.html", "out/test.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(Play("{\"out\":\"" + m_out.string() + "\"}", page, false, steps), "ok\n");
+    }
 }
 
 // The other things a learner answers, in practice: a key-stroke area (a wrong key, then
@@ -379,6 +437,39 @@ TEST_F(FlashPlay, ScormPackagesValidateAndEndPassed)
             Play(roots, "lms/" + std::string(c.lms) + "?sco=/pkg/FlashSimulation/practice.html", true, steps);
         EXPECT_EQ(verdict, "ok\n");
     }
+}
+
+// Under a SCORM 2004 learning system, a test whose click area and text box are missed on
+// every try they allow goes on to its question and its end, and the system gets the attempt's
+// final status: completed and failed, the two misses incorrect and the question correct.
+TEST_F(FlashPlay, ScormTestMissedOnEveryTryEndsWithAFinalStatus)
+{
+    if (!CanPlay() || !fs::exists(kSource / "tests/templates/html5/node_modules/scorm-again"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    m_attempts = 2;
+    MakeCourse();
+    m_options.OperationModes = 8;
+    m_options.scorm_ver = 2;
+    CSWFGenerator generator(9);
+    ASSERT_EQ(Export(generator), kxSWF_OK);
+    const fs::path package = m_dir / "pkg";
+    EXPECT_EQ(kxtest::ValidateScormManifest(generator.GetScormPackagePath().utf8_string(), package, "imscp_v1p1.xsd"), "");
+    const std::string steps =
+        "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
+        "{\"click\":[40,440]},{\"click\":[40,440]},"
+        "{\"until\":\"s.slide === 1 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_box) + "},{\"type\":\"wrong\"},{\"press\":\"Enter\"},{\"press\":\"Enter\"},"
+        "{\"until\":\"s.slide === 2 && s.state === 'waiting'\"},"
+        "{\"click\":" + Centre(m_choices[0]) + "},{\"click\":" + Centre(m_submit) + "},"
+        "{\"until\":\"s.state === 'ended'\"},"
+        "{\"lms\":\"cmi['cmi.completion_status'] === 'completed' && cmi['cmi.success_status'] === 'failed' && "
+        "cmi['cmi.interactions.0.result'] === 'incorrect' && cmi['cmi.interactions.1.result'] === 'incorrect' && "
+        "cmi['cmi.interactions.2.result'] === 'correct' && log.every(function (e) { return e.error === '0'; })\"}";
+    const std::string roots = "{\"lms\":\"" + (kSource / "tests/export/html5/lms").string() +
+                              "\",\"scorm-again\":\"" +
+                              (kSource / "tests/templates/html5/node_modules/scorm-again/dist").string() +
+                              "\",\"pkg\":\"" + package.string() + "\"}";
+    EXPECT_EQ(Play(roots, "lms/lms2004.html?sco=/pkg/FlashSimulation/test.html", true, steps), "ok\n");
 }
 
 // An answer given while its slide still plays, before the slide waits for it, reports the time

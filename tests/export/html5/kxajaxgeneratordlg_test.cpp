@@ -369,6 +369,22 @@ TEST_F(ExportDialog, TheWindowManagersCloseBoxIsRefusedWhileExportingAndActsAsCl
     EXPECT_EQ(Stored(m_project.GetConfigsTable())["scorm_ver"].AsInt(), 2) << "the close box saves like Close";
 }
 
+// The notebook is measured on the pages General (in both image forms), Advanced and Misc and is
+// at least five quarters as wide as high; the narrow fields keep a width of 60 at least.
+TEST_F(ExportDialog, TheNotebookIsAtLeastFiveQuartersAsWideAsHighAndNarrowFieldsKeep60)
+{
+    for (const bool handbook : {false, true}) {
+        SCOPED_TRACE(handbook ? "Handbook" : "HTML5");
+        CKXAjaxGeneratorDlg dlg(&m_project, true, handbook, nullptr);
+        const wxSize min = dlg.GetNotebook()->GetMinSize();
+        EXPECT_GE(min.x, 5 * min.y / 4) << min.x << "x" << min.y;
+        EXPECT_GE(min.y, dlg.GetNotebook()->CalcSizeFromPage(wxSize(1, 1)).y);
+        for (wxWindow* narrow : std::initializer_list<wxWindow*>{dlg.GetTestTimeSpin(), dlg.GetFlashingSpin(),
+                                                                 dlg.GetLanguageChoice()})
+            EXPECT_GE(narrow->GetMinSize().x, 60);
+    }
+}
+
 // As a user meets it: every page's rows fit the dialog, it opens over the window it belongs
 // to, and Escape closes it like Close (xdotool on the real server).
 TEST_F(ExportDialog, OpensFittingItsPagesOverItsWindowAndEscapeCloses)

@@ -73,7 +73,7 @@ protected:
     bool Export(const fs::path& out, int scormVersion)
     {
         KXAjaxOptions options;
-        options.opmodes = 1 | 8;
+        options.opmodes = 1 | 4 | 8;
         options.ExportHTML5 = true;
         options.scorm_ver = scormVersion;
         options.scorm_org = "Course";
@@ -147,8 +147,8 @@ TEST_F(ScormPlay, PackagesValidateAndReportToTheLMSOnlyWhenExportedForIt)
     if (!CanPlay())
         GTEST_SKIP() << "needs node, Chromium, xmllint and `npm ci` in tests/templates/html5";
 
-    // An opening slide, a slide whose click area is the one scored answer (one attempt) and
-    // a closing slide.
+    // An opening slide, a slide whose click area is the one scored answer (two attempts, the
+    // default actions of the menus' click area) and a closing slide.
     AddSlide(1000, 0x0000FF);
     CKXSlide* question = AddSlide(2000, 0x00FF00);
     AddSlide(1000, 0xFF0000);
@@ -157,7 +157,7 @@ TEST_F(ScormPlay, PackagesValidateAndReportToTheLMSOnlyWhenExportedForIt)
     area->SetRect(wxRect(200, 100, 80, 30));
     area->SetReportId("click-28");
     area->SetShowMode(15);
-    area->GetEventManager()->SetAttempts(1);
+    area->GetEventManager()->SetAttempts(2);
     area->GetEventManager()->SetPoints(1);
     ASSERT_GE(question->AddTopLevelControl(area.release()), 0);
 

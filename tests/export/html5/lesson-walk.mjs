@@ -4,8 +4,10 @@
 // whole on the screen; a miss shows the failure messages the object shows in that mode, none
 // of them over the spot to click; then the right answer. axe-core checks the page at each
 // miss. Exits non-zero with the reason on the first failed check; otherwise prints
-// one line of JSON: per mode the waits ({slide, id, time}) and the end state.
-// Usage: node lesson-walk.mjs <export folder>
+// one line of JSON: per mode the waits ({slide, id, time}) and the end state. With --miss-all,
+// practice and test miss every try a click area or a text entry allows, and the lesson has to
+// go on from there.
+// Usage: node lesson-walk.mjs <export folder> [--miss-all]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -16,6 +18,7 @@ import { launchHeadlessChromium } from '../../templates/html5/browser.mjs';
 const out = path.resolve(process.argv[2]);
 const MODES = { 'tutorial.html': 2, 'practice.html': 4, 'test.html': 8 };
 const STEP_MS = 100;
+const missAll = process.argv.includes('--miss-all');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function serve() {
@@ -128,6 +131,15 @@ async function takeWait(page, name, s) {
     }
   }
   const answer = answers(page, obj, slide, size);
+  const tries = obj.evt && obj.evt.atp;
+  if (missAll && mode >= 4 && (obj.kind === 11 || obj.kind === 8) && tries > 0) {
+    for (let i = 0; i < tries; ++i) {
+      assert.ok((await state(page)).waiting.includes(id), `${where}: waits for try ${i + 1} of ${tries}`);
+      await answer.miss();
+    }
+    assert.ok(!(await state(page)).waiting.includes(id), `${where}: waits no more after the last try`);
+    return;
+  }
   await answer.miss();
   const stillWaiting = (await state(page)).waiting.includes(id);
   for (const m of messages) {

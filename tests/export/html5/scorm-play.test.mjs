@@ -110,8 +110,12 @@ const toEnd = (page, frame) => runUntil(page, frame, (p) => p.state === 'ended',
 
 async function answer(page, frame, right) {
   await runUntil(page, frame, (p) => p.waiting.includes(AREA), 'the click area');
-  if (right) await frame.locator(`.kx-obj[data-id="${AREA}"]`).click();
-  else await frame.locator('#kx-view').click({ position: { x: 10, y: 10 } });
+  if (right) {
+    await frame.locator(`.kx-obj[data-id="${AREA}"]`).click();
+    return;
+  }
+  // Every try the area allows, missed.
+  for (let i = 0; i < 2; ++i) await frame.locator('#kx-view').click({ position: { x: 10, y: 10 } });
 }
 
 const lmsLog = (page) => page.evaluate(() => window.__lms.log);
@@ -207,10 +211,15 @@ describe('test mode under an LMS', { skip: quiz }, () => {
       'cmi.exit': 'normal' } },
     { version: '2004', right: false, expect: { 'cmi.score.scaled': '0', 'cmi.success_status': 'failed',
       'cmi.completion_status': 'completed', 'cmi.interactions.0.result': 'incorrect' } },
+    { version: '1.2', right: false, start: 'practice.html', expect: { 'cmi.core.score.raw': '0',
+      'cmi.core.lesson_status': 'failed', 'cmi.interactions.0.result': 'wrong' } },
+    { version: '2004', right: false, start: 'practice.html', expect: { 'cmi.score.scaled': '0',
+      'cmi.success_status': 'failed', 'cmi.completion_status': 'completed', 'cmi.interactions.0.result': 'incorrect' } },
   ];
   for (const c of cases) {
-    test(`SCORM ${c.version}: a ${c.right ? 'right' : 'wrong'} answer ends the session with its score`, async () => {
-      const { page, frame } = await launch(c.version, `/${VERSIONS[c.version].dir}/AJAX/test.html`);
+    const start = c.start || 'test.html';
+    test(`SCORM ${c.version}, ${start}: a ${c.right ? 'right' : 'wrong'} answer ends the session with its score`, async () => {
+      const { page, frame } = await launch(c.version, `/${VERSIONS[c.version].dir}/AJAX/${start}`);
       await answer(page, frame, c.right);
       await toEnd(page, frame);
       const data = await cmi(page);

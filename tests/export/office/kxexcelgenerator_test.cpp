@@ -239,6 +239,22 @@ TEST_F(ExcelGenerator, PicturesTakeTheColourAndFormatOptions)
     }
 }
 
+// Slides that show the same pixels are encoded and optimised once, and the workbook holds their
+// picture once; a slide one value apart has its own.
+TEST_F(ExcelGenerator, SlidesShowingTheSamePixelsShareOnePicture)
+{
+    for (const int colour : {0x808080, 0x404040, 0x808080, 0x808081})
+        AddSlide(colour, "Step");
+    const fs::path log = m_dir / "optimised.txt";
+    kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    ASSERT_EQ(Run(R"("img_png_opt_level": 2)"), 0);
+    const Sheet sheet = ReadSheet(m_xlsx);
+    EXPECT_EQ(TitleCells(sheet).size(), 4u);
+    EXPECT_EQ(sheet.pictures.size(), 3u);
+    const std::string calls = fs::exists(log) ? kxtest::ReadBytes(log) : std::string();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 3) << calls;
+}
+
 TEST_F(ExcelGenerator, TheScormPackageHoldsTheWorkbookAndValidates)
 {
     AddSlides(1);

@@ -118,12 +118,12 @@ TEST_F(ExcelShapes, ObjectsBecomeShapesPicturesAndGroups)
     EXPECT_NE(drawing.find("prstDash val=\"dash\""), std::string::npos) << drawing;
     EXPECT_NE(drawing.find("outerShdw"), std::string::npos) << drawing;
     EXPECT_NE(drawing.find("b=\"0\" i=\"0\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:latin "
-                           "typeface=\"Times New Roman\"/><a:cs typeface=\"Times New Roman\"/></a:rPr><a:t>Click</a:t>"),
+                           "typeface=\"Times New Roman\"/><a:cs typeface=\"Times New Roman\"/></a:rPr><a:t>Click </a:t>"),
               std::string::npos);
     EXPECT_NE(drawing.find("b=\"1\" i=\"0\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:latin "
-                           "typeface=\"Times New Roman\"/><a:cs typeface=\"Times New Roman\"/></a:rPr><a:t> here</a:t>"),
+                           "typeface=\"Times New Roman\"/><a:cs typeface=\"Times New Roman\"/></a:rPr><a:t>here</a:t>"),
               std::string::npos)
-        << "the bold run";
+        << "the bold run, the space before it kept in the plain one";
 }
 
 TEST_F(ExcelShapes, ASkippedPartLeavesOtherShapesOutOfTheGroup)
@@ -308,7 +308,8 @@ TEST_F(ExcelRichText, BlocksBreakLinesAndSpacesJoinRuns)
         {"A<br/><br/>B", "A\nB"},
         {"A <b>B</b>", "A B"},
         {"A<b>B</b>", "AB"},
-        {"<p>A </p><p>B</p>", "A\n B"},
+        {"<p>A </p><p>B</p>", "A \nB"},
+        {"A <b> B</b>", "A B"},
         {"<p>A</p><p>   B</p>", "A\nB"},
         {"one\ntwo", "onetwo"},
         {"<head>H</head><strong>S</strong><img src=\"x.png\"/>", "HS"},
@@ -318,6 +319,23 @@ TEST_F(ExcelRichText, BlocksBreakLinesAndSpacesJoinRuns)
     for (const auto& c : cases) {
         NewBox();
         EXPECT_EQ(Walk(c.xhtml), c.text) << c.xhtml;
+    }
+}
+
+// A space keeps the font of the run it was typed in: the one before the bold word is italic.
+TEST_F(ExcelRichText, SpacesKeepTheFontOfTheirOwnRun)
+{
+    EXPECT_EQ(Walk("Open <i>the <b>Settings</b> window</i> first."), "Open the Settings window first.");
+    const struct
+    {
+        long at;
+        long bold, italic;
+    } cases[] = {{5, 0, 0}, {9, 0, -1}, {10, -1, -1}, {18, 0, -1}, {25, 0, 0}};
+    for (const auto& c : cases) {
+        KXExcelFont font = FontAt(c.at);
+        ASSERT_TRUE(font.IsOk()) << c.at;
+        EXPECT_EQ(font.GetBold(), c.bold) << c.at;
+        EXPECT_EQ(font.GetItalic(), c.italic) << c.at;
     }
 }
 

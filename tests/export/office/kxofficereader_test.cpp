@@ -11,12 +11,16 @@
 #include "export/office/kxexcelgenerator.h"
 #include "export/office/kxwordgenerator.h"
 #include "export/office/powerpoint/kxpptgenerator.h"
+#include "model/objects/kxcontrolaudio.h"
 #include "model/objects/kxnote.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "tests/export/documents/documenttestutil.h"
 #include "tests/export/office/officereader.h"
+#include "tests/media/mediatestutil.h"
 #include "tests/support/wxtestenv.h"
 
 namespace {
@@ -193,4 +197,39 @@ TEST_F(OfficeReader, PowerPointNameAndDescriptionLieBesideTheSlide)
     EXPECT_GE(question->yMin, top - 1.0);
     EXPECT_LE(submit->yMax, bottom + 1.0);
     EXPECT_GE(description->yMin, bottom - 1.0);
+}
+
+// A sound on a white slide as LibreOffice draws it while it does not play: a loudspeaker, with
+// the slide's white around and between its strokes, not a dark square.
+TEST_F(OfficeReader, PowerPointSoundShowsALoudspeaker)
+{
+    m_project.SetSize(640, 480);
+    CKXSlide* slide = AddSlide(0xFFFFFF, "Sound");
+    const fs::path wav = m_dir / "tone.wav";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.8", "-ac", "1"}, wav));
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    item->SetFormat("wav");
+    item->SetDuration(800);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(item, Wx(wav), false));
+    auto* audio = new CKXControlAudio;
+    audio->SetResource(item);
+    audio->SetRect(wxRect(300, 220, 40, 40));
+    audio->SetStartTime(0);
+    ASSERT_GE(slide->AddTopLevelControl(audio), 0);
+    const fs::path pdf = Export<CKXPptGenerator>("sound.pptx", R"("add_slide_name": false)");
+    // The slide follows the information slide.
+    ASSERT_EQ(PageCount(pdf), 2);
+    const wxImage page = RenderPage(pdf, 2, 144);
+    ASSERT_TRUE(page.IsOk());
+    int x0 = page.GetWidth(), y0 = page.GetHeight(), x1 = -1, y1 = -1, dark = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            if (page.GetRed(x, y) < 160 && page.GetGreen(x, y) < 160 && page.GetBlue(x, y) < 160) {
+                ++dark;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    const double area = double(x1 - x0 + 1) * double(y1 - y0 + 1);
+    EXPECT_GT(dark, 20) << "the loudspeaker";
+    EXPECT_LT(dark / area, 0.6) << "dark over " << dark << " of the " << area << " pixels around it";
 }

@@ -474,8 +474,8 @@ TEST_F(WordGenerator, SlideObjectsGoOnTheCanvasAsShapesPicturesAndGroups)
     ASSERT_EQ(Count(canvas, "<wpg:grpSp>"), 1) << canvas;
     const size_t group = canvas.find("<wpg:grpSp>");
     EXPECT_EQ(Count(canvas.substr(group, canvas.find("</wpg:grpSp>") - group), "<wps:wsp"), 2);
-    EXPECT_NE(canvas.find(">Click</w:t>"), std::string::npos) << canvas;
-    EXPECT_NE(canvas.find("> here</w:t>"), std::string::npos) << canvas;
+    EXPECT_NE(canvas.find(">Click </w:t>"), std::string::npos) << canvas;
+    EXPECT_NE(canvas.find(">here</w:t>"), std::string::npos) << canvas;
 
     // Without native objects every object is a picture of itself; the parts still one group.
     ASSERT_EQ(Run(R"("desc_pos": 0, "table_of_contents": false, "use_native_object": false)"), 0);

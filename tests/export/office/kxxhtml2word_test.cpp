@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "export/office/kxxhtml2word.h"
+#include "export/office/automation/kxword.h"
 #include "platform/office/kxdispatch.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -105,6 +107,8 @@ TEST(XhtmlToWord, ParagraphsAndSpacesMeetAtTheSeamsOfRuns)
         {"<img src='x.png'/>", ""},
         {"<strong>x</strong> <h1>y</h1>", "x y"},
         {"<p>kept <b>bold <i>text</p> after", "kept bold text\nafter"},
+        {"<p>A </p><p> B</p>", "A \nB"},
+        {"A <b> B</b>", "A B"},
         // The space typed after a bold word, which the editor keeps as a no-break one, is an
         // ordinary space; one inside a run of text, and a doubled one, keep their meaning.
         {"Click <b>Save</b>&nbsp;now", "Click Save now"},
@@ -115,11 +119,12 @@ TEST(XhtmlToWord, ParagraphsAndSpacesMeetAtTheSeamsOfRuns)
     for (const auto& c : cases)
         EXPECT_EQ(Walk(c.xhtml).text, wxString::FromUTF8(c.text)) << c.xhtml;
 
+    // The space before the bold word is typed outside it and stays there.
     const Log log = Walk("Hello <b>World</b><strong>x</strong>");
     ASSERT_EQ(log.runs.size(), 3u);
-    EXPECT_EQ(log.runs[0].text, "Hello");
+    EXPECT_EQ(log.runs[0].text, "Hello ");
     EXPECT_EQ(Get(log.runs[0], "Font.Bold"), "0");
-    EXPECT_EQ(log.runs[1].text, " World");
+    EXPECT_EQ(log.runs[1].text, "World");
     EXPECT_EQ(Get(log.runs[1], "Font.Bold"), "1");
     EXPECT_EQ(Get(log.runs[2], "Font.Bold"), "0") << "tags without a handler format nothing";
     EXPECT_EQ(log.start, long(wxString("Hello World").length())) << "the range moves onto the new run";
@@ -182,11 +187,51 @@ TEST(XhtmlToWord, ListsNumberTheirItemsFromTheGalleriesTemplate)
     EXPECT_EQ(Get(ul.runs[2], "LevelFont.Name"), "Courier New");
     EXPECT_EQ(Get(ul.runs[2], "Level.NumberPosition"), "30");
     EXPECT_EQ(Get(ul.runs[3], "Level.StartAt"), "2") << "the outer count goes on after the inner list";
-    EXPECT_EQ(Get(ul.runs[4], "Level.NumberFormat"), "%1.");
+    EXPECT_EQ(Get(ul.runs[4], "Level.NumberFormat"), "%2.") << "a nested list counts with its own level";
     EXPECT_EQ(Get(ul.runs[4], "LevelFont.Name"), "Symbol") << "an OL in a UL keeps the UL's bullet font";
 
     const Log roman = Walk("<ol style='list-style-type: lower-roman'><li>i</li></ol>");
     EXPECT_EQ(Get(roman.runs.at(0), "Level.NumberStyle"), "2");
+}
+
+// The saved document read with python-docx: each run of the paragraph with its text, bold and
+// italic, and the link's text without the space before it or the full stop after it.
+TEST(XhtmlToWord, SavedRunsKeepTheirSpacesWhereTheyWereTyped)
+{
+    kxtest::TempDir dir;
+    const auto docx = dir / "spaces.docx";
+    {
+        KXWordApplication app;
+        ASSERT_TRUE(app.CreateInstance());
+        app.SetVisible(false);
+        KXWordDocument doc = app.GetDocuments().Add("", false, 0, false);
+        ASSERT_TRUE(doc.IsOk());
+        KXWordRange range = doc.GetContent();
+        {
+            CKXXHTML2WordRangeParser walker(range);
+            walker.Parse("<p>Open <i>the <b>Settings</b> window</i> first.</p>"
+                         "<p>Read the <a href='https://example.org/guide'>guide</a>.</p>");
+        }
+        doc.SaveAs(docx.string(), 12);
+    }
+    const auto out = dir / "runs.txt";
+    ASSERT_TRUE(kxtest::RunTool({"/usr/bin/python3", "-c", R"(
+import sys, docx, docx.text.run
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+lines = []
+for p in d.paragraphs:
+    for child in p._p.iterchildren():
+        if child.tag == qn("w:r"):
+            r = docx.text.run.Run(child, p)
+            if r.text:
+                lines.append("%s|%d|%d" % (r.text, bool(r.bold), bool(r.italic)))
+        elif child.tag == qn("w:hyperlink"):
+            lines.append("link:" + "".join(t.text or "" for t in child.iter(qn("w:t"))))
+open(sys.argv[2], "w").write("\n".join(lines))
+)", docx.string(), out.string()}, std::chrono::seconds(60)));
+    EXPECT_EQ(kxtest::ReadBytes(out),
+              "Open |0|0\nthe |0|1\nSettings|1|1\n window|0|1\n first.|0|0\nRead the |0|0\nlink:guide\n.|0|0");
 }
 
 } // namespace

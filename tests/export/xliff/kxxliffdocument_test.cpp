@@ -367,13 +367,13 @@ TEST_F(XliffDocument, RefusedFilesChangeNoTextAndNoFileOutsideIsRead)
         const char* language; // afterwards
     };
     const std::vector<Case> cases{
-        {"root version 1.1", replaced("version=\"1.2\">", "version=\"1.1\">"), "Invalid XLIFF file", "en-US"},
+        {"root version 1.0", replaced("version=\"1.2\">", "version=\"1.0\">"), "Invalid XLIFF file", "en-US"},
         {"a newer build", replaced("tool-version=\"4.1.0\"", "tool-version=\"4.1.1\""), "Version mismatch", "en-US"},
         {"another major", replaced("tool-version=\"4.1.0\"", "tool-version=\"3.9.0\""), "Version mismatch", "en-US"},
-        {"another tool, after its target language",
+        {"another tool, with a target language",
          replaced("tool-id=\"Pellora\"", "tool-id=\"Other\"")
              .replace(good.find("source-language"), 0, "target-language=\"fr\" "),
-         "Version mismatch", "fr"},
+         "Version mismatch", "en-US"},
         {"no body", replaced("<body>", "<bodx>").replace(good.find("</body>") + 1, 5, "/bodx"), "Invalid XLIFF file",
          "en-US"},
         {"not XML", "name=Kurs\n", unreadable, "en-US"},
@@ -417,7 +417,7 @@ TEST_F(XliffDocument, TheSnapshotPutsBackTextsLanguageAndFittedRectanglesExactly
         First(doc->GetRoot())->AddAttribute("target-language", "de-DE");
         Walk(doc->GetRoot(), [](const wxXmlNode* node) {
             if (node->GetName() == "trans-unit")
-                SetTarget(const_cast<wxXmlNode*>(node), "Übersetzt");
+                SetTarget(const_cast<wxXmlNode*>(node), wxString::FromUTF8("Übersetzt"));
         });
         ASSERT_TRUE(doc->Save(P(path), wxXML_NO_INDENTATION));
     }
@@ -561,4 +561,108 @@ TEST_F(XliffDocument, ATextFromADeckBecomesOneCleanUnitAParagraphWithStableIds)
                   "style=\"font-size:24px;font-weight:normal\">Then <b>save</b></span></div>");
         EXPECT_EQ(codeIds(*Load(Export(options, "again.xml"))), ids);
     }
+}
+
+// Translations made in a catalogue: exported, turned into one with xliff2po, translated there
+// and brought back by po2xliff (into a second file, XLIFF 1.1, beside the exported one) or by
+// pomerge (into the exported units). A translation with the codes copied into it comes back
+// formatted; one without them is applied and named; a file that translates nothing changes
+// nothing.
+TEST_F(XliffDocument, CatalogueTranslationsComeBackWithTheirCodesOrAreNamed)
+{
+    m_project->SetName("Course");
+    CKXSlide* slide = AddSlide("Deck");
+    CKXControl* note = AddObject(*slide, "<p>Press <b>Start</b><br>then read the <a href=\"http://a.test/\">guide</a>.</p>"
+                                         "<p>Open <i>the <b>Settings</b> window</i> first.</p>");
+    // The catalogue tools know a translation file by its extension.
+    const fs::path exported = Export({}, "course.xlf");
+    const auto doc = Load(exported);
+    const std::string group = std::to_string(slide->GetId()) + "-" + std::to_string(note->GetId());
+    std::vector<std::string> units, codes;
+    int texts = 0;
+    Walk(doc->GetRoot(), [&](const wxXmlNode* node) {
+        if (node->GetName() == "trans-unit") {
+            if (!First(node)->GetNodeContent().Strip(wxString::both).empty() || First(First(node)))
+                ++texts;
+            if (U(node->GetAttribute("id")).starts_with(group + "."))
+                units.push_back(U(node->GetAttribute("id")));
+        }
+        if (node->GetName() == "g" && units.size() == 2)
+            codes.push_back(U(node->GetAttribute("id")));
+    });
+    ASSERT_EQ(units.size(), 2u);
+    ASSERT_EQ(codes.size(), 2u) << "italic, then the bold inside it";
+    wxJSONValue original;
+    CKXProjectTranslator(m_project.get()).TakeTexts(original);
+    const std::string before = Json(original);
+    const auto rewrite = [&](const char* mode, const std::vector<std::string>& translations) {
+        const fs::path out = m_dir / (std::string(mode) + ".xlf");
+        std::vector<std::string> argv{"/usr/bin/python3", XLIFF_REWRITER, mode, exported.string(), out.string()};
+        argv.insert(argv.end(), translations.begin(), translations.end());
+        EXPECT_TRUE(kxtest::RunTool(argv, std::chrono::seconds(60)));
+        return out;
+    };
+
+    {
+        CKXProjectTranslator translator(m_project.get());
+        EXPECT_TRUE(translator.ImportFile(P(rewrite("po2xliff", {}))));
+        EXPECT_EQ(translator.GetApplied(), 0);
+        EXPECT_EQ(translator.GetUntranslated(), texts);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_FALSE(slide->IsChangedSinceSave());
+    }
+
+    const std::string sid = std::to_string(slide->GetId());
+    const std::vector<std::string> translations{
+        sid + "-slide-name.0=Stapel", units[0] + "=Dr\u00fccke Start, dann lies die Anleitung.",
+        units[1] + "=\u00d6ffne <g id=\"" + codes[0] + "\" ctype=\"italic\">das <g id=\"" + codes[1] +
+            "\" ctype=\"bold\">Einstellungs</g>fenster</g> zuerst."};
+    for (const char* mode : {"po2xliff", "pomerge"}) {
+        SCOPED_TRACE(mode);
+        CKXProjectTranslator translator(m_project.get());
+        ASSERT_TRUE(translator.ImportFile(P(rewrite(mode, translations)))) << U(translator.GetError());
+        EXPECT_EQ(translator.GetApplied(), 3);
+        EXPECT_EQ(translator.GetUntranslated(), texts - 3);
+        EXPECT_EQ(translator.GetUnformatted(), std::vector<wxString>{"Press Start then read the guide."});
+        EXPECT_EQ(U(slide->GetName()), "Stapel");
+        EXPECT_EQ(U(note->GetHtmlText()), "<p>Dr\u00fccke Start, dann lies die Anleitung.</p>"
+                                          "<p>\u00d6ffne <i>das <b>Einstellungs</b>fenster</i> zuerst.</p>");
+        CKXProjectTranslator(m_project.get()).ApplyTexts(original);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+// The lists of a deck's text keep their markers through a translation: a bullet character
+// ("➢") and a numbering ("a)") are the lists' own styles, which the strict file cannot
+// carry and the import takes back from the project's text.
+TEST_F(XliffDocument, ADecksListMarkersComeBackFromATranslation)
+{
+    CKXSlide* slide = AddSlide("Deck");
+    CKXControl* note = AddObject(
+        *slide, wxString::FromUTF8("<div><ul style=\"list-style-type:'➢ ';margin-top:0px;padding-left:40px\"><li>"
+                                   "<span style=\"font-size:24px\">Keep it short</span></li></ul>"
+                                   "<ol style=\"list-style-type:lower-alpha;padding-left:40px\"><li style=\"list-style-type:"
+                                   "'a) '\"><span>Choose</span></li></ol></div>"));
+    const fs::path path = Export();
+    EXPECT_TRUE(IsStrictXliff(path));
+    // Translated as a tool does, the codes copied from the source.
+    const auto doc = Load(path);
+    Walk(doc->GetRoot(), [](const wxXmlNode* node) {
+        if (node->GetName() != "trans-unit" || !First(node) || !First(First(node)))
+            return;
+        wxXmlNode* target = new wxXmlNode(*First(node));
+        target->SetName("target");
+        Walk(target, [](const wxXmlNode* n) {
+            for (wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
+                if (c->GetType() == wxXML_TEXT_NODE && c->GetContent() == "Keep it short")
+                    c->SetContent("Kurz halten");
+        });
+        const_cast<wxXmlNode*>(node)->AddChild(target);
+    });
+    ASSERT_TRUE(doc->Save(P(path), wxXML_NO_INDENTATION));
+    ASSERT_EQ(Import(path), "");
+    const std::string html = U(note->GetHtmlText());
+    EXPECT_NE(html.find("Kurz halten"), std::string::npos) << html;
+    EXPECT_NE(html.find("<ul style=\"list-style-type:'➢ '"), std::string::npos) << html;
+    EXPECT_NE(html.find("<ol style=\"list-style-type:lower-alpha"), std::string::npos) << html;
+    EXPECT_NE(html.find("list-style-type:'a) '"), std::string::npos) << html;
 }

@@ -4,6 +4,12 @@
 #   toolkit-empty  translate-toolkit's storage API; other units get an empty target
 #   etree          ElementTree; other units get <target/>; the tree is indented
 #   lxml           lxml; other units get a target holding only an indent; pretty-printed
+#   po2xliff       a catalogue made with xliff2po, translated there (a unit by the location
+#                  xliff2po gives it, its id) and turned back with po2xliff into the exported
+#                  file as template: the translations land in a second file, XLIFF 1.1
+#   pomerge        the same catalogue merged back into the exported file with pomerge
+# A translation may hold the unit's codes as text, as a translator copies them into a
+# catalogue.
 # usage: rewritexliff.py MODE IN OUT [id=text ...]
 import sys
 
@@ -24,6 +30,29 @@ def main():
             elif mode == "toolkit-empty":
                 unit.target = ""
         store.savefile(out)
+        return
+    if mode in ("po2xliff", "pomerge"):
+        import os
+        import tempfile
+
+        from translate.convert import po2xliff, xliff2po
+        from translate.storage import po
+        from translate.tools import pomerge
+
+        catalogue = os.path.join(tempfile.mkdtemp(), "texts.po")
+        xliff2po.main(["--progress=none", "-i", source, "-o", catalogue])
+        store = po.pofile.parsefile(catalogue)
+        for unit in store.units:
+            for location in unit.getlocations():
+                if location in wanted:
+                    unit.target = wanted[location]
+        store.savefile(catalogue)
+        args = ["--progress=none", "-t", source, "-i", catalogue, "-o", out]
+        if mode == "po2xliff":
+            po2xliff.main(args)
+        else:
+            sys.argv = ["pomerge"] + args
+            pomerge.main()
         return
     if mode == "etree":
         import xml.etree.ElementTree as ET

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -109,6 +110,50 @@ TEST(ImageConversion, FreeImageRoundTripTurnsRowsOver)
     ASSERT_EQ(from24.GetHeight(), 2);
     EXPECT_EQ(from24.GetPixel(1, 1), wxColour(6, 5, 4, 255));
     EXPECT_TRUE(CKXGraphicsBitmap(fipImage()).IsNull());
+}
+
+// Rows of any width, opaque or with one translucent pixel, come out as pixel-by-pixel
+// unpremultiplying gives them, with and without alpha; a plain picture comes in as its pixels.
+TEST(ImageConversion, EveryRowWidthConvertsPixelForPixel)
+{
+    for (const int width : {1, 3, 4, 5, 8, 11}) {
+        for (const bool translucent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << (translucent ? " translucent" : " opaque"));
+            std::vector<unsigned char> raw;
+            for (int x = 0; x < width; ++x)
+                raw.insert(raw.end(), {static_cast<unsigned char>(10 + x), static_cast<unsigned char>(100 + x),
+                                       static_cast<unsigned char>(200 + x), 255});
+            if (translucent)
+                raw[size_t(width - 1) * 4 + 3] = 255 - 10 - unsigned(width);
+            const CKXGraphicsBitmap bitmap(raw.data(), width, 1);
+            for (const bool withoutAlpha : {false, true}) {
+                const std::shared_ptr<fipImage> image = bitmap.ConvertToFipImage(withoutAlpha);
+                ASSERT_TRUE(image && image->isValid());
+                const unsigned bytes = withoutAlpha ? 3 : 4;
+                const BYTE* line = image->getScanLine(0);
+                for (int x = 0; x < width; ++x) {
+                    const unsigned char* in = &raw[size_t(x) * 4];
+                    const unsigned a = in[3];
+                    const auto straight = [a](unsigned c) { return int(std::min(255u, c * 255 / a)); };
+                    const BYTE* out = line + size_t(x) * bytes;
+                    EXPECT_EQ(out[FI_RGBA_BLUE], straight(in[0])) << x;
+                    EXPECT_EQ(out[FI_RGBA_GREEN], straight(in[1])) << x;
+                    EXPECT_EQ(out[FI_RGBA_RED], straight(in[2])) << x;
+                    if (!withoutAlpha) {
+                        EXPECT_EQ(out[FI_RGBA_ALPHA], a) << x;
+                    }
+                }
+            }
+        }
+        wxImage plain(width, 1);
+        std::vector<unsigned char> expected;
+        for (int x = 0; x < width; ++x) {
+            plain.SetRGB(x, 0, 1 + x, 50 + x, 150 + x);
+            expected.insert(expected.end(), {static_cast<unsigned char>(150 + x), static_cast<unsigned char>(50 + x),
+                                             static_cast<unsigned char>(1 + x), 255});
+        }
+        EXPECT_EQ(Pixels(CKXGraphicsBitmap(plain)), expected) << width;
+    }
 }
 
 TEST(KXDIB, BmpFileImageOfA24BitBitmap)

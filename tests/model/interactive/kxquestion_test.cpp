@@ -307,3 +307,46 @@ TEST(Question, JsonRoundTripRebuildsTheAnswerList)
     EXPECT_EQ(bare.GetNextAnswerReportId(), 0);
 }
 
+
+// An answer is measured with the letter drawn before its text once it has one; one that grows
+// pushes the answers below it (not those beside it) down to 10 below it, and a loaded question
+// keeps the geometry it was stored with.
+TEST(Question, AnswersAreFittedWithTheirLetterAndKeptApart)
+{
+    kxtest::FakeHTMLClient html;
+    CKXQuestionControl question(kxQUESTION_MULTIPLE_CHOICE, false, nullptr);
+    std::vector<CKXAnswerControl*> answers;
+    for (CKXControl* child : question.GetChildList())
+        if (auto* answer = dynamic_cast<CKXAnswerControl*>(child))
+            answers.push_back(answer);
+    ASSERT_EQ(answers.size(), 4u);
+    bool lettered = false;
+    for (const auto& call : html.measures)
+        lettered = lettered || call.html.Contains("D) </span>");
+    EXPECT_TRUE(lettered) << "the last answer was fitted with its letter";
+    EXPECT_TRUE(answers[3]->GetLabel()->GetDrawnHtmlText().StartsWith("<span style=\"visibility:visible;\">D) </span>"));
+    EXPECT_FALSE(question.KeepAnswersApart()) << "a new question's answers are apart";
+
+    // A side-by-side answer in the second answer's row does not stand under it.
+    answers[2]->MoveTo(wxPoint(400, answers[1]->GetRect().y + 4));
+    const wxRect first = answers[0]->GetRect(), beside = answers[2]->GetRect();
+    CKXControl* label = answers[1]->GetLabel();
+    wxRect grown = label->GetRect();
+    grown.height += 40;
+    label->SetRect(grown);
+    EXPECT_TRUE(question.KeepAnswersApart());
+    EXPECT_EQ(answers[0]->GetRect(), first);
+    EXPECT_EQ(answers[2]->GetRect(), beside) << "beside the grown answer, not under it";
+    EXPECT_EQ(answers[3]->GetRect().y, answers[1]->GetRect().GetBottom() + 1 + 10);
+    EXPECT_FALSE(question.KeepAnswersApart());
+
+    // Loaded, nothing is fitted again: the stored sizes stand whatever the renderer measures.
+    wxJSONValue json;
+    question.Save(json);
+    html.textWidth = 300;
+    html.textHeight = 90;
+    CKXQuestionControl loaded;
+    ASSERT_EQ(loaded.Load(json, nullptr, -1, -1, -1), 0);
+    const auto* loadedLabel = static_cast<const CKXAnswerControl*>(loaded.GetChildList()[2])->GetLabel();
+    EXPECT_EQ(loadedLabel->GetRect(), label->GetRect());
+}

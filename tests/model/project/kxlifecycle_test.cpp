@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
@@ -158,9 +161,21 @@ protected:
         dest = std::make_unique<TablesFile>(m_dir / "dest.lwproj", 10000);
 
         builtIn = library->AddBlob(kxRESOURCE_IMAGE, "arrow", m_dir / "l.bin");
+        // The import's map is ordered by the source items' addresses: candidates for the
+        // composed medium are made on both sides of the plain one so that a test can pick
+        // which of the two the map meets first.
+        std::vector<std::unique_ptr<CKXResourceItemInfo>> candidates;
+        for (int i = 0; i < 16; ++i)
+            candidates.push_back(std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, 0));
         a = src->AddBlob(kxRESOURCE_IMAGE, "a", m_dir / "a.bin");
         b = src->AddBlob(kxRESOURCE_AUDIO, "b", m_dir / "b.bin");
-        composed = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+        for (int i = 0; i < 16; ++i)
+            candidates.push_back(std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, 0));
+        const auto wanted = std::find_if(candidates.begin(), candidates.end(), [&](auto& item) {
+            return !m_composedFirst || (std::less<void*>()(item.get(), a) == *m_composedFirst);
+        });
+        ASSERT_NE(wanted, candidates.end()) << "no composed medium on the wanted side of 'a'";
+        composed = wanted->release();
         composed->SetName("track");
         auto* logic = new CKXLogicalMediaData(kxLOGICAL_AUDIO);
         logic->GetSegments().push_back({b, 0, 1000, false, 256});
@@ -210,6 +225,16 @@ protected:
     CKXResourceItemInfo* composed = nullptr;
     CKXBaseStyle* style = nullptr;
     std::vector<std::unique_ptr<LiveObject>> objects;
+    // Whether the composed medium's address is below the plain medium's; unset, either.
+    std::optional<bool> m_composedFirst;
+};
+
+// The same import with the composed medium met before and after the plain one it is made of.
+class ImportResourcesInEitherOrder : public ImportResources,
+                                     public ::testing::WithParamInterface<bool>
+{
+protected:
+    ImportResourcesInEitherOrder() { m_composedFirst = GetParam(); }
 };
 
 } // namespace
@@ -263,7 +288,7 @@ TEST_F(ImportResources, CopiesGetNewIdsPlainMediaFirstAndTheReferencesMove)
     EXPECT_EQ(dest->db.QueryInt("SELECT COUNT(*) FROM [basestyles];"), 1);
 }
 
-TEST_F(ImportResources, ASecondImportReusesByUuidAndRevivesDeletedItems)
+TEST_P(ImportResourcesInEitherOrder, ASecondImportReusesByUuidAndRevivesDeletedItems)
 {
     std::vector<CKXResourceItemInfo*> items;
     std::vector<CKXBaseStyle*> styles;
@@ -298,6 +323,8 @@ TEST_F(ImportResources, ASecondImportReusesByUuidAndRevivesDeletedItems)
     EXPECT_EQ(object->Style(), style2);
     EXPECT_EQ(a2->GetRefCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(ComposedFirst, ImportResourcesInEitherOrder, ::testing::Bool());
 
 TEST_F(ImportResources, ItemsThatCannotBeCopiedAreReferredToNoMore)
 {

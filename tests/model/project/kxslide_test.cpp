@@ -1,12 +1,14 @@
 // Slide JSON as stored in the contents column, older forms, and the slide defaults.
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "model/base/kxstoredform.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxinputoptions.h"
@@ -294,6 +296,34 @@ TEST_F(Slide, ObjectsWithADamagedKeyAreCounted)
         ASSERT_TRUE(slide.ParseContents(wxString::FromUTF8(c.text), nullptr, c.major, c.minor, c.build)) << c.what;
         EXPECT_EQ(slide.GetDamagedControlCount(), c.damaged) << c.what;
         EXPECT_EQ(slide.GetControls().size(), c.read) << c.what;
+    }
+}
+
+// What an open compares for every object: members are paired by place first, so the cases
+// where the places do not pair are the ones that must still come out right.
+TEST_F(Slide, DifferingMembersWhateverTheOrder)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* written;
+        std::vector<std::string> differing;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":"x","r":{"t":1,"l":2}})", R"({"a":1,"b":"x","r":{"t":1,"l":2}})", {}},
+        {R"({"r":{"l":2,"t":1},"b":"x","a":1})", R"({"a":1,"b":"x","r":{"t":1,"l":2}})", {}},
+        {R"({"a":1,"b":2.0,"c":+3})", R"({"a":1.0,"b":2,"c":3})", {}},
+        {R"({"a":1,"b":2})", R"({"a":1,"c":2})", {"b", "c"}},
+        {R"({"a":1,"x":0,"b":2})", R"({"a":1,"b":2})", {"x"}},
+        {R"({"a":1})", R"({"b":2,"a":1})", {"b"}},
+        {R"({"r":{"t":1,"l":2},"a":1})", R"({"a":1,"r":{"l":2,"t":3}})", {"r"}},
+        {R"({"r":{"t":1,"l":2}})", R"({"r":{"t":1,"w":2}})", {"r"}},
+    };
+    for (const Case& c : cases) {
+        wxJSONValue stored, written;
+        ASSERT_EQ(wxJSONReader().Parse(wxString(c.stored), &stored), 0) << c.stored;
+        ASSERT_EQ(wxJSONReader().Parse(wxString(c.written), &written), 0) << c.written;
+        EXPECT_EQ(kxDifferingMembers(stored, written), c.differing) << c.stored << " / " << c.written;
     }
 }
 

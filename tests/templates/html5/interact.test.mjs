@@ -373,14 +373,60 @@ describe('test mode', () => {
       if (label) await page.locator('.kx-obj[data-id="911"] select').selectOption({ label });
       await page.locator('.kx-obj[data-id="92"]').click();
       assert.equal(await page.evaluate(() => __kxPlayer.score), score, String(label));
-      assert.deepEqual((await at(page, 200)).waiting, [], String(label));
+      // Nothing chosen is no answer: the question still waits for one.
+      assert.deepEqual((await at(page, 200)).waiting, label ? [] : [9], String(label));
       await page.close();
     }
   });
 });
 
+describe('submitting', () => {
+  const note = (id, text, duration) => ({ id, kind: 0, type: 9, rect: rect(360, 40, 200, 60), startTime: -1, duration,
+    showMode: 15, fshtml: text });
+  // A one-try question whose results show their messages and go forward, as the menus make it
+  // with going to the next slide on.
+  const evt = { atp: 1, startWait: 500, mod: 0, submit: -2, pt: 1,
+    23: { all: { pt: 0, acts: [{ type: 15, dat: 81 }, { type: 7, dat: 1 }] } },
+    24: { '-1': { pt: 0, acts: [{ type: 15, dat: 82 }, { type: 7, dat: 1 }] } },
+    26: { all: { pt: 0, acts: [{ type: 15, dat: 83 }] } } };
+  const slides = () => [{ id: 240, duration: 2000, ctrls: [choiceQuestion(evt), note(81, 'Congratulations', 1500),
+    note(82, 'Sorry', -1), note(83, 'You must answer the question before continuing', 1000)] },
+  { id: 241, duration: 1000, ctrls: [] }];
+  const look = (page, id) => page.locator(`.kx-obj[data-id="${id}"]`).evaluate((el) => !el.hidden);
+  const submit = (page) => page.locator('.kx-obj[data-id="73"]').click();
+
+  test('with nothing chosen says an answer is needed and spends no try', async () => {
+    const page = await open('test.html', slides());
+    assert.deepEqual((await at(page, 600)).waiting, [7]);
+    await submit(page);
+    assert.deepEqual([await look(page, 83), await look(page, 82)], [true, false]);
+    assert.deepEqual((await at(page, 700)).waiting, [7], 'still asking');
+    await page.locator('.kx-obj[data-id="711"] input').check();
+    await submit(page);
+    assert.equal(await page.evaluate(() => __kxPlayer.score), 1, 'the one try was still there');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  for (const [what, id, pick, ms] of [['right', 81, '711', 1500], ['wrong', 82, '721', 2000]]) {
+    test(`a ${what} answer's message is seen before the jump to the next slide`, async () => {
+      const page = await open('test.html', slides());
+      await at(page, 600);
+      await page.locator(`.kx-obj[data-id="${pick}"] input`).check();
+      await submit(page);
+      assert.equal(await look(page, id), true);
+      assert.deepEqual(await at(page, 600 + ms - 1), { slide: 0, time: 500, state: 'playing', waiting: [] });
+      assert.equal(await look(page, id), true, 'still there to read');
+      assert.deepEqual(await at(page, 600 + ms + 100), { slide: 1, time: 100, state: 'playing', waiting: [] });
+      assert.equal((await at(page, 600 + ms + 1100)).state, 'ended');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
 describe('practice mode', () => {
-  test('scores the miss after its attempts, then helps as the tutorial does; the report goes by e-mail', async () => {
+  test('scores the miss after its attempts and goes on; the report goes by e-mail', async () => {
     const evt = { atp: 2, startWait: 0, mod: 0, submit: -1, pt: 2, 3: [{ val: '1', pt: 2, acts: [] }],
       24: { '-2': { pt: 0, acts: [js('all')] }, '-3': { pt: 0, acts: [js('not last')] }, '-1': { pt: 0, acts: [js('last')] } } };
     const page = await open('practice.html', [{ id: 208, duration: 1000, ctrls: [clickArea(12, evt)] }],
@@ -391,9 +437,8 @@ describe('practice mode', () => {
     assert.equal(await flashing(page, 12), false);
     await view.click({ position: { x: 400, y: 300 } });
     assert.deepEqual(await log(page), ['all', 'not last', 'all', 'last']);
-    assert.equal(await flashing(page, 12), true);
-    assert.deepEqual((await at(page, 500)).waiting, [12]);
-    await page.locator('.kx-obj[data-id="12"]').click();
+    assert.equal(await flashing(page, 12), false);
+    assert.deepEqual((await at(page, 500)).waiting, []);
     assert.equal(await page.evaluate(() => __kxPlayer.score), 0);
     assert.equal((await at(page, 500 + 1000)).state, 'ended');
     assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
@@ -405,6 +450,41 @@ describe('practice mode', () => {
     assert.equal(body.split('\n')[1], '12,incorrect,1,2,0,100');
     await page.close();
   });
+});
+
+describe('the last allowed try', () => {
+  // As the menus make them: a caption, a click area or a text entry that waits at its end with
+  // a failure caption shown by every miss, Continue on the right answer and on the last miss.
+  const cont = { pt: 0, acts: [{ type: 2, dat: null }] };
+  const sorry = { id: 3, kind: 0, type: 7, rect: rect(300, 250, 150, 80), startTime: -1, duration: 2000, showMode: 14,
+    fshtml: 'Sorry, your answer is not correct' };
+  const misses = { '-2': { pt: 0, acts: [{ type: 15, dat: 3 }] }, '-1': cont };
+  const lessons = {
+    'click area': [{ ...clickArea(1, { atp: 2, startWait: 1000, mod: 0, submit: -1, pt: 1,
+      3: [{ val: '1', pt: 1, acts: [] }], 23: { all: cont }, 24: misses }), duration: 1000 }, sorry],
+    'text entry': [{ id: 1, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: 1000, showMode: 15, flags: 0,
+      fshtml: '', evt: { atp: 2, startWait: 1000, mod: 0, submit: 13, pt: 1, 12: [{ val: 'hello', pt: 1, acts: [] }],
+        23: { all: cont }, 24: misses } }, sorry],
+  };
+  for (const pageName of ['practice.html', 'test.html']) {
+    for (const [what, ctrls] of Object.entries(lessons)) {
+      test(`${pageName}: every try missed on a ${what} runs the last miss's acts, and the lesson goes on to its end`, async () => {
+        const page = await open(pageName, [{ id: 220, duration: 1500, ctrls }, { id: 221, duration: 1000, ctrls: [] }]);
+        assert.deepEqual((await at(page, 1100)).waiting, [1]);
+        for (let i = 0; i < 2; ++i) {
+          if (what === 'click area') await page.locator('#kx-view').click({ position: { x: 600, y: 30 } });
+          else await page.locator('.kx-obj[data-id="1"] input').fill('nope' + i);
+          if (what === 'text entry') await page.locator('.kx-obj[data-id="1"] input').press('Enter');
+        }
+        assert.deepEqual(await at(page, 1200), { slide: 0, time: 1100, state: 'playing', waiting: [] });
+        assert.deepEqual(await at(page, 1700), { slide: 1, time: 100, state: 'playing', waiting: [] });
+        assert.equal((await at(page, 2700)).state, 'ended');
+        assert.equal(await page.locator('.kx-report-result').textContent(), 'Failed');
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+    }
+  }
 });
 
 describe('test time', () => {
@@ -529,6 +609,35 @@ describe('answers', () => {
     await page.locator('.kx-obj[data-id="16"] input').uncheck();
     assert.deepEqual(await log(page), ['over', 'out', 'checked']);
     assert.deepEqual((await at(page, 200)).waiting, []);
+    await page.close();
+  });
+});
+
+describe('hints', () => {
+  test('a click area and a text entry show their hint message while the pointer is over them', async () => {
+    const hint = (id, of, r) => ({ id, kind: 0, type: 1, rect: r, startTime: -1, duration: 2000, showMode: 15,
+      fshtml: 'Hint for ' + of });
+    const rollover = (note) => ({ 6: { all: { pt: 0, acts: [{ type: 15, dat: note }] } },
+      7: { all: { pt: 0, acts: [{ type: 16, dat: note }] } } });
+    const area = clickArea(1, { atp: 3, startWait: 500, mod: 0, submit: -1, pt: 1, 3: [{ val: '1', pt: 1, acts: [] }],
+      ...rollover(3) }, rect(40, 40, 120, 60));
+    const entry = { id: 2, kind: 8, rect: rect(40, 200, 200, 30), startTime: 0, duration: -1, showMode: 15, flags: 0,
+      fshtml: '', evt: { atp: 3, mod: 0, submit: 13, pt: 1, 12: [{ val: 'hello', pt: 1, acts: [] }], ...rollover(4) } };
+    const page = await open('tutorial.html', [{ id: 230, duration: 2000,
+      ctrls: [area, entry, hint(3, 'the area', rect(300, 40, 200, 40)), hint(4, 'the entry', rect(300, 200, 200, 40))] }]);
+    const hidden = (id) => page.locator(`.kx-obj[data-id="${id}"]`).evaluate((el) => el.hidden);
+    await at(page, 600);
+    assert.deepEqual([await hidden(3), await hidden(4)], [true, true]);
+    await page.locator('.kx-obj[data-id="1"]').hover();
+    await at(page, 700);
+    assert.deepEqual([await hidden(3), await hidden(4)], [false, true]);
+    await page.locator('.kx-obj[data-id="2"] input').hover();
+    await at(page, 800);
+    assert.deepEqual([await hidden(3), await hidden(4)], [true, false]);
+    await page.mouse.move(790, 470);
+    await at(page, 900);
+    assert.deepEqual([await hidden(3), await hidden(4)], [true, true]);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });

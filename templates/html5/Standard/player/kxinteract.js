@@ -21,6 +21,10 @@
   // Multiple choice, multiple response and true/false: answered by picking answers.
   const CHOICE_QUESTIONS = new Set([1, 2, 3]);
   const DEMO_TYPE_MS = 100;
+  // Actions that take the learner off the slide: go to a slide, forward, back, end.
+  const LEAVING = new Set([3, 5, 6, 7, 8]);
+  // How long a message shown without a length of its own is left to be read.
+  const MESSAGE_READ_MS = 2000;
 
   function modifierBits(e) {
     return (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.shiftKey ? 4 : 0) | (e.metaKey ? 8 : 0);
@@ -116,7 +120,6 @@
       this.attempts = 0;
       this.done = !!(item && item.result);
       this.waiting = false;
-      this.hinting = engine.mode === TUTORIAL;
       // When the object first showed: its answer's latency counts from there.
       this.shownSince = null;
       this.timer = null;
@@ -165,6 +168,10 @@
       this.reportSent = false;
       this.maxTimer = null;
       this.log = [];
+      // Acts put off until the message an answer showed has been read, and the slide time the
+      // clock waits at meanwhile.
+      this.deferred = null;
+      this.deferredAt = null;
     }
 
     get options() { return this.player.options; }
@@ -248,7 +255,11 @@
       } else if (d.kind === 10) {
         obj.clip.setAttribute('role', 'button');
         obj.clip.addEventListener('click', (e) => { e.stopPropagation(); this.onButton(obj); });
-      } else if (d.kind === 11 && d.type === 3) {
+      }
+      // Roll over and out: a hover area's answer, and the hint message of any other object
+      // that has one (shown on entering, hidden on leaving).
+      const e = d.evt;
+      if (e && ((d.kind === 11 && d.type === 3) || e['6'] || e['7'])) {
         obj.clip.addEventListener('mouseenter', () => this.runKeyed(obj, 6));
         obj.clip.addEventListener('mouseleave', () => this.runKeyed(obj, 7));
       }
@@ -268,6 +279,7 @@
     }
 
     slideStarted() {
+      this.cancelDeferred();
       for (const i of this.active) {
         this.settle(i);
         i.stop();
@@ -290,7 +302,7 @@
 
     // Slide time at which the clock has to wait for the learner.
     holdTime() {
-      let t = Infinity;
+      let t = this.deferredAt === null ? Infinity : this.deferredAt;
       for (const i of this.active) t = Math.min(t, i.hold());
       return t;
     }
@@ -401,6 +413,11 @@
       if (!inter || inter.obj !== obj || !this.live(inter)) return;
       const response = this.responseOf(obj);
       const ok = this.inputCorrect(obj);
+      // An empty answer the object does not expect is no answer.
+      if (response === '' && !ok) {
+        this.incomplete(inter);
+        return;
+      }
       if (ok) this.correct(inter, ok === true ? null : ok, response);
       else this.wrong(inter, response);
     }
@@ -466,9 +483,19 @@
       return out;
     }
 
+    // Nothing answered: the learner is told an answer is needed, and no attempt is spent.
+    incomplete(inter) {
+      this.runKeyed(inter.obj, 26);
+      this.player.render();
+    }
+
     gradeQuestion(inter) {
       const inputs = this.inputsOf(inter.obj);
       const ok = inputs.length > 0 && inputs.every((o) => this.inputCorrect(o));
+      if (!ok && inputs.length > 0 && inputs.every((o) => this.responseOf(o) === '')) {
+        this.incomplete(inter);
+        return;
+      }
       let response;
       if (inter.item && inter.item.type === 'choice') {
         response = inputs.filter((o) => o.data.kind === 6)
@@ -495,26 +522,20 @@
         inter.item.attempts = inter.attempts;
         inter.item.keep(response);
       }
-      if (this.mode === TUTORIAL || inter.hinting) {
+      if (this.mode === TUTORIAL) {
         // The tutorial waits for the right answer however often it is missed: it gives the
         // feedback of a miss, never that of the last attempt.
-        if (this.mode === TUTORIAL) {
-          for (const e of incorrectEntries(inter.evt, inter.attempts, 0)) this.runActs(e.acts, inter.obj);
-          this.player.render();
-        }
+        this.runActs(incorrectEntries(inter.evt, inter.attempts, 0).flatMap((e) => e.acts || []), inter.obj);
+        this.player.render();
         this.flash(inter.obj);
         return;
       }
-      for (const e of incorrectEntries(inter.evt, inter.attempts, inter.maxAttempts())) this.runActs(e.acts, inter.obj);
+      // One list, so that a message of one entry is read before another's jump.
+      this.runActs(incorrectEntries(inter.evt, inter.attempts, inter.maxAttempts()).flatMap((e) => e.acts || []), inter.obj);
       const max = inter.maxAttempts();
+      // The last try spent, the lesson goes where its last-miss acts took it, or on from here:
+      // waiting on would leave the learner no way forward and the LMS no result.
       if (max > 0 && inter.attempts >= max) {
-        if (this.mode === PRACTICE) {
-          // Practice scores the miss, then helps as the tutorial does.
-          if (inter.item && !inter.item.result) this.setResult(inter.item, 'incorrect', 0, response, inter);
-          inter.hinting = true;
-          this.flash(inter.obj);
-          return;
-        }
         this.finishInteraction(inter, 'incorrect', 0, response);
         this.resume(inter);
       }
@@ -597,11 +618,44 @@
 
     runActs(acts, from) {
       const slideBefore = this.player.loadToken;
-      for (const a of acts || []) {
+      const list = acts || [];
+      let reading = 0;
+      for (let k = 0; k < list.length; ++k) {
+        const a = list[k];
         // A jump leaves the slide whose objects the rest would act on.
         if (this.player.loadToken !== slideBefore || this.player.state === 'ended') break;
+        // A message just shown is read before the slide is left: the clock waits meanwhile.
+        if (reading > 0 && LEAVING.has(a.type) && this.mode !== DEMO) {
+          this.defer(list.slice(k), from, reading);
+          return;
+        }
         this.runAction(a, from);
+        if (a.type === 15) {
+          const o = this.findObject(a.dat, from);
+          if (o && this.shown(o)) reading = Math.max(reading, o.data.duration > 0 ? o.data.duration : MESSAGE_READ_MS);
+        }
       }
+    }
+
+    defer(acts, from, ms) {
+      this.cancelDeferred();
+      const p = this.player;
+      p.update();
+      this.deferredAt = p.time;
+      this.deferred = global.setTimeout(() => {
+        this.deferred = null;
+        p.update();
+        this.deferredAt = null;
+        this.runActs(acts, from);
+        p.render();
+        p.emit();
+      }, ms);
+    }
+
+    cancelDeferred() {
+      if (this.deferred !== null) global.clearTimeout(this.deferred);
+      this.deferred = null;
+      this.deferredAt = null;
     }
 
     findObject(id, from) {
@@ -775,6 +829,7 @@
     ended() {
       if (this.ended_) return;
       this.ended_ = true;
+      this.cancelDeferred();
       for (const i of this.active) {
         this.settle(i);
         i.stop();

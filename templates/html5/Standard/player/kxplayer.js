@@ -224,6 +224,15 @@
 
   function px(v) { return v + 'px'; }
 
+  // Whether the element can go to `seconds`: a server that does not answer byte ranges lets
+  // the browser play a sound through but not seek in it, and asking again every frame only
+  // stalls it.
+  function seekable(m, seconds) {
+    const r = m.seekable;
+    for (let i = 0; i < r.length; ++i) if (seconds >= r.start(i) && seconds <= r.end(i)) return true;
+    return false;
+  }
+
   function place(el, r) {
     el.style.left = px(r.l);
     el.style.top = px(r.t);
@@ -240,6 +249,12 @@
       this.data = data;
       this.parent = parent;
       this.media = null;
+      // The narration's state (see narrationHold): a play() under way, refused by the browser,
+      // started, heard to its end.
+      this.playPending = false;
+      this.refused = false;
+      this.started = false;
+      this.heardOut = false;
       this.vend = null;
       this.onProject = slideIndex === player.slides.length;
       const r = data.rect || (parent ? parent.data.rect : { l: 0, t: 0, w: 0, h: 0 });
@@ -420,11 +435,46 @@
       place(this.body, { l: 0, t: 0, w: r.w, h: r.h });
     }
 
-    // Media follow the slide clock: they seek when they drift, pause with the slide unless
-    // told to ignore pausing, loop when flagged and show the last picture once done.
+    // A sound of the slide's own is heard to its end: once started it is never sought, nor
+    // stopped by the clock reaching its end or the slide's, since a sound that started late,
+    // or comes from a server that cannot seek, would lose its last words. Looping sounds and
+    // those of the project slide follow the clock.
+    isNarration() {
+      const d = this.data;
+      return d.audio !== undefined && d.video === undefined && !this.onProject && !this.parent &&
+        (d.flags & FLAG_LOOP) === 0;
+    }
+
+    // The narration's element while it is still to be heard out, else null.
+    sounding() {
+      const m = this.media;
+      if (!m || !this.isNarration() || !this.started || this.heardOut || m.ended || m.error) return null;
+      return !m.paused || this.playPending || this.player.userPaused ? m : null;
+    }
+
+    play() {
+      const m = this.media;
+      this.playPending = true;
+      const p = m.play();
+      const settled = (refused) => {
+        this.playPending = false;
+        this.refused = refused;
+      };
+      if (p && p.then) p.then(() => settled(false), () => settled(true));
+      else settled(false);
+    }
+
+    // Media follow the slide clock: they seek when they drift, where the server lets them,
+    // pause with the slide unless told to ignore pausing, loop when flagged and show the last
+    // picture once done. A narration only starts where the clock stands.
     syncMedia(shown, t, playing) {
       const m = this.media;
       const d = this.data;
+      if (this.sounding() && !this.player.hiddenById.has(d.id) &&
+          t >= this.span(this.player.slideDuration(), t).end) {
+        this.player.keepSounding(m);
+        return;
+      }
       if (!shown) {
         if (!m.paused) m.pause();
         return;
@@ -432,7 +482,9 @@
       const local = t - this.span(this.player.slideDuration(), t).start;
       const length = d.meddur || 0;
       const loop = (d.flags & FLAG_LOOP) !== 0;
-      const ended = !loop && length > 0 && local >= length;
+      const narration = this.isNarration();
+      if (narration && m.ended) this.heardOut = true;
+      const ended = narration ? !!this.heardOut : !loop && length > 0 && local >= length;
       this.showEnd(ended);
       if (ended) {
         if (!m.paused) m.pause();
@@ -441,9 +493,13 @@
       const target = loop && length > 0 ? local % length : local;
       const run = playing || (d.flags & FLAG_IGNORE_PAUSE) !== 0;
       // play() on an element that has ended rewinds it, so the seek comes after it.
-      if (run && m.paused) m.play().catch(() => {});
+      if (run && m.paused && !this.playPending) this.play();
       else if (!run && !m.paused) m.pause();
-      if (Math.abs(m.currentTime * 1000 - target) > MEDIA_DRIFT_MS) m.currentTime = target / 1000;
+      if (narration && this.started) return;
+      this.started = this.started || run;
+      if (!m.seeking && Math.abs(m.currentTime * 1000 - target) > MEDIA_DRIFT_MS && seekable(m, target / 1000)) {
+        m.currentTime = target / 1000;
+      }
     }
 
     stop() {
@@ -500,6 +556,8 @@
       this.loadToken = 0;
       this.els = null;
       this.clickSoundElems = new Map();
+      // Narrations of slides already left, still being heard out.
+      this.tails = new Set();
       this.interact = global.KXInteractions ? new global.KXInteractions(this) : null;
       this.lms = global.KXScormLink ? new global.KXScormLink(this) : null;
     }
@@ -528,7 +586,7 @@
     mediaElements() {
       return [...this.objects, ...this.projectObjects].flatMap(function all(o) {
         return [o.media, ...o.children.flatMap(all)].filter(Boolean);
-      }).concat([...this.clickSoundElems.values()]);
+      }).concat([...this.clickSoundElems.values()], [...this.tails]);
     }
 
     start() {
@@ -608,8 +666,20 @@
 
     // Shows slide i and starts its clock once its pictures are in; the next slide's pictures
     // load meanwhile so that the change is seamless.
-    goTo(i, carry = 0) {
-      for (const o of this.objects) o.stop();
+    // `onward` says the last slide ran out: its narrations are heard to their end.
+    goTo(i, carry = 0, onward = false) {
+      if (!onward) this.stopTails();
+      for (const o of this.objects) {
+        const m = onward ? o.sounding() : null;
+        if (m) {
+          o.media = null;
+          this.tails.add(m);
+          // Left in the page, since an element taken out of it stops.
+          this.els.tails.appendChild(m);
+          m.addEventListener('ended', () => this.dropTail(m), { once: true });
+        }
+        o.stop();
+      }
       this.objects = [];
       this.els.objects.textContent = '';
       this.index = i;
@@ -693,7 +763,7 @@
 
     // Returns the part of `carry` the next slide takes.
     next(carry = 0) {
-      if (this.index + 1 < this.slides.length) return this.goTo(this.index + 1, carry);
+      if (this.index + 1 < this.slides.length) return this.goTo(this.index + 1, carry, true);
       this.finish();
       return 0;
     }
@@ -707,6 +777,27 @@
       if (this.lms) this.lms.ended();
       this.render();
       this.emit();
+    }
+
+    // A narration the clock has passed plays on, and pauses and goes on with the presentation.
+    keepSounding(m) {
+      if (this.userPaused) {
+        if (!m.paused) m.pause();
+      } else if (m.paused) {
+        m.play().catch(() => {});
+      }
+    }
+
+    dropTail(m) {
+      this.tails.delete(m);
+      m.pause();
+      m.removeAttribute('src');
+      m.load();
+      m.remove();
+    }
+
+    stopTails() {
+      for (const m of [...this.tails]) this.dropTail(m);
     }
 
     setObjectShown(id, shown) {
@@ -734,6 +825,7 @@
 
     setPaused(paused) {
       this.userPaused = paused;
+      for (const m of this.tails) this.keepSounding(m);
       if (this.state === 'playing' && paused) this.state = 'paused';
       else if (this.state === 'paused' && !paused) {
         this.state = 'playing';
@@ -890,8 +982,10 @@
     const els = {
       view: $('kx-view'), slidefx: $('kx-slidefx'), stage: $('kx-stage'), bg: $('kx-bg'),
       objects: $('kx-objects'), project: $('kx-project'), cursor: $('kx-cursor'),
-      clickeff: $('kx-clickeff'), cc: $('kx-cc'),
+      clickeff: $('kx-clickeff'), cc: $('kx-cc'), tails: doc.createElement('div'),
     };
+    els.tails.hidden = true;
+    els.view.appendChild(els.tails);
     els.view.style.width = px(player.size.w);
     els.view.style.height = px(player.size.h);
     if (player.page.ccStyle) els.cc.style.cssText = player.page.ccStyle;

@@ -309,19 +309,33 @@ TEST(PptPresentation, OtherWritersMarkupTakesBoxesAndColoursFromLayoutsAndTheme)
     KXPptPresentation pres(program.List().Add(0));
     KXPptSlide made(KXPptSlides(pres.GetSlides()).Add(1, 11));
     KXPptShape(KXPptShapes(made.GetShapes()).AddShape(1, 10, 10, 50, 50)).GetFill().GetForeColor().SetRGB(255);
+    KXPptShape(KXPptShapes(made.GetShapes()).GetTitle()).GetTextFrame().GetTextRange().SetText("Heading");
     pres.SaveAs((dir / "a.pptx").string(), 24);
     std::vector<std::pair<std::string, std::string>> parts;
     for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels",
                              "ppt/slides/_rels/slide1.xml.rels", "ppt/slideLayouts/slideLayout1.xml",
                              "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "ppt/slideMasters/slideMaster1.xml",
                              "ppt/slideMasters/_rels/slideMaster1.xml.rels"})
-        parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+        if (std::string(part) != "ppt/slideMasters/slideMaster1.xml")
+            parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+    // The master's title style centres the title, whose paragraph names no alignment.
+    std::string master = kxtest::PackagePart(dir / "a.pptx", "ppt/slideMasters/slideMaster1.xml");
+    const size_t titleStyle = master.find("<p:titleStyle><a:lvl1pPr");
+    const size_t left = master.find("algn=\"l\"", titleStyle);
+    ASSERT_TRUE(titleStyle != std::string::npos && left != std::string::npos) << master;
+    master.replace(left, 8, "algn=\"ctr\"");
+    parts.emplace_back("ppt/slideMasters/slideMaster1.xml", master);
     // A title placeholder without a box, a fill in a theme colour, a theme of other colours.
     std::string slide = kxtest::PackagePart(dir / "a.pptx", "ppt/slides/slide1.xml");
     const size_t title = slide.find("<p:ph type=\"title\"/>");
     const size_t from = slide.find("<a:xfrm>", title), to = slide.find("</a:xfrm>", title);
     ASSERT_TRUE(title != std::string::npos && from != std::string::npos && to != std::string::npos) << slide;
     slide.erase(from, to + 9 - from);
+    const size_t heading = slide.find("<a:pPr algn=\"l\"", title);
+    ASSERT_NE(heading, std::string::npos) << slide;
+    slide.erase(heading + 6, 9);
+    // An empty line element, as other writers give a title: no outline.
+    slide.insert(from, "<a:ln/>");
     const std::string red = "<a:srgbClr val=\"FF0000\"/>";
     ASSERT_NE(slide.find(red), std::string::npos) << slide;
     slide.replace(slide.find(red), red.size(), "<a:schemeClr val=\"accent2\"/>");
@@ -339,6 +353,8 @@ TEST(PptPresentation, OtherWritersMarkupTakesBoxesAndColoursFromLayoutsAndTheme)
     EXPECT_DOUBLE_EQ(shape.GetLeft(), 960 * 0.0625);
     EXPECT_DOUBLE_EQ(shape.GetWidth(), 960 * 0.875);
     EXPECT_DOUBLE_EQ(shape.GetHeight(), 540 * 0.18);
+    EXPECT_EQ(shape.GetLine().GetVisible(), 0);
+    EXPECT_EQ(KXPptTextRange(shape.GetTextFrame().GetTextRange()).GetParagraphFormat().GetAlignment(), 2);
     EXPECT_EQ(KXPptShape(shapes.Item(2)).GetFill().GetForeColor().GetRGB(), 0x563412);
 }
 
@@ -351,7 +367,15 @@ TEST(PptPresentation, ExternalTargetsAreNeverFollowed)
     pres.SaveAs((dir / "a.pptx").string(), 24);
     std::vector<std::pair<std::string, std::string>> parts;
     for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels"})
-        parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+        if (std::string(part) != "ppt/slideMasters/slideMaster1.xml")
+            parts.emplace_back(part, kxtest::PackagePart(dir / "a.pptx", part));
+    // The master's title style centres the title, whose paragraph names no alignment.
+    std::string master = kxtest::PackagePart(dir / "a.pptx", "ppt/slideMasters/slideMaster1.xml");
+    const size_t titleStyle = master.find("<p:titleStyle><a:lvl1pPr");
+    const size_t left = master.find("algn=\"l\"", titleStyle);
+    ASSERT_TRUE(titleStyle != std::string::npos && left != std::string::npos) << master;
+    master.replace(left, 8, "algn=\"ctr\"");
+    parts.emplace_back("ppt/slideMasters/slideMaster1.xml", master);
     parts.emplace_back("ppt/slides/slide1.xml",
                        "<p:sld xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
                        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "export/office/powerpoint/kxpptgenerator.h"
 #include "model/base/kxprogress.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "model/styles/kxeffect.h"
+#include "platform/json/jsonreader.h"
 #include "platform/office/presentation/kxpresentationdata.h"
 #include "tests/export/documents/documenttestutil.h"
 #include "tests/export/html5/zipentries.h"
@@ -221,6 +224,56 @@ TEST_F(PptGenerator, AFullScreenSlideIsItsPictureWithTheBandsBesideIt)
     for (size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(plain.slides[i]->background.kind, kxppt::FillKind::Picture) << i;
         EXPECT_TRUE(ShapesOfType(*plain.slides[i], kxppt::Picture).empty()) << i;
+    }
+}
+
+// Slides that show the same pixels share one picture of the package, in every picture format;
+// a slide one value apart gets its own lossless picture, which shows its own colour.
+TEST_F(PptGenerator, SlidesShowingTheSamePixelsShareOnePicture)
+{
+    m_project.SetSize(320, 240);
+    const int colours[] = {0x808080, 0x404040, 0x808080, 0x808081};
+    for (const int colour : colours)
+        AddSlide(colour);
+    const fs::path pptx = m_out / "deck.pptx";
+    for (const char* format : {R"({})", R"({"img_color_option":1})", R"({"img_format":17})"}) {
+        SCOPED_TRACE(format);
+        wxJSONValue options = Options(pptx);
+        options["full_screen"] = false;
+        options["add_slide_name"] = false;
+        wxJSONValue extra;
+        wxJSONReader().Parse(format, &extra);
+        for (const wxString& key : extra.GetMemberNames())
+            options[key] = extra[key];
+        CKXPptGenerator generator(&m_project);
+        generator.SetOptions(options);
+        ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+        const kxppt::Presentation deck = ReadDeck(pptx);
+        ASSERT_EQ(deck.slides.size(), 5u);
+        std::vector<int> blobs;
+        for (size_t i = 1; i < 5; ++i) {
+            const auto pictures = ShapesOfType(*deck.slides[i], kxppt::Picture);
+            ASSERT_EQ(pictures.size(), 1u) << i;
+            blobs.push_back(pictures[0]->blob);
+        }
+        EXPECT_EQ(blobs[0], blobs[2]);
+        EXPECT_NE(blobs[0], blobs[1]);
+        // JPEG may encode one value apart to the same bytes, which the package then holds once.
+        if (extra.HasMember("img_format"))
+            continue;
+        EXPECT_NE(blobs[0], blobs[3]);
+        EXPECT_NE(blobs[1], blobs[3]);
+        EXPECT_EQ(deck.blobs.size(), 3u);
+        // Lossless pictures keep each slide's colour exactly (stored with red in the lowest byte).
+        for (size_t i = 0; i < 4; ++i) {
+            const std::string& bytes = *deck.blobs.at(size_t(blobs[i])).bytes;
+            wxMemoryInputStream in(bytes.data(), bytes.size());
+            const wxImage picture(in, wxBITMAP_TYPE_PNG);
+            ASSERT_TRUE(picture.IsOk()) << i;
+            const int colour = colours[i];
+            EXPECT_EQ(picture.GetRed(160, 120), colour & 0xFF) << i;
+            EXPECT_EQ(picture.GetBlue(160, 120), (colour >> 16) & 0xFF) << i;
+        }
     }
 }
 

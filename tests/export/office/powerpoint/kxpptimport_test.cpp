@@ -214,6 +214,45 @@ TEST_F(PptImportTest, ChosenSlidesBecomeProjectSlidesWithTheirObjects)
     EXPECT_EQ(resources.size(), 4u);
 }
 
+// A connector with an arrowhead at its end comes in as a picture that shows the head.
+TEST_F(PptImportTest, AConnectorKeepsItsArrowhead)
+{
+    const fs::path deck = m_dir / "arrow.pptx";
+    ASSERT_TRUE(kxtest::WritePptDeck(deck, 1, [](KXPptPresentation& presentation) {
+        KXPptSlide slide(KXPptSlides(presentation.GetSlides()).Item(1));
+        KXPptShape line(KXPptShapes(slide.GetShapes()).AddLine(100, 300, 400, 300));
+        KXPptLineFormat format(line.GetLine());
+        format.SetWeight(3);
+        format.SetEndArrowheadStyle(2);
+    }));
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    CKXControlImage* arrow = nullptr;
+    for (CKXControl* control : slides[0]->GetControls())
+        if (auto* image = dynamic_cast<CKXControlImage*>(control))
+            arrow = image;
+    ASSERT_NE(arrow, nullptr);
+    const wxImage picture = m_project.GetResourcesTable()->LoadItemImage(arrow->GetImage());
+    ASSERT_TRUE(picture.IsOk());
+    // Ink in the top rows, where only the head reaches, near the end and none near the start.
+    ASSERT_TRUE(picture.HasAlpha());
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    const auto inkAbove = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < h / 4; ++y)
+                n += picture.GetAlpha(x, y) > 128;
+        return n;
+    };
+    EXPECT_GT(h, 4) << "room for the head, more than the 3 points of the line";
+    EXPECT_GT(inkAbove(w * 9 / 10, w), 0) << w << " x " << h;
+    EXPECT_EQ(inkAbove(0, w / 10), 0) << w << " x " << h;
+}
+
 TEST_F(PptImportTest, ANewProjectShrinksToTheScreenAndAnOpenOneStretches)
 {
     const fs::path deck = m_dir / "deck.pptx";
@@ -659,6 +698,19 @@ TEST_P(PptFeatureImport, WhatTheDeckHoldsIsInTheProjectAndOnTheCanvas)
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_GT(CountPixels(pictures[0], [](int r, int g, int b) { return g > 120 && r < 60 && b < 60; }), 500)
         << "the chart's columns";
+    // And the words to read it by: the categories under the columns, the values left of them.
+    const wxImage& chart = pictures[0];
+    const auto grey = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += chart.GetRed(x, y) < 120 && std::abs(chart.GetRed(x, y) - chart.GetGreen(x, y)) < 20 &&
+                     std::abs(chart.GetGreen(x, y) - chart.GetBlue(x, y)) < 20;
+        return n;
+    };
+    const int cw = chart.GetWidth(), ch = chart.GetHeight();
+    EXPECT_GT(grey(cw / 5, ch * 7 / 8, cw, ch), 40) << "category names";
+    EXPECT_GT(grey(0, 0, cw / 10, ch * 7 / 8), 20) << "values";
     ASSERT_EQ(context.notices.size(), 1u);
     EXPECT_TRUE(context.notices[0].StartsWith("Slide 1: ")) << context.notices[0];
     EXPECT_EQ(CountPixels(pictures[1], [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }), 0);
@@ -818,4 +870,121 @@ TEST_F(PptImportTest, AnImportedDeckExportedAgainKeepsItsTextBoxesPlain)
                     EXPECT_FALSE(line.EndsWith(wxString(wxUniChar(0xA0)))) << "\"" << line << "\" in " << word;
             }
     EXPECT_EQ(seen.size(), 5u);
+}
+namespace {
+
+// The lines of text LibreOffice draws for a document, each with its runs of blanks made one.
+std::vector<std::string> DrawnLines(const fs::path& dir, const fs::path& document)
+{
+    const fs::path pdf = ConvertWithLibreOffice(dir, document, "pdf");
+    const fs::path text = dir / (document.stem().string() + ".txt");
+    std::vector<std::string> lines;
+    if (pdf.empty() || !kxtest::RunTool({"/usr/bin/pdftotext", "-layout", pdf.string(), text.string()},
+                                        std::chrono::seconds(60)))
+        return lines;
+    std::ifstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        // A page begins with a form feed.
+        std::string folded;
+        for (const char c : line)
+            if (c != '\f' && (c != ' ' || (!folded.empty() && folded.back() != ' ')))
+                folded += c;
+        while (!folded.empty() && folded.back() == ' ')
+            folded.pop_back();
+        if (!folded.empty())
+            lines.push_back(folded);
+    }
+    return lines;
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
+
+} // namespace
+
+// Each deck, imported and exported to PowerPoint again, as LibreOffice draws both: the numbered list keeps its levels and its "a)" numbers, and the link covers its word
+// alone, not the space before it nor the words after it.
+TEST_P(PptFeatureImport, ADeckExportedAgainShowsItsListAndLinkAsTheDeckDoes)
+{
+    const fs::path deck = GetParam().make(m_dir.Path());
+    ASSERT_FALSE(deck.empty()) << GetParam().writer << " wrote no deck";
+    {
+        KXPptImportContext context(nullptr);
+        ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+        ASSERT_EQ(kxImportPptSlides(context, &m_project, {0, 1}, true, 0, false), kxPPT_IMPORT_DONE);
+    }
+    const fs::path out = m_dir.Path() / "out";
+    fs::create_directories(out);
+    const fs::path pptx = out / "again.pptx";
+    wxJSONValue options;
+    options["output_file"] = P(pptx);
+    options["add_slide_name"] = false;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+
+    const fs::path drawn = m_dir.Path() / "drawn";
+    fs::create_directories(drawn);
+    const std::vector<std::string> original = DrawnLines(drawn, deck);
+    const std::vector<std::string> again = DrawnLines(out, pptx);
+    const auto shown = [](const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + "\n";
+        return all;
+    };
+    for (const char* line : {"1. Open the File menu", "a) Choose New", "b) Choose a template", "2. Save the file"}) {
+        EXPECT_TRUE(HasLineStartingWith(original, line)) << line << " in the deck:\n" << shown(original);
+        EXPECT_TRUE(HasLineStartingWith(again, line)) << line << " in the export:\n" << shown(again);
+    }
+
+    // The link as LibreOffice reads it out of the export.
+    const fs::path flat = ConvertWithLibreOffice(out, pptx, "fodp");
+    ASSERT_FALSE(flat.empty());
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(P(flat)));
+    std::function<wxString(const wxXmlNode*)> text = [&](const wxXmlNode* n) {
+        wxString all;
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
+            all += c->GetType() == wxXML_TEXT_NODE ? c->GetContent() : text(c);
+        return all;
+    };
+    std::vector<wxString> linked;
+    std::function<void(const wxXmlNode*)> walk = [&](const wxXmlNode* n) {
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
+            if (c->GetName() == "text:a" && c->GetAttribute("xlink:href") == "https://example.com/guide")
+                linked.push_back(text(c));
+            walk(c);
+        }
+    };
+    walk(document.GetRoot());
+    EXPECT_EQ(linked, std::vector<wxString>{"guide"});
+}
+
+// A table whose header cell LibreOffice merged across its three columns: the header is one
+// note as wide as the table, with its word, and no empty notes stand where the merged cells were.
+TEST_F(PptImportTest, AMergedTableCellIsOneNoteWithItsText)
+{
+    const fs::path deck = ConvertWithLibreOffice(m_dir.Path(), fs::path(PPT_FIXTURES_DIR) / "merged.fodp", "pptx");
+    ASSERT_FALSE(deck.empty());
+    std::vector<CKXSlide*> slides;
+    KXPptImportContext context(nullptr);
+    ASSERT_TRUE(kxOpenPresentation(context, P(deck))) << context.errorText;
+    context.slides = &slides;
+    ASSERT_EQ(kxImportPptSlides(context, &m_project, {0}, true, 0, false), kxPPT_IMPORT_DONE);
+    ASSERT_EQ(slides.size(), 1u);
+    std::vector<CKXNote*> cells;
+    for (CKXControl* control : slides[0]->GetControls())
+        if (auto* note = dynamic_cast<CKXNote*>(control))
+            cells.push_back(note);
+    ASSERT_EQ(cells.size(), 7u) << "the header and the six cells below it";
+    CKXNote* header = NoteWith(slides[0], "Shortcuts");
+    CKXNote* key = NoteWith(slides[0], ">Key<");
+    CKXNote* menu = NoteWith(slides[0], ">Menu<");
+    ASSERT_TRUE(header && key && menu);
+    EXPECT_EQ(header->GetRect().GetLeft(), key->GetRect().GetLeft());
+    EXPECT_NEAR(header->GetRect().GetRight(), menu->GetRect().GetRight(), 1);
+    EXPECT_LE(header->GetRect().GetBottom(), key->GetRect().GetTop());
 }

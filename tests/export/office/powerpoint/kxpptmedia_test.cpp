@@ -122,7 +122,7 @@ TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
     ASSERT_EQ(written.shapes.size(), 2u);
     for (const auto& shape : written.shapes) {
         EXPECT_EQ(shape->type, kxppt::Media);
-        // A sound shows nothing over the slide while it does not play.
+        // A sound shows a loudspeaker while it does not play, dark on an opaque white ground.
         ASSERT_GE(shape->blob, 0);
         const kxppt::Blob& poster = deck.blobs.at(size_t(shape->blob));
         ASSERT_TRUE(poster.bytes);
@@ -131,11 +131,17 @@ TEST_F(PptMedia, TwoAudioObjectsShareOneConvertedSound)
         wxMemoryInputStream in(poster.bytes->data(), poster.bytes->size());
         wxImage picture(in, wxBITMAP_TYPE_PNG);
         ASSERT_TRUE(picture.IsOk());
-        int opaque = 0;
+        int dark = 0, clear = 0;
         for (int y = 0; y < picture.GetHeight(); ++y)
-            for (int x = 0; x < picture.GetWidth(); ++x)
-                opaque += !picture.IsTransparent(x, y);
-        EXPECT_EQ(opaque, 0);
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                clear += picture.HasAlpha() && picture.IsTransparent(x, y);
+                dark += picture.GetRed(x, y) < 128;
+            }
+        const int all = picture.GetWidth() * picture.GetHeight();
+        EXPECT_GT(dark, all / 10) << "the loudspeaker";
+        EXPECT_LT(dark, all / 2) << "white around it";
+        EXPECT_EQ(picture.GetRed(0, 0), 255);
+        EXPECT_EQ(clear, 0);
     }
     // Each plays with the slide.
     int plays = 0;

@@ -117,6 +117,60 @@ TEST(PptSlidePainter, ARotatedShapePictureHoldsItsTurnedOutline)
     EXPECT_EQ(diamond.GetPixel(71, 71).Alpha(), 255);
 }
 
+// A connector's picture holds its arrowhead: wider than the line at the end that has one, and
+// room for it where the line itself has no height.
+TEST(PptSlidePainter, ALinesArrowheadIsInItsPicture)
+{
+    Presentation deck;
+    auto line = std::make_shared<Shape>();
+    line->type = LineShape;
+    line->left = 10;
+    line->top = 20;
+    line->width = 100;
+    line->height = 0;
+    line->line.set = true;
+    line->line.visible = true;
+    line->line.color = kBlue;
+    line->line.weight = 2;
+    line->line.endArrow[1] = 2; // triangle, medium: 6 x 6 points
+    line->line.endArrow[0] = line->line.endArrow[2] = 2;
+    const CKXGraphicsBitmap picture = kxRenderPresentationShapes(deck, {line});
+    ASSERT_EQ(picture.GetWidth(), 106);
+    ASSERT_EQ(picture.GetHeight(), 6);
+    // Two points off the line's middle: the head near its tip, nothing near its start.
+    EXPECT_GT(picture.GetPixel(98, 1).Alpha(), 128) << "the head";
+    EXPECT_EQ(picture.GetPixel(10, 1).Alpha(), 0) << "no head at the start";
+    EXPECT_EQ(At(picture, 50, 3), std::make_tuple(0, 0, 255)) << "the line";
+}
+
+// A chart's picture has its title over it and its legend beside it.
+TEST(PptSlidePainter, AChartShowsItsTitleAndLegend)
+{
+    Presentation deck;
+    auto shape = std::make_shared<Shape>();
+    shape->type = ChartShape;
+    shape->width = 400;
+    shape->height = 300;
+    shape->chart = std::make_unique<Chart>();
+    shape->chart->title = "Sales by region";
+    shape->chart->legend = true;
+    shape->chart->categories = {"North", "South"};
+    shape->chart->series = {{"Sales", {3, 9}, kGreen}};
+    const CKXGraphicsBitmap picture = kxRenderPresentationShapes(deck, {shape});
+    ASSERT_EQ(picture.GetWidth(), 400);
+    const auto dark = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto [r, g, b] = At(picture, x, y);
+                n += r < 120 && g < 120 && b < 120;
+            }
+        return n;
+    };
+    EXPECT_GT(dark(100, 0, 300, 40), 30) << "the title";
+    EXPECT_GT(dark(330, 100, 400, 200), 15) << "the legend's name";
+}
+
 TEST(PptSlidePainter, PicturesAndTextAreDrawn)
 {
     Presentation deck;
