@@ -33,7 +33,8 @@ TEST_F(CaptureMousepad, TypingShowsTheFieldBeforeItAndAMenuItemPickedAtOnceShows
     const std::string selectAll = "Select All      ";
     const std::vector<Step> steps = {
         {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
-        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", ""), text, bounds("text", "")},
+        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", ""), text, bounds("text", ""),
+         nullptr, true, "text", ""},
         {"menu", Opens("menu", "Edit", "menu item", selectAll), "Select [Edit] menu item", bounds("menu", "Edit"), ""},
         {"menu item", PicksAtOnce(bounds("menu item", selectAll)), "Select [Select All] menu item",
          bounds("menu item", selectAll), "", MenuOf(bounds("menu item", selectAll)), bounds("menu item", selectAll)},
@@ -84,7 +85,7 @@ TEST_F(CaptureGnomeTextEditor, TypingShowsTheFieldBeforeItAndAPopoverItemPickedA
          },
          "Left click here", nullptr, ""},
         {"typing", Types("text", "EditorSourceView", text), "Type [" + text + "]", bounds("text", "EditorSourceView"),
-         text, bounds("text", "EditorSourceView")},
+         text, bounds("text", "EditorSourceView"), nullptr, true, "text", "EditorSourceView"},
         {"main menu",
          [&] {
              const auto r = Bounds("push button", "Menu");
@@ -118,7 +119,8 @@ TEST_F(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
     const std::string sought = "lesson plans";
     const std::vector<Step> steps = {
         {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
-        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text, bounds("text", "", 0)},
+        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text, bounds("text", "", 0),
+         nullptr, true, "text", ""},
         {"search bar",
          [this] { return Xdotool({"key", "ctrl+f"}) && WaitFor([&] { return Bounds("text", "", 1).has_value(); }); },
          "Press [Ctrl+F]", nullptr, ""},
@@ -142,7 +144,7 @@ TEST_F(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
                  return has;
              });
          },
-         "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1)},
+         "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1), nullptr, true, "text", "", 1},
     };
     CaptureAndCheck(steps);
 }
@@ -168,7 +170,7 @@ TEST_F(CaptureZenityForm, TypingShowsTheFieldBeforeItAndTheCalendarGoesByItsLabe
     const std::vector<Step> steps = {
         {"entry", [this] { return Click("text", ""); }, "Click on [Name] text box", bounds("text", ""), ""},
         {"typing", Types("text", "", "Wilhelmina Oakes"), "Type [Wilhelmina Oakes]", bounds("text", ""),
-         "Wilhelmina Oakes", bounds("text", "")},
+         "Wilhelmina Oakes", bounds("text", ""), nullptr, true, "text", ""},
         // Named by the label beside it, which is no relation of its. A control that large has
         // its click's area about the point.
         {"calendar", [this] { return Click("calendar", ""); }, "Click on [Arrival] calendar", nullptr, ""},

@@ -62,6 +62,11 @@ struct Step
     std::function<std::optional<wxRect>()> litUp = nullptr;
     // Rests after the step as a person does before the next one; false: the next comes at once.
     bool rests = true;
+    // A typing's field, found again once it holds the text (role, name, which of them): the box
+    // lies on the line the text was typed on, however large the field.
+    std::string fieldRole{};
+    std::string fieldName{};
+    int fieldNth = 0;
 };
 
 // How a slide's picture shows a part of the screen that the step changed: of the pixels that
@@ -205,6 +210,27 @@ protected:
         if (bus)
             g_object_unref(bus);
         return reply != nullptr;
+    }
+
+    // Where the first character of a field's text shows on the screen.
+    virtual std::optional<wxRect> FirstCharacter(AtspiAccessible* field)
+    {
+        return CharacterOf(field, ATSPI_COORD_TYPE_SCREEN);
+    }
+    static std::optional<wxRect> CharacterOf(AtspiAccessible* field, AtspiCoordType coords)
+    {
+        AtspiText* text = atspi_accessible_get_text_iface(field);
+        if (!text)
+            return std::nullopt;
+        GError* error = nullptr;
+        AtspiRect* r = atspi_text_get_character_extents(text, 0, coords, &error);
+        g_object_unref(text);
+        std::optional<wxRect> out;
+        if (r && !error && r->height > 0)
+            out = wxRect(r->x, r->y, r->width, r->height);
+        g_free(r);
+        g_clear_error(&error);
+        return out;
     }
 
     // The program's main window on the screen: the client window the manager frames.
@@ -415,6 +441,7 @@ protected:
             wxImage before, after;
         };
         std::vector<std::optional<Look>> looks;
+        std::vector<std::optional<wxRect>> typedAt;
         for (const Step& step : steps) {
             const std::optional<wxRect> before = step.bounds ? step.bounds() : std::nullopt;
             std::optional<Look> look;
@@ -426,6 +453,14 @@ protected:
             ASSERT_TRUE(step.act()) << step.what;
             if (look)
                 look->after = ScreenPart(look->part);
+            std::optional<wxRect> typed;
+            if (!step.fieldRole.empty()) {
+                Found field;
+                ASSERT_TRUE(Find(step.fieldRole, step.fieldName, step.fieldNth, field)) << step.what;
+                typed = FirstCharacter(field.object.get());
+                ASSERT_TRUE(typed) << step.what;
+            }
+            typedAt.push_back(typed);
             expected.push_back(before);
             looks.push_back(std::move(look));
             // A person's pace between actions, so that no two clicks make a double click.
@@ -480,6 +515,13 @@ protected:
                 wxRect field = *expected[i];
                 field.Offset(-capture.GetTopLeft());
                 EXPECT_TRUE(field.Inflate(4).Contains(got)) << Describe(got) << " in " << Describe(field);
+                if (typedAt[i]) {
+                    wxRect first = *typedAt[i];
+                    first.Offset(-capture.GetTopLeft());
+                    const wxPoint middle(first.x + first.width / 2, first.y + first.height / 2);
+                    EXPECT_TRUE(got.Contains(middle)) << Describe(got) << " off the text's first letter at "
+                                                      << Describe(first);
+                }
                 continue;
             }
             ASSERT_TRUE(expected[i]) << "no bounds";
@@ -576,6 +618,13 @@ protected:
             return r;
         }
         return std::nullopt;
+    }
+    std::optional<wxRect> FirstCharacter(AtspiAccessible* field) override
+    {
+        auto r = CharacterOf(field, ATSPI_COORD_TYPE_WINDOW);
+        if (r)
+            r->Offset(Origin());
+        return r;
     }
     std::optional<wxRect> Bounds(const std::string& role, const std::string& name, int nth = 0) override
     {
