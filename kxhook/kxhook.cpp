@@ -1,7 +1,8 @@
-// The capture hook library. Exec("HOOK", true) starts the worker and the input thread, which
-// follows every client's mouse and keyboard through the RECORD extension and holds each
-// button press (a synchronous passive grab on the root) until the worker has taken its
-// screenshot; Exec("HOOK", false) stops both. Every other command is ignored.
+// The capture hook library. Exec("HOOK", true) starts the worker, a keeper of the screen as it
+// stood before each input, and the input thread, which follows every client's mouse and
+// keyboard through the RECORD extension and holds each button press (a synchronous passive
+// grab on the root) until the worker has described it; Exec("HOOK", false) stops them.
+// Every other command is ignored.
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include <boost/assert.hpp>
 
+#include "common/kxhookprotocol.h"
 #include "kxhook/kxhookinput.h"
 #include "kxhook/kxhookinternal.h"
 
@@ -75,6 +77,28 @@ void StartWorker(KXHookControl& control)
     }
 }
 
+// The keeper runs while the hooks are on; a picture it gave an event lives as long as the event.
+void StartKeeper()
+{
+    KXHookGlobals& g = kxHookGlobals();
+    auto keeper = std::make_shared<KXX11ScreenKeeper>(g.ownPid, [] { return kxHookClockMs(); });
+    if (!keeper->Start())
+        keeper.reset();
+    std::lock_guard lock(g.keeperMutex);
+    g.keeper = std::move(keeper);
+}
+
+void StopKeeper()
+{
+    KXHookGlobals& g = kxHookGlobals();
+    std::shared_ptr<KXX11ScreenKeeper> keeper;
+    {
+        std::lock_guard lock(g.keeperMutex);
+        keeper = std::move(g.keeper);
+    }
+    // Its thread is joined here, outside the lock that the input thread takes for every press.
+}
+
 int InstallHooks()
 {
     KXHookControl& control = Control();
@@ -84,6 +108,8 @@ int InstallHooks()
         StopWorker(control, false);
     }
     StartWorker(control);
+    StopKeeper();
+    StartKeeper();
     auto input = std::make_unique<KXHookInput>([&control] {
         return control.worker.joinable() && !control.workerEnded.load();
     });
@@ -93,6 +119,7 @@ int InstallHooks()
     }
     input.reset();
     StopWorker(control, false);
+    StopKeeper();
     return 5;
 }
 
@@ -125,6 +152,7 @@ int kxRemoveHooks(bool fromWorker)
     }
     control.input.reset();
     StopWorker(control, fromWorker);
+    StopKeeper();
     return 0;
 }
 

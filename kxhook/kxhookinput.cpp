@@ -170,6 +170,12 @@ struct KXHookInput::Impl
     // The hook clock when an event of that server time happened: events reach this thread
     // late when a press before them waited, and the time between two keys is theirs.
     std::uint32_t EventTime(std::uint32_t serverTime);
+    // The same for the screen's pictures, which the keeper stamps with the hook clock: a server
+    // on this machine stamps its events with that very clock, and the least gap seen is only
+    // how late events came here, tens of milliseconds under load, in which a program redraws.
+    std::uint32_t ScreenTime(std::uint32_t serverTime) const;
+    // The server time of the event being posted.
+    std::uint32_t postedServerTime = 0;
     void KeyboardHook(std::uint32_t keycode, bool down, std::uint32_t state, std::uint32_t serverTime);
     // A key that is no modifier: one that may type into the application.
     bool TypesKey(std::uint32_t keycode) const;
@@ -521,6 +527,15 @@ std::uint32_t KXHookInput::Impl::EventTime(std::uint32_t serverTime)
     return serverTime + static_cast<std::uint32_t>(*clockGap);
 }
 
+std::uint32_t KXHookInput::Impl::ScreenTime(std::uint32_t serverTime) const
+{
+    // A gap this small, and never negative, is that of one clock: another one differs by far more.
+    constexpr std::int32_t kSameClock = 1000;
+    if (!clockGap || (*clockGap >= 0 && *clockGap < kSameClock))
+        return serverTime;
+    return serverTime + static_cast<std::uint32_t>(*clockGap);
+}
+
 bool KXHookInput::Impl::TypesKey(std::uint32_t keycode) const
 {
     if (!keyState)
@@ -577,6 +592,7 @@ void KXHookInput::Impl::KeyboardHook(std::uint32_t keycode, bool down, std::uint
     event->modsLatched = latched;
     event->modsLocked = locked;
     event->layout = layout;
+    postedServerTime = serverTime;
     PostHookEvent(std::move(event));
 }
 
@@ -603,6 +619,7 @@ void KXHookInput::Impl::MouseHook(std::uint32_t message, int x, int y, std::uint
     event->mouse[2] = mouseData;
     event->mouse[4] = now;
     event->state = state;
+    postedServerTime = serverTime;
     PostHookEvent(std::move(event));
 }
 
@@ -653,8 +670,12 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     if (event->source == 1 && event->processId == g.ownPid)
         return;
     event->parameter = event->message;
-    if (event->cls == 1)
+    if (event->cls == 1) {
         event->nextAction = NextAction();
+        std::lock_guard keeping(g.keeperMutex);
+        if (g.keeper)
+            event->picture = g.keeper->Before(ScreenTime(postedServerTime));
+    }
     const auto deadline = std::chrono::steady_clock::now() + (event->cls == 1 ? kPressWait : kLateWait);
     std::unique_lock lock(g.handoffMutex);
     g.queue.Push(event);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/atspi/kxatspi.h"
+#include "platform/x11/kxx11screenkeeper.h"
 
 struct xkb_keymap;
 
@@ -52,6 +53,9 @@ struct KXHookEvent
     // (KXHookGlobals::typedKeys), so that the worker knows how many of them the application
     // has taken since.
     std::uint32_t typedKeys = 0;
+    // A press or key: the screen as it stood when it happened, taken from the keeper as the
+    // input thread meets it, before the keeper's later grabs push it out. Null without one.
+    std::shared_ptr<const KXX11ScreenKeeper::Picture> picture;
 };
 
 class KXHookEventQueue
@@ -102,6 +106,10 @@ struct KXHookGlobals
     // The server's keyboard map, replaced by the input thread when the server changes it.
     std::mutex keymapMutex;
     xkb_keymap* keymap = nullptr;
+
+    // The screen as it stood before each input, while the hooks are on.
+    std::mutex keeperMutex;
+    std::shared_ptr<KXX11ScreenKeeper> keeper;
 };
 KXHookGlobals& kxHookGlobals();
 // Brings typedKeys up to every key the server has sent: an input thread that waits for the

@@ -44,6 +44,21 @@ KXAtspiNode FindFocusBelow(const KXAtspiNode& app, std::uint32_t pid, KXUIA* uia
     return {};
 }
 
+// The field a focused object belongs to: a toolkit may give the focus both to a text field and
+// to the part of it that scrolls, and find the part first; only the field has the caret and
+// says that it takes typing.
+KXAtspiNode FieldOf(KXAtspiNode focus)
+{
+    const auto has = [](const std::optional<std::uint64_t>& states, KXAtspiState state) {
+        return states && ((*states >> static_cast<int>(state)) & 1u);
+    };
+    if (!focus || has(focus.States(), KXAtspiState::Editable))
+        return focus;
+    KXAtspiNode parent = focus.Parent();
+    const std::optional<std::uint64_t> states = parent ? parent.States() : std::nullopt;
+    return has(states, KXAtspiState::Editable) && has(states, KXAtspiState::Focused) ? parent : focus;
+}
+
 } // namespace
 
 namespace {
@@ -74,7 +89,7 @@ KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus, KXUIA* uia)
             continue;
         const std::optional<std::uint64_t> states = candidate->States();
         if (states && ((*states >> static_cast<int>(KXAtspiState::Focused)) & 1u)) {
-            lastFocus = *candidate;
+            lastFocus = FieldOf(*candidate);
             lastPid = pid;
             focus = lastFocus;
             return KXFocusAnswer::Found;
@@ -104,7 +119,7 @@ KXFocusAnswer kxLookUpFocus(std::uint32_t pid, KXAtspiNode& focus, KXUIA* uia)
         if (appPid != pid)
             continue;
         bool complete = false;
-        lastFocus = FindFocusBelow(app, pid, uia, complete);
+        lastFocus = FieldOf(FindFocusBelow(app, pid, uia, complete));
         lastPid = pid;
         focus = lastFocus;
         if (focus)

@@ -41,6 +41,13 @@ constexpr auto kPressCaretBudget = std::chrono::milliseconds(200);
 // application may take to say: its first answer about an open menu is slow.
 constexpr auto kMenuPoll = std::chrono::milliseconds(50);
 constexpr auto kMenuPollBudget = std::chrono::milliseconds(250);
+// The first look at a menu just opened is given as long as a press waits on its application:
+// a look cut short is begun again from the top the next time, so that under load short looks
+// never read the items at all, and the press on one was named by what lay under the menu the
+// program had closed by then.
+constexpr auto kMenuFirstPollBudget = std::chrono::milliseconds(2000);
+// How long after a press a popup it opens is looked for.
+constexpr auto kPopupWatch = std::chrono::milliseconds(3000);
 // How long an item that has closed may still name a press that came before it closed.
 constexpr std::uint32_t kClosedItemMs = 2000;
 // Modifiers a typed character may carry (Shift), and the keys that correct typing.
@@ -140,6 +147,11 @@ struct KXWorker
     // The process whose menu is open: while the worker waits for events it reads the items
     // of its menus, as moves that come while it is busy are dropped. 0 with no menu open.
     std::uint32_t menuOwner = 0;
+    // The process pressed on last, for a while after the press: a press on a button that opens
+    // a popover (a menu of its own window, not a menu object) is watched for the popup it
+    // opens, so that its items are read before the pointer comes onto them.
+    std::uint32_t popupWatch = 0;
+    std::chrono::steady_clock::time_point popupWatchUntil;
     // The last process that answered for the element under a move.
     std::uint32_t programAsked = 0;
     // The cursor's serial goes with every record, so that the recorder sees the pointer's
@@ -661,12 +673,13 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
                 view = focus.view;
                 // The slide takes the caret of the first keys of a typing and of its last; a
                 // key with another key waiting behind it is neither, and not asked.
-                // Where this key typed: the keys after it that the application had taken when
-                // it answered, all on the recording by then, moved the caret on.
+                // Where the caret stood as this key went down, before it typed: the key itself
+                // and the keys after it that the application had taken when it answered, all on
+                // the recording by then, moved the caret on.
                 if (focus.editable && (focus.keys <= 3 || e.nextAction != 2))
                     readCaret(focus.view.node, [&] {
                         kxHookCatchUpRecording();
-                        return static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys);
+                        return static_cast<int>(kxHookGlobals().typedKeys.load() - e.typedKeys) + 1;
                     });
             }
         } else if (const KXMenuItemView* item = MenuItemPressed(w, msg.cursorX, msg.cursorY, e.time)) {
@@ -690,6 +703,8 @@ void kxDescribeUIElement(KXWorker& w, KXHookShared& shared, KXMessageData& msg, 
             if (!menu || e.processId != w.menuOwner)
                 w.menuItems.clear();
             w.menuOwner = menu ? e.processId : 0;
+            w.popupWatch = menu ? 0 : e.processId;
+            w.popupWatchUntil = std::chrono::steady_clock::now() + kPopupWatch;
         }
         if (element->Node()) {
             if (automationMode == 1)
@@ -797,7 +812,21 @@ void PackBgrRows(const std::uint32_t* pixels, int width, int height, std::uint8_
 #endif
 }
 
-bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height)
+// The rectangle out of a kept picture of the whole screen; null when it does not lie on it.
+const std::uint32_t* CropKept(KXWorker& w, const KXX11ScreenKeeper::Picture& kept, int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || x + width > kept.width || y + height > kept.height)
+        return nullptr;
+    w.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(w.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+                    kept.pixels.data() + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(kept.width) + x,
+                    static_cast<std::size_t>(width) * 4);
+    return w.pixels.data();
+}
+
+bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int x, int y, int width, int height,
+                     const KXX11ScreenKeeper::Picture* kept)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -807,7 +836,9 @@ bool kxGrabScreenBmp(KXWorker& w, KXHookShared& shared, KXMessageData& msg, int 
     if (total > 0xFFFFFFFFu || shared.FreeMemory() < total)
         return false;
     // Read where the server put them when it can, rather than copied out first.
-    const std::uint32_t* pixels = w.desktop.GrabShared(x, y, width, height);
+    const std::uint32_t* pixels = kept ? CropKept(w, *kept, x, y, width, height) : nullptr;
+    if (!pixels)
+        pixels = w.desktop.GrabShared(x, y, width, height);
     if (!pixels) {
         if (!w.desktop.Grab(x, y, width, height, w.pixels))
             return false;
@@ -912,7 +943,12 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     KXUIA* const uia = Automation(w);
     const bool grabs = replayMark || (keyEvent && e.processId == g.ownPid)
                        || (describe && !(keyEvent && kxIsModifierKey(e.keyboard[0])));
-    if (grabs && !(keyEvent && uia))
+    // The screen as it stood when the input happened: a key, and a press a program's own grab
+    // took first (an open menu's), have gone on to the program at once, and a program may even
+    // close a popup for the grab that holds a press; by now it may have drawn what it does
+    // about them (a menu it closed, the first letters).
+    const KXX11ScreenKeeper::Picture* const kept = describe ? e.picture.get() : nullptr;
+    if (grabs && !kept && !(keyEvent && uia))
         shared->WithSettings([&](const KXHookSettings& o) {
             w.desktop.AskGrab(o.captureX, o.captureY, o.captureWidth, o.captureHeight);
         });
@@ -953,6 +989,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
     if (keyEvent) {
         w.menuItems.clear();
         w.menuOwner = 0;
+        w.popupWatch = 0;
     } else if (m == kKXMsgMouseMove && s.captureMode == 0 && s.automationMode != 2) {
         if (KXUIA* uia = Automation(w)) {
             // A program makes its objects when first asked for them, which under load takes
@@ -976,7 +1013,7 @@ void kxProcessHookEvent(KXWorker& w, const KXHookEvent& e)
             rect[2] = o.captureWidth;
             rect[3] = o.captureHeight;
         });
-        if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3]))
+        if (kxGrabScreenBmp(w, *shared, msg, rect[0], rect[1], rect[2], rect[3], kept))
             std::memcpy(msg.captureRect, rect, sizeof rect);
         if (describe)
             kxDescribeUIElement(w, *shared, msg, e, rootOwner, s.automationMode);
@@ -1064,9 +1101,16 @@ void kxHookWorkerThread()
     // press waits on it.
     Automation(worker);
     for (;;) {
-        std::shared_ptr<KXHookEvent> event = worker.menuOwner ? g.queue.PopFor(kMenuPoll) : g.queue.Pop();
+        if (worker.popupWatch && std::chrono::steady_clock::now() >= worker.popupWatchUntil)
+            worker.popupWatch = 0;
+        std::shared_ptr<KXHookEvent> event =
+            worker.menuOwner || worker.popupWatch ? g.queue.PopFor(kMenuPoll) : g.queue.Pop();
         if (!event) {
-            KXAtspiBudget budget(kMenuPollBudget);
+            if (!worker.menuOwner && worker.popupWatch && !worker.desktop.PopupWindows(worker.popupWatch).empty()) {
+                worker.menuOwner = worker.popupWatch;
+                worker.popupWatch = 0;
+            }
+            KXAtspiBudget budget(worker.menuItems.empty() ? kMenuFirstPollBudget : kMenuPollBudget);
             RememberMenuItems(worker);
             continue;
         }

@@ -723,6 +723,21 @@ bool IsPartRole(int role)
     }
 }
 
+// What a toolkit that reports positions within its windows draws in a popup window of its own.
+bool IsPopupRole(int role)
+{
+    switch (role) {
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_POPUP_MENU:
+    case ATSPI_ROLE_DIALOG:
+    case ATSPI_ROLE_WINDOW:
+    case ATSPI_ROLE_TOOL_TIP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
@@ -736,11 +751,15 @@ KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
     // A toolkit that reports positions within its windows may not yet name the object at a
     // point it has not been asked about: its children are then asked where they lie, the last
     // one holding the point lying on top.
+    // A popup such a toolkit lists among the children of what opened it (a menu button's
+    // popover) is drawn in a window of its own, and its extents say nothing of where it lies in
+    // this one: a press that opened it before it was described was named after the popup.
     const bool byExtents = found && found.ReportsWindowCoordinates();
     const auto childByExtents = [&](const KXAtspiNode& of) {
         KXAtspiNode on;
         for (KXAtspiNode& child : of.Children())
-            if (const auto r = child.Extents(); r && r->Contains(x, y) && child.HasState(KXAtspiState::Visible))
+            if (const auto r = child.Extents(); r && r->Contains(x, y) && child.HasState(KXAtspiState::Visible)
+                                                && !IsPopupRole(child.Role()))
                 on = std::move(child);
         return on;
     };
@@ -941,6 +960,7 @@ std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, st
     case ATSPI_ROLE_TREE:
     case ATSPI_ROLE_TREE_TABLE:
     case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_CALENDAR:
         if (auto label = LabelBeside(node))
             return label;
         return name;

@@ -283,7 +283,7 @@ TEST_F(KXHookDescribe, TypingThatTabsIntoThePasswordEntryKeepsWhatFollowsOut)
     EXPECT_EQ(chars, u"ab\t**");
 }
 
-TEST_F(KXHookDescribe, AFastTypingsKeysEachTakeTheCaretWhereTheyTyped)
+TEST_F(KXHookDescribe, AFastTypingsKeysEachTakeTheCaretWhereItStoodAsTheyWentDown)
 {
     // The entry emptied first, so that what is typed fits in it; the click after says where
     // its caret starts.
@@ -308,17 +308,18 @@ TEST_F(KXHookDescribe, AFastTypingsKeysEachTakeTheCaretWhereTheyTyped)
         },
         30s))
         << keys.size() << " keys";
-    // The caret stands right of the key's letter: the last key's says how wide they are.
+    // The caret stands where it stood as the key went down, left of the key's letter: the last
+    // key's says how wide they are.
     const int start = click->caretRect[0];
     ASSERT_GT(keys.back().caretRect[3], 0);
-    const double width = double(keys.back().caretRect[0] - start) / double(typing.size());
+    const double width = double(keys.back().caretRect[0] - start) / double(typing.size() - 1);
     ASSERT_GT(width, 2.0);
     int withCaret = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (keys[k].caretRect[3] <= 0)
             continue;
         ++withCaret;
-        EXPECT_NEAR(keys[k].caretRect[0] - start, width * double(k + 1), width / 2) << "key " << k + 1;
+        EXPECT_NEAR(keys[k].caretRect[0] - start, width * double(k), width / 2) << "key " << k + 1;
     }
     // The first keys of a typing and its last are asked about at least.
     EXPECT_GE(withCaret, 2);

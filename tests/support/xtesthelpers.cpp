@@ -225,6 +225,23 @@ unsigned long ScreenPixel(Display* display, int x, int y)
     return pixel;
 }
 
+std::vector<unsigned long> ScreenPixels(Display* display, int x, int y, int width, int height)
+{
+    std::vector<unsigned long> pixels;
+    if (width <= 0 || height <= 0)
+        return pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
 bool WindowManagerRuns(Display* display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);

@@ -57,6 +57,9 @@ std::unique_ptr<ChildProcess> StartWindowManager();
 
 // The colour of the screen at (x, y) as 0xRRGGBB, read from the root window.
 unsigned long ScreenPixel(Display* display, int x, int y);
+// The colours of a rectangle of the screen as 0xRRGGBB, rows top first; empty when it cannot
+// be read.
+std::vector<unsigned long> ScreenPixels(Display* display, int x, int y, int width, int height);
 
 enum KeyModifier : unsigned
 {
