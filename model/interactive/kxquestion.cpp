@@ -669,3 +669,27 @@ CKXQuestionControl* kxFindParentQuestion(CKXControl* control)
             return static_cast<CKXQuestionControl*>(control);
     return nullptr;
 }
+
+std::vector<std::pair<CKXControl*, wxRect>> kxAnswerPartRects(const CKXQuestionControl& question)
+{
+    std::vector<std::pair<CKXControl*, wxRect>> parts;
+    for (CKXControl* child : question.GetChildList()) {
+        if (KXControlList* inner = child->GetChildren())
+            for (CKXControl* part : *inner)
+                parts.emplace_back(part, part->GetRect());
+        else
+            parts.emplace_back(child, child->GetRect());
+    }
+    return parts;
+}
+
+bool kxLayOutAroundLabel(CKXControl* label)
+{
+    auto* group = label ? dynamic_cast<CKXAnswerControl*>(label->GetParent()) : nullptr;
+    if (!group || group->GetLabel() != label)
+        return false;
+    group->LayoutParts();
+    if (CKXQuestionControl* question = kxFindParentQuestion(group))
+        question->KeepAnswersApart();
+    return true;
+}

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/interactive/kxcontrolcomposite.h"
 #include "model/interactive/kxinputoptions.h"
@@ -137,3 +139,12 @@ private:
 
 // The object itself when it is a question, else its nearest question ancestor, else null.
 CKXQuestionControl* kxFindParentQuestion(CKXControl* control);
+
+// Where every part of the question's answers stands (an answer group's parts, any other child
+// whole), taken before a change to record what the change moved.
+std::vector<std::pair<CKXControl*, wxRect>> kxAnswerPartRects(const CKXQuestionControl& question);
+
+// After the label of an answer changed size: the label beside its button again and, in a
+// question, the answers below it moved clear of it. False when the object labels no answer and
+// nothing moved.
+bool kxLayOutAroundLabel(CKXControl* label);
