@@ -114,8 +114,12 @@ public:
     // The toggles of the choice answers of types 1 to 3, in child order; list is emptied first.
     int CollectToggles(std::vector<CKXToggleControl*>& list) const;
     // Moves every answer that overlaps one above it down to 10 below that one, as answers
-    // are laid out one under the other; true when any moved.
+    // are laid out one under the other, then the feedback messages off the answers; true when
+    // any moved.
     bool KeepAnswersApart();
+    // Moves each feedback message that lies over an answer, a button or a message above it down
+    // to 10 below that one, where the question's parts still reach so far; true when any moved.
+    bool KeepMessagesOffAnswers();
 
     int GetQuestionType() const { return m_type; }
     int GetNextAnswerReportId() const { return m_nextReportId; }

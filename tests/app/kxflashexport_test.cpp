@@ -74,9 +74,10 @@ protected:
 
     // Three slides of two seconds; with a question (given), one slide with a multiple-choice
     // question and a closed caption for the whole slide, in a stage it fits.
-    // A project of one slide with a multiple-choice question whose second answer the author
-    // made two lines long, laid out as the editor leaves it: the label wrapped at the question's
-    // edge, the answers below it moved clear. The answers' labels and the incorrect message.
+    // A project of one slide with a multiple-choice question whose answers but the first the
+    // author made two lines long, laid out as the editor leaves them: each label wrapped at the
+    // question's edge, the answers below it moved clear. The answers' labels and the incorrect
+    // message.
     fs::path MakeLongAnswerProject(const std::string& file, std::vector<wxRect>& labels, flashtest::QuestionSpots& spots,
                                    wxRect& wrong)
     {
@@ -90,15 +91,12 @@ protected:
         spots = flashtest::AddQuestion(project, *slide, 200);
         auto* question = static_cast<CKXQuestionControl*>(slide->GetControls().back());
         std::vector<CKXControl*> parts;
-        for (CKXControl* child : question->GetChildList()) {
+        for (CKXControl* child : question->GetChildList())
             if (auto* answer = dynamic_cast<CKXAnswerControl*>(child))
                 parts.push_back(answer->GetLabel());
-            if (child->GetId() == spots.wrongNote)
-                wrong = child->GetRect();
-        }
         EXPECT_EQ(parts.size(), 4u);
-        if (parts.size() == 4) {
-            CKXControl* longOne = parts[1];
+        for (size_t k = 1; k < parts.size(); ++k) {
+            CKXControl* longOne = parts[k];
             longOne->SetHtmlText("File names that the program writes next to the project when it saves the pictures "
                                  "of every slide, each one with its own extension");
             const wxRect outer = longOne->GetRect(), content = longOne->GetContentRect(true);
@@ -112,6 +110,9 @@ protected:
         }
         for (const CKXControl* part : parts)
             labels.push_back(part->GetRect());
+        for (CKXControl* child : question->GetChildList())
+            if (child->GetId() == spots.wrongNote)
+                wrong = child->GetRect();
         spots.choices.clear();
         for (CKXControl* child : question->GetChildList())
             if (auto* answer = dynamic_cast<CKXAnswerControl*>(child))
@@ -394,10 +395,11 @@ TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
               "ok\n");
 }
 
-// A question whose second answer is two lines long, exported through Export > Flash Simulation
-// and read back from the movie the learner plays in Chromium: the long answer's second line is
-// drawn, nothing of it lies in the gap above the next answer, and the answers below it show.
-TEST_F(FlashExportMenu, ATwoLineAnswerIsDrawnWholeAndClearOfTheNextInTheMovie)
+// A question with two-line answers, exported through Export > Flash Simulation and read back
+// from the movie the learner plays in Chromium: each long answer's second line is drawn and
+// nothing of it lies in the gap above the next answer; a wrong pick's "Sorry" shows where it
+// covers no answer.
+TEST_F(FlashExportMenu, TwoLineAnswersAreDrawnWholeApartAndClearOfTheSorry)
 {
     if (!flashtest::CanPlay())
         GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
@@ -421,25 +423,33 @@ TEST_F(FlashExportMenu, ATwoLineAnswerIsDrawnWholeAndClearOfTheNextInTheMovie)
     const fs::path out = m_dir / "answers" / "Flash";
     ASSERT_TRUE(fs::exists(out / "practice.html"));
 
-    const auto rect = [](int x, int y, int w, int h) {
-        return "\"[" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) +
-               "]\"";
+    const auto rect = [](const wxRect& r) {
+        return "\"[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height) + "]\"";
     };
-    const wxRect& two = labels[1];
-    const wxRect& next = labels[2];
-    ASSERT_GT(next.y, two.GetBottom() + 5) << "the fixture leaves a gap above the next answer";
-    std::string steps = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"},"
-                        // The long answer's second line.
-                        "{\"ink\":" + rect(two.x, two.y + two.height / 2, two.width, two.height / 2) + ",\"min\":20},"
-                        // Nothing between it and the next answer.
-                        "{\"ink\":" + rect(two.x, two.GetBottom() + 1, two.width, next.y - two.GetBottom() - 1) +
-                        ",\"min\":0,\"max\":0}";
-    for (size_t i = 2; i < labels.size(); ++i)
-        steps += ",{\"ink\":" + rect(labels[i].x, labels[i].y, labels[i].width, labels[i].height) + ",\"min\":20}";
+    std::string steps = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}";
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const wxRect& r = labels[i];
+        // Drawn; a long one with its second line.
+        steps += ",{\"ink\":" + rect(r) + ",\"min\":20}";
+        if (i > 0)
+            steps += ",{\"ink\":" + rect(wxRect(r.x, r.y + r.height / 2, r.width, r.height / 2)) + ",\"min\":20}";
+        // Nothing between it and the next answer.
+        if (i + 1 < labels.size()) {
+            ASSERT_GT(labels[i + 1].y, r.GetBottom() + 5) << "answer " << i + 2 << " lies on answer " << i + 1;
+            steps += ",{\"ink\":" + rect(wxRect(r.x, r.GetBottom() + 1, r.width, labels[i + 1].y - r.GetBottom() - 1)) +
+                     ",\"min\":0,\"max\":0}";
+        }
+    }
+    // A wrong pick submitted: the message shows, drawn where it lies.
+    steps += ",{\"click\":" + flashtest::Centre(question.choices[1]) + "},{\"click\":" +
+             flashtest::Centre(question.submit) + "},{\"until\":\"s.shown.indexOf(" + std::to_string(question.wrongNote) +
+             ") >= 0\"},{\"ink\":" + rect(wrong) + ",\"min\":20}";
     EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/practice.html", false, steps),
               "ok\n");
-    EXPECT_FALSE(wrong.Intersects(labels[3])) << "the incorrect message " << wrong.x << "," << wrong.y << " "
-                                              << wrong.width << "x" << wrong.height << " over answer D " << labels[3].x
-                                              << "," << labels[3].y << " " << labels[3].width << "x"
-                                              << labels[3].height;
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_FALSE(wrong.Intersects(labels[i]))
+            << "the incorrect message " << wrong.x << "," << wrong.y << " " << wrong.width << "x" << wrong.height
+            << " over answer " << i + 1 << " " << labels[i].x << "," << labels[i].y << " " << labels[i].width << "x"
+            << labels[i].height;
 }
