@@ -260,10 +260,10 @@ TEST_F(AjaxExportMenu, EveryTryMissedInPracticeAndTestTheLessonStillEnds)
     }
 }
 
-// A question whose second answer the author made two lines long, inserted through the menu and
-// exported from it: in Chromium each answer's text is whole in its part, the long one on two
-// lines, and none reaches into the answer below it.
-TEST_F(AjaxExportMenu, ATwoLineAnswerIsWholeAndClearOfTheNextInTheBrowser)
+// A question whose answers but the first the author made two lines long, inserted through the
+// menu and exported from it: in Chromium each answer is drawn whole, the long ones on two lines,
+// and none reaches into the answer below it.
+TEST_F(AjaxExportMenu, TwoLineAnswersAreWholeAndClearOfTheNextInTheBrowser)
 {
     const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
     if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium"))
@@ -284,16 +284,18 @@ TEST_F(AjaxExportMenu, ATwoLineAnswerIsWholeAndClearOfTheNextInTheBrowser)
     ASSERT_EQ(labels.size(), 4u);
     // As the editor leaves it once the author typed the text: fitted, wrapped at the question's
     // edge, the answers below moved clear.
-    CKXControl* longOne = labels[1];
-    longOne->SetHtmlText("File names that the program writes next to the project when it saves the pictures of "
-                         "every slide, each one with its own extension");
-    const wxRect outer = longOne->GetRect(), content = longOne->GetContentRect(true);
-    int width = 0, height = 0;
-    const int limit = question->GetRect().GetRight() - content.x - (outer.GetRight() - content.GetRight());
-    ASSERT_TRUE(kxGetHTMLRenderClient().Measure(
-        kxMakeHtmlDocument(longOne->GetDrawnHtmlText(), longOne->GetStyle().GetText()), width, height, limit, true));
-    longOne->SetSize(wxSize(width + outer.width - content.width, height + outer.height - content.height));
-    ASSERT_TRUE(kxLayOutAroundLabel(longOne));
+    for (size_t k = 1; k < labels.size(); ++k) {
+        CKXControl* longOne = labels[k];
+        longOne->SetHtmlText("File names that the program writes next to the project when it saves the pictures of "
+                             "every slide, each one with its own extension");
+        const wxRect outer = longOne->GetRect(), content = longOne->GetContentRect(true);
+        int width = 0, height = 0;
+        const int limit = question->GetRect().GetRight() - content.x - (outer.GetRight() - content.GetRight());
+        ASSERT_TRUE(kxGetHTMLRenderClient().Measure(
+            kxMakeHtmlDocument(longOne->GetDrawnHtmlText(), longOne->GetStyle().GetText()), width, height, limit, true));
+        longOne->SetSize(wxSize(width + outer.width - content.width, height + outer.height - content.height));
+        ASSERT_TRUE(kxLayOutAroundLabel(longOne));
+    }
     fs::path out;
     ASSERT_NO_FATAL_FAILURE(out = ExportFromTheMenu("answers"));
 
@@ -306,7 +308,7 @@ TEST_F(AjaxExportMenu, ATwoLineAnswerIsWholeAndClearOfTheNextInTheBrowser)
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ASSERT_FALSE(read[i]["missing"].IsBool()) << "answer " << i + 1 << " is not on the page: " << raw;
-        EXPECT_EQ(read[i]["lines"].AsInt(), i == 1 ? 2 : 1) << "lines drawn of answer " << i + 1 << ": " << raw;
+        EXPECT_EQ(read[i]["lines"].AsInt(), i == 0 ? 1 : 2) << "lines drawn of answer " << i + 1 << ": " << raw;
         EXPECT_FALSE(read[i]["inkInBottomRow"].AsBool()) << "answer " << i + 1 << " is cut at its bottom: " << raw;
         if (i + 1 < 4) {
             EXPECT_GE(read[i]["gapRows"].AsInt(), 5) << raw;
