@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -141,18 +142,28 @@ wxRect KeepInside(wxRect r, const wxRect& area)
 }
 
 // A message kept inside the area by sliding it back over its object would cover the spot the
-// learner is to click: it goes to the object's other side, else below or above it, whichever
-// first lies inside the area clear of the object; when none does it stays where it was.
-wxRect KeepOffTarget(const wxRect& r, const wxRect& target, const wxRect& area, int gapX, int gapY)
+// learner is to click, or the caption that tells what to do there: it goes beside, below or
+// above what it covers, to the first place inside the area clear of them all, else to one on
+// the slide outside the area. Where none is, it keeps clear of as many as it can, in their order
+// (the object first), else stays where it was.
+wxRect KeepClearOf(const wxRect& r, const std::vector<wxRect>& covered, const wxRect& area, const wxRect& slide,
+                   int gapX, int gapY)
 {
-    if (!r.Intersects(target))
-        return r;
-    const wxRect beside(target.x - gapX - r.width, r.y, r.width, r.height);
-    const wxRect below(r.x, target.GetBottom() + 1 + gapY, r.width, r.height);
-    const wxRect above(r.x, target.y - gapY - r.height, r.width, r.height);
-    for (const wxRect& c : {beside, below, above})
-        if (area.Contains(c) && !c.Intersects(target))
-            return c;
+    std::vector<wxRect> places{r};
+    for (const wxRect& c : covered) {
+        places.emplace_back(c.x - gapX - r.width, r.y, r.width, r.height);
+        places.emplace_back(r.x, c.GetBottom() + 1 + gapY, r.width, r.height);
+        places.emplace_back(r.x, c.y - gapY - r.height, r.width, r.height);
+        places.emplace_back(c.GetRight() + 1 + gapX, r.y, r.width, r.height);
+    }
+    for (std::size_t kept = covered.size(); kept > 0; --kept)
+        for (const wxRect& bounds : {area, slide})
+            for (const wxRect& place : places) {
+                const bool clear = std::none_of(covered.begin(), covered.begin() + static_cast<std::ptrdiff_t>(kept),
+                                                [&](const wxRect& c) { return place.Intersects(c); });
+                if (clear && (place == r || bounds.Contains(place)))
+                    return place;
+            }
     return r;
 }
 
@@ -216,6 +227,14 @@ void KeepDrawingInside(CKXNote& note, const wxPoint* anchor, const wxRect& area,
     note.SetShapeRect(shape);
     if (callout && anchor)
         note.SetHandlePoint(0, *anchor);
+}
+
+// Where the note's drawing reaches, a callout's pointer with it.
+wxRect DrawnRect(CKXNote& note, CKXProject& project)
+{
+    const std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(&note, &project));
+    const wxRect drawn = renderer ? renderer->GetBounds() : wxRect();
+    return drawn.IsEmpty() ? note.GetRect() : drawn;
 }
 
 } // namespace
@@ -875,11 +894,10 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         area = p.activeWindowRect.Intersect(p.captureRect);
         area.Offset(-origin);
     }
-    if (area.IsEmpty()) {
-        const int width = m_project.GetWidth() > 0 ? m_project.GetWidth() : p.captureRect.width;
-        const int height = m_project.GetHeight() > 0 ? m_project.GetHeight() : p.captureRect.height;
-        area = wxRect(0, 0, width, height);
-    }
+    const wxRect slideArea(0, 0, m_project.GetWidth() > 0 ? m_project.GetWidth() : p.captureRect.width,
+                           m_project.GetHeight() > 0 ? m_project.GetHeight() : p.captureRect.height);
+    if (area.IsEmpty())
+        area = slideArea;
     const wxRect objectRect = control->GetRect();
     wxPoint anchor;
     bool withCaption, withCorrect, withIncorrect, withHint;
@@ -938,12 +956,19 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         notes.push_back(std::move(note));
     }
     wxPoint message(objectRect.x + objectRect.width + kMessageOffsetX, objectRect.y + kMessageOffsetY);
+    // What a message must not cover: the spot to click, the instruction, the messages before it.
+    std::vector<wxRect> keepClear{objectRect};
+    for (const std::unique_ptr<CKXControl>& note : notes)
+        if (auto* caption = dynamic_cast<CKXNote*>(note.get()))
+            keepClear.push_back(DrawnRect(*caption, m_project));
     const auto addMessage = [&](int noteType, const CKXNoteOptions& o, CKXBaseStyle* s, const wxString& text) {
         std::unique_ptr<CKXNote> note = MakeNote(noteType, o, s, text);
         wxRect r = note->GetRect();
         r.SetPosition(message);
-        note->SetRect(KeepOffTarget(KeepInside(r, area), objectRect, area, kMessageOffsetX, kMessageOffsetY));
-        KeepDrawingInside(*note, nullptr, area, m_project);
+        note->SetRect(KeepClearOf(KeepInside(r, area), keepClear, area, slideArea, kMessageOffsetX, kMessageOffsetY));
+        // Gone out of the area to be read, it stays where it went.
+        KeepDrawingInside(*note, nullptr, area.Contains(note->GetRect()) ? area : slideArea, m_project);
+        keepClear.push_back(DrawnRect(*note, m_project));
         note->SetDuration(o.GetDuration());
         message = wxPoint(note->GetRect().x, note->GetRect().y + note->GetRect().height + kMessageOffsetY);
         number(*note);

@@ -11,7 +11,6 @@
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
-#include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrol.h"
 #include "model/render/kxcontrolrenderer.h"
@@ -35,20 +34,6 @@ void InplaceRepaintDirty(CKXSlideCanvas* canvas, CKXSlideSceneGraph* graph)
     if (canvas)
         canvas->RefreshSceneRect(graph->GetDirtyRect());
     graph->ResetDirtyRect();
-}
-
-// Where every part of the question's answers stands, to record what a change of one moved.
-std::vector<std::pair<CKXControl*, wxRect>> AnswerPartRects(CKXQuestionControl& question)
-{
-    std::vector<std::pair<CKXControl*, wxRect>> parts;
-    for (CKXControl* child : question.GetChildList()) {
-        if (KXControlList* inner = child->GetChildren())
-            for (CKXControl* part : *inner)
-                parts.emplace_back(part, part->GetRect());
-        else
-            parts.emplace_back(child, child->GetRect());
-    }
-    return parts;
 }
 
 } // namespace
@@ -142,15 +127,12 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
     CKXQuestionControl* question = object ? kxFindParentQuestion(object->GetParent()) : nullptr;
     const std::vector<std::pair<CKXControl*, wxRect>> partsBefore =
-        taken && autofit && question ? AnswerPartRects(*question) : std::vector<std::pair<CKXControl*, wxRect>>();
+        taken && autofit && question ? kxAnswerPartRects(*question) : std::vector<std::pair<CKXControl*, wxRect>>();
     if (taken && autofit) {
         editor->FitOwnerToText(text);
         // A label that grew moves beside its button again and pushes the answers below it down.
-        if (question) {
-            if (auto* group = dynamic_cast<CKXAnswerControl*>(object->GetParent()); group && group->GetLabel() == object)
-                group->LayoutParts();
+        if (question && !kxLayOutAroundLabel(object))
             question->KeepAnswersApart();
-        }
     }
     // Idle again before the command goes out: views it updates may end edits themselves.
     editor->SetSceneItem(nullptr);

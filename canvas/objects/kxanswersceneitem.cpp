@@ -1,6 +1,8 @@
 #include "canvas/objects/kxanswersceneitem.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -360,28 +362,47 @@ void CKXAnswerSceneItem::FormatLabel(wxCommandEvent& event)
     CKXStyleData& own = label->GetStyle().GetOwn();
     std::unique_ptr<CKXTextStyle> old = own.DetachText();
     own.SetText(std::move(copy));
-    const wxRect oldRect = label->GetRect();
-    if (label->GetFlags() & kxCTRL_AUTOFIT)
-        label->FitToText();
-    labelItem->Invalidate(kxCHANGE_TEXT | kxCHANGE_GEOMETRY);
-    labelItem->SetFlags(KXSCENE_FLAG_CHANGED);
-    if (CKXSceneItem* top = GetTopLevelGroup())
-        top->ClearChangedFlag();
-    Refresh();
-    graph->AddPendingAction(AnswerRectAction(label, oldRect), true);
     auto textAction = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_TEXT_STYLE, true);
     textAction->AddControlParam(label, false);
     textAction->AddTextStyleParam(old.release(), true);
     graph->AddPendingAction(std::move(textAction), true);
-    if (m_answer->GetSpacing() < 0)
-        return;
-    if (KXControlList* parts = m_answer->GetChildren())
+    labelItem->Invalidate(kxCHANGE_TEXT);
+    kxRefitAnswerLabel(*graph, *label);
+}
+
+void kxRefitAnswerLabel(CKXSlideSceneGraph& graph, CKXControl& label)
+{
+    CKXQuestionControl* question = kxFindParentQuestion(&label);
+    std::vector<std::pair<CKXControl*, wxRect>> before;
+    if (question)
+        before = kxAnswerPartRects(*question);
+    else if (KXControlList* parts = label.GetParent() ? label.GetParent()->GetChildren() : nullptr)
         for (CKXControl* part : *parts)
-            graph->AddPendingAction(AnswerRectAction(part, part->GetRect()), true);
-    m_answer->LayoutParts();
-    Invalidate(kxCHANGE_GEOMETRY);
-    for (int i = 0; i < GetItemCount(); ++i)
-        GetItem(i)->SetFlags(KXSCENE_FLAG_CHANGED);
-    ClearChangedFlag();
-    Refresh();
+            before.emplace_back(part, part->GetRect());
+    const wxRect labelWas = label.GetRect();
+    if (label.GetFlags() & kxCTRL_AUTOFIT)
+        label.FitToText();
+    kxLayOutAroundLabel(&label);
+    if (label.GetRect() != labelWas)
+        graph.AddPendingAction(AnswerRectAction(&label, labelWas), true);
+    // Each part that moved is redrawn where it went, its answer's box with it.
+    const auto touch = [&](CKXControl* part) {
+        for (CKXControl* c = part; c && c != question; c = c->GetParent())
+            if (CKXSceneItem* item = graph.FindObjectItem(c)) {
+                item->Invalidate(kxCHANGE_GEOMETRY);
+                item->SetFlags(KXSCENE_FLAG_CHANGED);
+            }
+    };
+    touch(&label);
+    for (const auto& [part, was] : before) {
+        if (part == &label || part->GetRect() == was)
+            continue;
+        graph.AddPendingAction(AnswerRectAction(part, was), true);
+        touch(part);
+    }
+    CKXSceneItem* labelItem = graph.FindObjectItem(&label);
+    if (CKXSceneItem* top = labelItem ? labelItem->GetTopLevelGroup() : nullptr) {
+        top->ClearChangedFlag();
+        top->Refresh();
+    }
 }

@@ -14,6 +14,13 @@ class CKXTextStyle;
 inline constexpr int kxMIN_TYPED_FONT_SIZE = 1;
 inline constexpr int kxMAX_TYPED_FONT_SIZE = 1000;
 
+class CKXSlideSceneGraph;
+
+// After the text style of a question's answer label changed: the label fitted to its text again
+// when it fits its text, its answer laid out anew and the answers below it moved clear, each
+// change a pending action of the graph, in the step that holds the style's.
+void kxRefitAnswerLabel(CKXSlideSceneGraph& graph, CKXControl& label);
+
 class CKXAnswerSceneItem : public CKXCompositeSceneItem
 {
 public:

@@ -13,12 +13,14 @@
 #include "commands/kxresourcecmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/editing/kxrichtextui.h"
+#include "canvas/objects/kxanswersceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxcanvasitemhooks.h"
 #include "core/kxfontnames.h"
 #include "core/kxuuid.h"
 #include "graphics/context/contextbase.h"
+#include "model/interactive/kxanswercontrol.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxproject.h"
@@ -670,8 +672,12 @@ void CKXNoteSceneItem::FormatText(wxCommandEvent& event)
     Refresh();
     auto action = NoteObjectAction(kxCTRL_CMD_TEXT_STYLE, object, true);
     action->AddTextStyleParam(old.release(), true);
-    if (graph)
-        graph->AddPendingAction(std::move(action), true);
+    if (!graph)
+        return;
+    graph->AddPendingAction(std::move(action), true);
+    // An answer's label grows or shrinks with its font, and the answers below it follow.
+    if (kxIsAnswerLabel(object))
+        kxRefitAnswerLabel(*graph, *object);
 }
 
 void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)

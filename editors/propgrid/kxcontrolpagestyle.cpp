@@ -3,6 +3,8 @@
 // their text at once; those changes are recorded already applied.
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
@@ -14,6 +16,7 @@
 #include "editors/propgrid/kxstyleedits.h"
 #include "editors/propgrid/kxstylegroup.h"
 #include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrol.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/styles/kxstyle.h"
@@ -72,6 +75,34 @@ std::unique_ptr<Part> StylePageCopy(const Part* part)
         return part->Clone();
     else
         return std::make_unique<Part>(*part);
+}
+
+// An answer's label that fits its text takes its new text part at once, to be fitted to it:
+// the answer is laid out again and the answers below it move clear, every change recorded
+// already applied in the same step. False for any other object, whose part the step sets.
+bool AddAnswerLabelTextActions(KXCommand& command, KXCommandDocument* document, CKXControl* control,
+                               std::unique_ptr<CKXTextStyle> text)
+{
+    if (!kxIsAnswerLabel(control) || !(control->GetFlags() & kxCTRL_AUTOFIT))
+        return false;
+    CKXQuestionControl* question = kxFindParentQuestion(control);
+    std::vector<std::pair<CKXControl*, wxRect>> before;
+    if (question)
+        before = kxAnswerPartRects(*question);
+    else
+        before.emplace_back(control, control->GetRect());
+    CKXStyleData& own = control->GetStyle().GetOwn();
+    std::unique_ptr<CKXTextStyle> old = own.DetachText();
+    own.SetText(std::move(text));
+    auto action = StylePageAction(kxCTRL_CMD_TEXT_STYLE, document, control, true, 1);
+    action->AddParam().InitTextStyle(old.release(), true);
+    command.AddAction(std::move(action));
+    control->FitToText();
+    kxLayOutAroundLabel(control);
+    for (const auto& [part, was] : before)
+        if (part->GetRect() != was)
+            command.AddAction(StylePageRectAction(document, part, was));
+    return true;
 }
 
 } // namespace
@@ -177,8 +208,9 @@ bool CKXControlPropertyGridPage::AddStyleActions(KXCommand& command, const wxStr
         std::unique_ptr<CKXTextStyle> text = type == 0 && inherited ? std::make_unique<CKXTextStyle>(*inherited)
                                                                     : kxTextStyleFromProperties(*this, type);
         for (CKXControl* control : m_selection)
-            command.AddAction(
-                StylePagePartAction(kxCTRL_CMD_TEXT_STYLE, document, control, StylePageCopy(text.get())));
+            if (!AddAnswerLabelTextActions(command, document, control, StylePageCopy(text.get())))
+                command.AddAction(
+                    StylePagePartAction(kxCTRL_CMD_TEXT_STYLE, document, control, StylePageCopy(text.get())));
         return true;
     }
     if (name == "style.shadow") {
@@ -226,9 +258,13 @@ bool CKXControlPropertyGridPage::AddStyleActions(KXCommand& command, const wxStr
         else if (name.StartsWith("style.line."))
             command.AddAction(
                 StylePagePartAction(kxCTRL_CMD_LINE, document, control, kxEditedLine(style.GetLine(), name, value)));
-        else if (name.StartsWith("style.text."))
-            command.AddAction(StylePagePartAction(kxCTRL_CMD_TEXT_STYLE, document, control,
-                                                  kxEditedText(style.GetText(), name, value)));
+        else if (name.StartsWith("style.text.")) {
+            std::unique_ptr<CKXTextStyle> text = kxEditedText(style.GetText(), name, value);
+            if (!kxIsAnswerLabel(control) || !(control->GetFlags() & kxCTRL_AUTOFIT))
+                command.AddAction(StylePagePartAction(kxCTRL_CMD_TEXT_STYLE, document, control, std::move(text)));
+            else
+                AddAnswerLabelTextActions(command, document, control, std::move(text));
+        }
         else if (name.StartsWith("style.shadow."))
             command.AddAction(StylePagePartAction(kxCTRL_CMD_SHADOW, document, control,
                                                   kxEditedShadow(style.GetShadow(), name, value)));

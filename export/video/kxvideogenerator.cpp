@@ -306,9 +306,10 @@ void CKXVideoGenerator::Reset()
 std::uint32_t CKXVideoGenerator::GetRenderFlags() const
 {
     // Included captions are drawn into the pictures, with or without the subtitle file beside
-    // the video: a Flash video taken from its page and played elsewhere shows them too. Its
-    // page offers the subtitle file as a track the learner may turn on, not shown at first.
-    const bool captions = m_showCaptions && m_project &&
+    // the video, except where the Flash video's page shows them from its own caption track:
+    // there a learner would read each caption twice, the track's over the picture's.
+    const bool onThePage = m_captionsAsSubtitle && IsEmbedInHTML();
+    const bool captions = m_showCaptions && !onThePage && m_project &&
                           (m_project->GetExtendedInfo().GetCaptionShowModes() & kDemonstration);
     std::uint32_t flags = captions ? 0x7FBEFDFFu : 0x7FBEDDFFu;
     if (!m_showCursor)

@@ -284,3 +284,9 @@ int CKXAnswerControl::Load(const wxJSONValue& json, CKXProject* project, int maj
     json.ItemAt("h_spacing").AsInt(m_spacing);
     return CKXCompositeControl::Load(json, project, major, minor, build);
 }
+
+bool kxIsAnswerLabel(const CKXControl* control)
+{
+    const auto* group = control ? dynamic_cast<const CKXAnswerControl*>(control->GetParent()) : nullptr;
+    return group && group->GetLabel() == control;
+}

@@ -117,3 +117,6 @@ private:
     CKXControl* m_input = nullptr;
     int m_spacing = 10;
 };
+
+// Whether the object is the label of an answer group.
+bool kxIsAnswerLabel(const CKXControl* control);

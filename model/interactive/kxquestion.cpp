@@ -587,6 +587,43 @@ bool CKXQuestionControl::KeepAnswersApart()
             moved = true;
         }
     }
+    return KeepMessagesOffAnswers() || moved;
+}
+
+bool CKXQuestionControl::KeepMessagesOffAnswers()
+{
+    std::vector<wxRect> taken;
+    std::vector<CKXControl*> messages;
+    int lowest = 0;
+    for (CKXControl* child : GetChildList()) {
+        lowest = std::max(lowest, child->GetRect().GetBottom());
+        const auto* note = dynamic_cast<const CKXNote*>(child);
+        const int type = note ? note->GetNoteType() : -1;
+        if (type == kxNOTE_CORRECT || type == kxNOTE_INCORRECT || type == kxNOTE_INCOMPLETE || type == kxNOTE_TIMEOUT)
+            messages.push_back(child);
+        else if (IsAnswer(child) || child->GetKind() == kxCONTROL_BUTTON)
+            taken.push_back(child->GetRect());
+    }
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const CKXControl* a, const CKXControl* b) { return a->GetRect().y < b->GetRect().y; });
+    bool moved = false;
+    for (CKXControl* message : messages) {
+        wxRect r = message->GetRect();
+        for (bool again = true; again;) {
+            again = false;
+            for (const wxRect& t : taken)
+                if (r.Intersects(t)) {
+                    r.y = t.GetBottom() + 1 + 10;
+                    again = true;
+                }
+        }
+        // Only within the question's own reach: below its last part it would leave the slide.
+        if (r.y != message->GetRect().y && r.GetBottom() <= lowest) {
+            message->MoveBy(0, r.y - message->GetRect().y);
+            moved = true;
+        }
+        taken.push_back(message->GetRect());
+    }
     return moved;
 }
 
@@ -668,4 +705,28 @@ CKXQuestionControl* kxFindParentQuestion(CKXControl* control)
         if (control->GetKind() == kxCONTROL_QUESTION)
             return static_cast<CKXQuestionControl*>(control);
     return nullptr;
+}
+
+std::vector<std::pair<CKXControl*, wxRect>> kxAnswerPartRects(const CKXQuestionControl& question)
+{
+    std::vector<std::pair<CKXControl*, wxRect>> parts;
+    for (CKXControl* child : question.GetChildList()) {
+        if (KXControlList* inner = child->GetChildren())
+            for (CKXControl* part : *inner)
+                parts.emplace_back(part, part->GetRect());
+        else
+            parts.emplace_back(child, child->GetRect());
+    }
+    return parts;
+}
+
+bool kxLayOutAroundLabel(CKXControl* label)
+{
+    auto* group = label ? dynamic_cast<CKXAnswerControl*>(label->GetParent()) : nullptr;
+    if (!group || group->GetLabel() != label)
+        return false;
+    group->LayoutParts();
+    if (CKXQuestionControl* question = kxFindParentQuestion(group))
+        question->KeepAnswersApart();
+    return true;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/interactive/kxcontrolcomposite.h"
 #include "model/interactive/kxinputoptions.h"
@@ -112,8 +114,12 @@ public:
     // The toggles of the choice answers of types 1 to 3, in child order; list is emptied first.
     int CollectToggles(std::vector<CKXToggleControl*>& list) const;
     // Moves every answer that overlaps one above it down to 10 below that one, as answers
-    // are laid out one under the other; true when any moved.
+    // are laid out one under the other, then the feedback messages off the answers; true when
+    // any moved.
     bool KeepAnswersApart();
+    // Moves each feedback message that lies over an answer, a button or a message above it down
+    // to 10 below that one, where the question's parts still reach so far; true when any moved.
+    bool KeepMessagesOffAnswers();
 
     int GetQuestionType() const { return m_type; }
     int GetNextAnswerReportId() const { return m_nextReportId; }
@@ -137,3 +143,12 @@ private:
 
 // The object itself when it is a question, else its nearest question ancestor, else null.
 CKXQuestionControl* kxFindParentQuestion(CKXControl* control);
+
+// Where every part of the question's answers stands (an answer group's parts, any other child
+// whole), taken before a change to record what the change moved.
+std::vector<std::pair<CKXControl*, wxRect>> kxAnswerPartRects(const CKXQuestionControl& question);
+
+// After the label of an answer changed size: the label beside its button again and, in a
+// question, the answers below it moved clear of it. False when the object labels no answer and
+// nothing moved.
+bool kxLayOutAroundLabel(CKXControl* label);

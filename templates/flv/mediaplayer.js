@@ -1,8 +1,9 @@
 // Plays the page's Flash video in the browser's own video element: the bundled FLV reader
 // (mpegts.js) hands the stream to the element through Media Source Extensions, so the
-// element keeps its controls, poster and caption track. The captions are in the video's
-// pictures; the track is there for a learner who turns it on. Where the page cannot play the
-// video (opened from disk, or without those extensions) it says why and offers the file.
+// element keeps its controls, poster and caption track. The video beside this page carries no
+// captions in its pictures: the track, shown from the start, is where the learner reads them.
+// Where the page cannot play the video (opened from disk, or without those extensions) it says
+// why and offers the file.
 (function () {
   'use strict';
 

@@ -19,11 +19,16 @@
 #include <wx/filename.h>
 
 #include "core/kxconfigstable.h"
+#include "graphics/render/kxhtmlrenderclient.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 #include "export/html5/dialogs/kxtemplateparamgriddlg.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/app/projectwindowtest.h"
@@ -252,6 +257,63 @@ TEST_F(AjaxExportMenu, EveryTryMissedInPracticeAndTestTheLessonStillEnds)
         SCOPED_TRACE(mode);
         EXPECT_EQ(walked[mode]["state"].AsString(), "ended");
         EXPECT_EQ(walked[mode]["waits"].Size(), 3) << "the click, the text box and the question";
+    }
+}
+
+// A question whose answers but the first the author made two lines long, inserted through the
+// menu and exported from it: in Chromium each answer is drawn whole, the long ones on two lines,
+// and none reaches into the answer below it.
+TEST_F(AjaxExportMenu, TwoLineAnswersAreWholeAndClearOfTheNextInTheBrowser)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    CKestrixDoc* doc = Open(MakeProject("answers.lwproj", wxSize(640, 480)));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CKXProject* project = doc->GetProject();
+    kxtest::UiScript none;
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", "Multiple Choice", none, [&] {
+        return project->GetSlide(0)->FindControlByKind(kxCONTROL_QUESTION) != nullptr;
+    }));
+    auto* question = static_cast<CKXQuestionControl*>(project->GetSlide(0)->FindControlByKind(kxCONTROL_QUESTION));
+    std::vector<CKXControl*> labels;
+    for (CKXControl* child : question->GetChildList())
+        if (auto* answer = dynamic_cast<CKXAnswerControl*>(child))
+            labels.push_back(answer->GetLabel());
+    ASSERT_EQ(labels.size(), 4u);
+    // As the editor leaves it once the author typed the text: fitted, wrapped at the question's
+    // edge, the answers below moved clear.
+    for (size_t k = 1; k < labels.size(); ++k) {
+        CKXControl* longOne = labels[k];
+        longOne->SetHtmlText("File names that the program writes next to the project when it saves the pictures of "
+                             "every slide, each one with its own extension");
+        const wxRect outer = longOne->GetRect(), content = longOne->GetContentRect(true);
+        int width = 0, height = 0;
+        const int limit = question->GetRect().GetRight() - content.x - (outer.GetRight() - content.GetRight());
+        ASSERT_TRUE(kxGetHTMLRenderClient().Measure(
+            kxMakeHtmlDocument(longOne->GetDrawnHtmlText(), longOne->GetStyle().GetText()), width, height, limit, true));
+        longOne->SetSize(wxSize(width + outer.width - content.width, height + outer.height - content.height));
+        ASSERT_TRUE(kxLayOutAroundLabel(longOne));
+    }
+    fs::path out;
+    ASSERT_NO_FATAL_FAILURE(out = ExportFromTheMenu("answers"));
+
+    std::string ids;
+    for (const CKXControl* label : labels)
+        ids += (ids.empty() ? "" : ",") + std::to_string(label->GetId());
+    const wxJSONValue read = Play(out, "answers-read.mjs", ids);
+    const std::string raw = kxtest::ReadBytes(m_dir / "played.json");
+    ASSERT_EQ(read.Size(), 4) << raw;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(read[i]["missing"].IsBool()) << "answer " << i + 1 << " is not on the page: " << raw;
+        EXPECT_EQ(read[i]["lines"].AsInt(), i == 0 ? 1 : 2) << "lines drawn of answer " << i + 1 << ": " << raw;
+        EXPECT_FALSE(read[i]["inkInBottomRow"].AsBool()) << "answer " << i + 1 << " is cut at its bottom: " << raw;
+        if (i + 1 < 4) {
+            EXPECT_GE(read[i]["gapRows"].AsInt(), 5) << raw;
+            EXPECT_EQ(read[i]["gap"].AsInt(), 0) << "answer " << i + 1 << " reaches into answer " << i + 2 << ": " << raw;
+        }
     }
 }
 

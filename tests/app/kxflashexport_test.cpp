@@ -4,6 +4,7 @@
 // project with a question, exported the same way, is answered in headless Chromium.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -16,6 +17,11 @@
 #include "export/flash/dialogs/kxflashtemplateeditor.h"
 #include "export/flash/swfgenerator.h"
 #include "core/kxconfigstable.h"
+#include "graphics/render/kxhtmlrenderclient.h"
+#include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxquestion.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
 #include "model/project/kxproject.h"
 #include "platform/json/jsonvalue.h"
 #include "model/project/kxslide.h"
@@ -68,6 +74,53 @@ protected:
 
     // Three slides of two seconds; with a question (given), one slide with a multiple-choice
     // question and a closed caption for the whole slide, in a stage it fits.
+    // A project of one slide with a multiple-choice question whose answers but the first the
+    // author made two lines long, laid out as the editor leaves them: each label wrapped at the
+    // question's edge, the answers below it moved clear. The answers' labels and the incorrect
+    // message.
+    fs::path MakeLongAnswerProject(const std::string& file, std::vector<wxRect>& labels, flashtest::QuestionSpots& spots,
+                                   wxRect& wrong)
+    {
+        const fs::path path = m_dir / file;
+        CKXProject project;
+        EXPECT_EQ(project.Create(P(path), true, "Guide", wxString()), 0);
+        project.SetSize(640, 480);
+        auto* slide = new CKXSlide();
+        slide->SetStoredDuration(2000);
+        project.AddSlide(slide);
+        spots = flashtest::AddQuestion(project, *slide, 200);
+        auto* question = static_cast<CKXQuestionControl*>(slide->GetControls().back());
+        std::vector<CKXControl*> parts;
+        for (CKXControl* child : question->GetChildList())
+            if (auto* answer = dynamic_cast<CKXAnswerControl*>(child))
+                parts.push_back(answer->GetLabel());
+        EXPECT_EQ(parts.size(), 4u);
+        for (size_t k = 1; k < parts.size(); ++k) {
+            CKXControl* longOne = parts[k];
+            longOne->SetHtmlText("File names that the program writes next to the project when it saves the pictures "
+                                 "of every slide, each one with its own extension");
+            const wxRect outer = longOne->GetRect(), content = longOne->GetContentRect(true);
+            int width = 0, height = 0;
+            const int limit = question->GetRect().GetRight() - content.x - (outer.GetRight() - content.GetRight());
+            EXPECT_TRUE(kxGetHTMLRenderClient().Measure(
+                kxMakeHtmlDocument(longOne->GetDrawnHtmlText(), longOne->GetStyle().GetText()), width, height, limit,
+                true));
+            longOne->SetSize(wxSize(width + outer.width - content.width, height + outer.height - content.height));
+            EXPECT_TRUE(kxLayOutAroundLabel(longOne));
+        }
+        for (const CKXControl* part : parts)
+            labels.push_back(part->GetRect());
+        for (CKXControl* child : question->GetChildList())
+            if (child->GetId() == spots.wrongNote)
+                wrong = child->GetRect();
+        spots.choices.clear();
+        for (CKXControl* child : question->GetChildList())
+            if (auto* answer = dynamic_cast<CKXAnswerControl*>(child))
+                spots.choices.push_back(answer->GetInput()->GetRect());
+        EXPECT_EQ(project.Save(), 0);
+        return path;
+    }
+
     fs::path MakeProject(const std::string& file, flashtest::QuestionSpots* question = nullptr)
     {
         const fs::path path = m_dir / file;
@@ -340,4 +393,63 @@ TEST_F(FlashExportMenu, ExportedQuestionIsAnsweredAndScoredInTheBrowser)
         "{\"until\":\"s.slide === 0 && s.state === 'waiting' && s.end === null && " + hides(question.wrongNote) + "\"}";
     EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/tutorial.html", false, tutorial),
               "ok\n");
+}
+
+// A question with two-line answers, exported through Export > Flash Simulation and read back
+// from the movie the learner plays in Chromium: each long answer's second line is drawn and
+// nothing of it lies in the gap above the next answer; a wrong pick's "Sorry" shows where it
+// covers no answer.
+TEST_F(FlashExportMenu, TwoLineAnswersAreDrawnWholeApartAndClearOfTheSorry)
+{
+    if (!flashtest::CanPlay())
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    std::vector<wxRect> labels;
+    flashtest::QuestionSpots question;
+    wxRect wrong;
+    CKestrixDoc* doc = Open(MakeLongAnswerProject("answers.lwproj", labels, question, wrong));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(labels.size(), 4u);
+    Idle();
+    kxFlashExportHooks().openPage = [](const wxString&) {};
+    kxFlashExportHooks().errorQuestion = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "the export reported: " << message;
+        return 2;
+    };
+    kxtest::UiScript script(std::chrono::minutes(5));
+    script.Then(kxtest::UiScript::Settled([] { return FlashButton("Export"); }),
+                [](kxtest::UiScript& s) { s.Click(FlashButton("Export")); });
+    m_ui->answers = {wxNO};
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Flash Simulation", script, [] { return !Modal<CKXExportFlashDlg>(); }));
+    const fs::path out = m_dir / "answers" / "Flash";
+    ASSERT_TRUE(fs::exists(out / "practice.html"));
+
+    const auto rect = [](const wxRect& r) {
+        return "\"[" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height) + "]\"";
+    };
+    std::string steps = "{\"until\":\"s.slide === 0 && s.state === 'waiting'\"}";
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const wxRect& r = labels[i];
+        // Drawn; a long one with its second line.
+        steps += ",{\"ink\":" + rect(r) + ",\"min\":20}";
+        if (i > 0)
+            steps += ",{\"ink\":" + rect(wxRect(r.x, r.y + r.height / 2, r.width, r.height / 2)) + ",\"min\":20}";
+        // Nothing between it and the next answer.
+        if (i + 1 < labels.size()) {
+            ASSERT_GT(labels[i + 1].y, r.GetBottom() + 5) << "answer " << i + 2 << " lies on answer " << i + 1;
+            steps += ",{\"ink\":" + rect(wxRect(r.x, r.GetBottom() + 1, r.width, labels[i + 1].y - r.GetBottom() - 1)) +
+                     ",\"min\":0,\"max\":0}";
+        }
+    }
+    // A wrong pick submitted: the message shows, drawn where it lies.
+    steps += ",{\"click\":" + flashtest::Centre(question.choices[1]) + "},{\"click\":" +
+             flashtest::Centre(question.submit) + "},{\"until\":\"s.shown.indexOf(" + std::to_string(question.wrongNote) +
+             ") >= 0\"},{\"ink\":" + rect(wrong) + ",\"min\":20}";
+    EXPECT_EQ(flashtest::Play(m_dir.Path(), "{\"out\":\"" + out.string() + "\"}", "out/practice.html", false, steps),
+              "ok\n");
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_FALSE(wrong.Intersects(labels[i]))
+            << "the incorrect message " << wrong.x << "," << wrong.y << " " << wrong.width << "x" << wrong.height
+            << " over answer " << i + 1 << " " << labels[i].x << "," << labels[i].y << " " << labels[i].width << "x"
+            << labels[i].height;
 }

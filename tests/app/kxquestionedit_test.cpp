@@ -15,15 +15,19 @@
 
 #include <gtest/gtest.h>
 #include <wx/filepicker.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/regex.h>
+#include <wx/textentry.h>
 
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
+#include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
+#include "editors/propgrid/kxpropgridpanel.h"
 #include "export/documents/kxdocumentexport.h"
 #include "export/office/kxexportexceldialog.h"
 #include "export/office/kxexportworddialog.h"
@@ -170,17 +174,24 @@ protected:
         ASSERT_EQ(PlainText(part->GetHtmlText()), text) << part->GetHtmlText();
     }
 
+    // The object selected by clicks on the part, as a user picks the question, then the answer,
+    // then its label.
+    void SelectByClicks(const CKXControl* part, const CKXControl* object)
+    {
+        for (int i = 0; i < 3 && !object->IsSelected(); ++i) {
+            // Apart by more than the double-click time, which would open the text instead.
+            ASSERT_TRUE(kxtest::RunXdotoolPumping({"sleep", "0.8"}));
+            ASSERT_TRUE(Click(ScreenPoint(part->GetContentRect(true))));
+            kxtest::YieldUntil([&] { return object->IsSelected(); }, 3000);
+        }
+        ASSERT_TRUE(object->IsSelected()) << "clicks did not select the object";
+    }
+
     // The part's text replaced as the Edit Text key does it: the part selected by clicks on it
     // (the answer first, then its label), F2, all selected, the text typed, a click outside.
     void EditWithF2(CKXControl* part, const CKXControl* question, const std::string& text)
     {
-        for (int i = 0; i < 3 && !part->IsSelected(); ++i) {
-            // Apart by more than the double-click time, which would open the text instead.
-            ASSERT_TRUE(kxtest::RunXdotoolPumping({"sleep", "0.8"}));
-            ASSERT_TRUE(Click(ScreenPoint(part->GetContentRect(true))));
-            kxtest::YieldUntil([&] { return part->IsSelected(); }, 3000);
-        }
-        ASSERT_TRUE(part->IsSelected()) << "clicks did not select the part";
+        ASSERT_NO_FATAL_FAILURE(SelectByClicks(part, part));
         ASSERT_TRUE(Keys({"F2"}));
         CKXInlineHTMLEditor* editor = nullptr;
         ASSERT_TRUE(kxtest::YieldUntil([&] {
@@ -370,6 +381,112 @@ TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
     Command(16006);
     for (size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(answers[i]->GetRect(), before[i]) << "answer " << i + 1 << " after undo";
+}
+
+// The box of that id that the user sees.
+wxTextEntry* ShownBox(wxWindow* under, int id)
+{
+    if (auto* box = dynamic_cast<wxTextEntry*>(under); box && under->GetId() == id && under->IsShownOnScreen())
+        return box;
+    for (wxWindow* child : under->GetChildren())
+        if (wxTextEntry* box = ShownBox(child, id))
+            return box;
+    return nullptr;
+}
+
+int LabelFontSize(const CKXControl* label)
+{
+    return kxTextSizeOf(label->GetStyle().GetText());
+}
+
+// A label's font made larger as a user does it, on the Format toolbar with the answer or its
+// label selected and in the properties panel with the label selected: the label keeps its whole
+// text beside its button, the answers below it move clear, and one undo puts all back.
+TEST_F(QuestionEditing, ALabelsLargerFontPushesTheAnswersBelowItDownInOneStep)
+{
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    const std::vector<CKXAnswerControl*> answers = AnswersOf(question);
+    ASSERT_EQ(answers.size(), 4u);
+    CKXAnswerControl* const answer = answers[1];
+    CKXControl* const label = answer->GetLabel();
+    const int size = LabelFontSize(label);
+    ASSERT_GT(size, 0);
+    ASSERT_LT(size, 40);
+
+    enum class Where { ToolbarWithTheAnswer, ToolbarWithTheLabel, PropertiesWithTheLabel };
+    for (const Where where : {Where::ToolbarWithTheAnswer, Where::ToolbarWithTheLabel, Where::PropertiesWithTheLabel}) {
+        SCOPED_TRACE(where == Where::ToolbarWithTheAnswer  ? "the Format toolbar, the answer selected"
+                     : where == Where::ToolbarWithTheLabel ? "the Format toolbar, the label selected"
+                                                           : "the properties panel, the label selected");
+        std::vector<wxRect> before;
+        for (const CKXAnswerControl* a : answers)
+            before.push_back(a->GetRect());
+        const wxRect labelBefore = label->GetRect();
+
+        // Away from the question first, so the clicks pick it, then its parts.
+        ASSERT_TRUE(Click(OutsideOf(question)));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return !question->IsSelected() && !answer->IsSelected(); }, 20000));
+        const CKXControl* selected = where == Where::ToolbarWithTheAnswer ? static_cast<CKXControl*>(answer) : label;
+        ASSERT_NO_FATAL_FAILURE(SelectByClicks(label, selected));
+        if (where == Where::PropertiesWithTheLabel) {
+            auto* panel = static_cast<CKXPropGridPanel*>(FrameOf(m_doc)->GetPropGridPanel());
+            wxPropertyGrid* grid = nullptr;
+            ASSERT_TRUE(kxtest::YieldUntil([&] {
+                grid = panel->GetManager()->GetGrid();
+                return grid->GetProperty("style.text.font_size") != nullptr && grid->IsShownOnScreen();
+            }, 20000)) << "no font size row in the properties panel";
+            // A click into the row's value column, as a user opens its editor.
+            const auto clickRow = [&](const char* name) {
+                wxPGProperty* row = grid->GetProperty(name);
+                grid->EnsureVisible(row);
+                if (!kxtest::YieldUntil([&] { return !grid->GetPropertyRect(row, row).IsEmpty(); }, 20000))
+                    return false;
+                const wxRect rect = grid->GetPropertyRect(row, row);
+                const wxPoint middle = grid->CalcScrolledPosition(
+                    wxPoint(grid->GetState()->GetColumnWidth(0) + 20, rect.y + rect.height / 2));
+                return Click(grid->GetPanel()->ClientToScreen(middle)) &&
+                       kxtest::YieldUntil([&] { return grid->GetSelection() == row && grid->GetEditorControl(); }, 20000);
+            };
+            // The label takes its text from its base style: the font rows show once it has its own.
+            if (!grid->GetProperty("style.text.font_size")->IsVisible()) {
+                ASSERT_TRUE(clickRow("style.text")) << "the Text row's editor did not open";
+                ASSERT_TRUE(Keys({"Up"}));
+                ASSERT_TRUE(kxtest::YieldUntil([&] { return grid->GetProperty("style.text.font_size")->IsVisible(); },
+                                               20000)) << "the font rows did not show after choosing Custom";
+            }
+            ASSERT_TRUE(clickRow("style.text.font_size")) << "the Font Size row's editor did not open";
+        } else {
+            wxTextEntry* box = nullptr;
+            ASSERT_TRUE(kxtest::YieldUntil([&] { return (box = ShownBox(m_main, kxID_FORMAT_FONT_SIZE)) != nullptr; },
+                                           20000)) << "no font size box on the Format toolbar";
+            auto* field = dynamic_cast<wxWindow*>(box);
+            ASSERT_NE(field, nullptr);
+            const wxRect r = field->GetScreenRect();
+            ASSERT_TRUE(Click(wxPoint(r.x + std::min(12, r.width / 3), r.y + r.height / 2)));
+        }
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "40", "40"}));
+        ASSERT_TRUE(Keys({"Return"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return LabelFontSize(label) == 40; }, 20000))
+            << "the label's font size is " << LabelFontSize(label);
+
+        ExpectWholeText(label, "the label in its larger font", 1.0);
+        EXPECT_GT(label->GetRect().height, labelBefore.height) << "the label grew with its font";
+        const wxRect toggle = answer->GetInput()->GetRect();
+        EXPECT_EQ(label->GetRect().x, toggle.GetRight() + answer->GetSpacing()) << "the label stays beside its button";
+        ExpectAnswersApart(answers);
+        EXPECT_EQ(answers[0]->GetRect(), before[0]) << "the answer above stays";
+        EXPECT_GT(answers[2]->GetRect().y, before[2].y) << "the answer below moved down";
+
+        // One step undoes the font and every move it made.
+        Command(16006);
+        EXPECT_EQ(LabelFontSize(label), size);
+        for (size_t i = 0; i < answers.size(); ++i)
+            EXPECT_EQ(answers[i]->GetRect(), before[i]) << "answer " << i + 1 << " after undo";
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST_F(QuestionEditing, AnswersAreLetteredInTheOrderTheyStandAfterOneIsDragged)

@@ -187,7 +187,7 @@ TEST_F(CapturedLesson, ACapturedCalculatorLessonKeepsItsMessagesOffTheButtonsAnd
     ASSERT_EQ(project->GetSlideCount(), static_cast<int>(buttons.size()));
 
     // In the editor: each slide is as long as its content runs, its click area waits at that end,
-    // and no message lies over the button to click.
+    // and no message lies over the button to click or over the instruction.
     std::map<int, int> lengths; // slide index -> its length in the editor
     int index = 0;
     for (CKXSlide* slide : project->GetSlideList()) {
@@ -196,10 +196,17 @@ TEST_F(CapturedLesson, ACapturedCalculatorLessonKeepsItsMessagesOffTheButtonsAnd
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->GetPauseTime(), slide->GetDuration()) << "waits at the slide's end";
         lengths[index++] = slide->GetDuration();
+        const CKXControl* caption = nullptr;
+        for (CKXControl* c : slide->GetControls())
+            if (auto* note = dynamic_cast<CKXNote*>(c); note && note->GetNoteType() == kxNOTE_SHAPE)
+                caption = note;
+        ASSERT_NE(caption, nullptr) << "the slide's instruction";
         for (CKXControl* c : slide->GetControls())
             if (auto* note = dynamic_cast<CKXNote*>(c); note && note->GetNoteType() == kxNOTE_INCORRECT) {
                 EXPECT_FALSE(note->GetRect().Intersects(area->GetRect()))
                     << Describe(note->GetRect()) << " over " << Describe(area->GetRect());
+                EXPECT_FALSE(note->GetRect().Intersects(caption->GetRect()))
+                    << Describe(note->GetRect()) << " over the instruction " << Describe(caption->GetRect());
             }
     }
 

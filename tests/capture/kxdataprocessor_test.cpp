@@ -185,6 +185,12 @@ TEST_F(DataProcessor, CloseQuickClicksMakeOneDoubleClickSlideAndFartherOnesTwo)
     }
 }
 
+std::string Describe(const wxRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
 TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheSlide)
 {
     m_settings.annotMouseSuccess = true;
@@ -225,7 +231,7 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
     EXPECT_EQ(captions[0]->GetHtmlText(), "Click on [OK] button");
     const wxRect whole(0, 0, kCapture.width, kCapture.height);
     // Correct, incorrect (on by default) and hint messages stacked 10 px apart beside the
-    // area, pushed back inside the slide, each shown by its event.
+    // area, pushed back inside the slide and clear of the caption, each shown by its event.
     std::vector<CKXNote*> messages;
     for (int type : {kxNOTE_CORRECT, kxNOTE_INCORRECT, kxNOTE_HINT}) {
         const auto notes = Notes(slide, type);
@@ -234,7 +240,13 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
         EXPECT_TRUE(whole.Contains(notes[0]->GetRect())) << type << " " << notes[0]->GetRect().x;
         EXPECT_EQ(notes[0]->GetStartTime(), -1) << "hidden until its event";
     }
-    EXPECT_EQ(messages[0]->GetRect().GetPosition(), wxPoint(280 + 60 + 11, 190 + 10));
+    for (const CKXNote* message : messages) {
+        EXPECT_FALSE(message->GetRect().Intersects(area->GetRect())) << Describe(message->GetRect());
+        EXPECT_FALSE(message->GetRect().Intersects(captions[0]->GetRect()))
+            << Describe(message->GetRect()) << " over the caption " << Describe(captions[0]->GetRect());
+    }
+    // The button's other side: the caption lies on this one from the click.
+    EXPECT_EQ(messages[0]->GetRect().GetPosition(), wxPoint(280 - 11 - messages[0]->GetRect().width, 190 + 10));
     EXPECT_EQ(messages[1]->GetRect().y, messages[0]->GetRect().GetBottom() + 1 + 10);
     EXPECT_EQ(messages[1]->GetRect().x, messages[0]->GetRect().x);
     EXPECT_EQ(messages[2]->GetHtmlText(), "Click on [OK] button");
@@ -255,7 +267,7 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 
     // In the corner the caption and the messages are pushed back inside the slide, the
-    // messages to the button's left rather than over it, and the other program's markup
+    // messages to the button's left rather than over it or the caption, and the other program's markup
     // reaches the notes as text.
     CKXSlide* second = Slides()[1];
     EXPECT_EQ(second->GetName(), "Click on [&lt;b&gt;Apply&lt;/b&gt;] button");
@@ -267,9 +279,12 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
         EXPECT_EQ(notes[0]->GetHtmlText().find("<b>"), wxString::npos) << type;
         if (type != kxNOTE_SHAPE) {
             EXPECT_FALSE(notes[0]->GetRect().Intersects(button)) << type;
+            EXPECT_FALSE(notes[0]->GetRect().Intersects(Notes(second, kxNOTE_SHAPE)[0]->GetRect()))
+                << type << " " << Describe(notes[0]->GetRect()) << " over the caption "
+                << Describe(Notes(second, kxNOTE_SHAPE)[0]->GetRect());
         }
     }
-    EXPECT_EQ(Notes(second, kxNOTE_CORRECT)[0]->GetRect().GetRight(), button.x - 11 - 1);
+    EXPECT_LE(Notes(second, kxNOTE_CORRECT)[0]->GetRect().GetRight(), button.x - 11 - 1) << "to the button's left";
 }
 
 // The options project's caption stretches a picture of a group over a rectangle: each click's

@@ -3,6 +3,7 @@
 // and text formats on an answer's label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/log.h>
@@ -457,21 +458,28 @@ TEST_F(QuizItems, BoldOnAChoiceLabelIsOneUndoStepWithTheLayoutOnlyForAFixedInden
         QuestionItem(question)->SetSelected(true);
         item->SetSelected(true);
         m_graph->CommitPendingActions();
+        // Off its place beside the toggle, where only a fixed indent's layout takes it back.
+        CKXControl* label = answer->GetLabel();
+        label->MoveBy(7, 0);
+        const wxRect away = label->GetRect();
         const int before = m_doc.submitted;
         SendCommand(18221);
         EXPECT_EQ(m_doc.submitted, before + 1);
-        const CKXTextStyle* text = answer->GetLabel()->GetStyle().GetText();
+        const CKXTextStyle* text = label->GetStyle().GetText();
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->GetFontWeight(), wxFONTWEIGHT_BOLD);
+        const std::vector<int> codes = LastCommandCodes();
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), kxCTRL_CMD_TEXT_STYLE);
+        EXPECT_TRUE(std::all_of(codes.begin() + 1, codes.end(), [](int code) { return code == kxCTRL_CMD_RECT; }));
         if (answer->GetSpacing() >= 0)
-            EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_RECT, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_RECT,
-                                                            kxCTRL_CMD_RECT}));
+            EXPECT_EQ(label->GetRect().x, answer->GetInput()->GetRect().GetRight() + answer->GetSpacing());
         else
-            EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_RECT, kxCTRL_CMD_TEXT_STYLE}));
+            EXPECT_EQ(label->GetRect().GetPosition(), away.GetPosition());
         ASSERT_TRUE(m_doc.history.Undo());
-        EXPECT_NE(answer->GetLabel()->GetStyle().GetText() ? answer->GetLabel()->GetStyle().GetText()->GetFontWeight()
-                                                           : wxFONTWEIGHT_NORMAL,
+        EXPECT_NE(label->GetStyle().GetText() ? label->GetStyle().GetText()->GetFontWeight() : wxFONTWEIGHT_NORMAL,
                   wxFONTWEIGHT_BOLD);
+        EXPECT_EQ(label->GetRect(), away) << "one step undoes the style and the layout";
         item->SetSelected(false);
         m_graph->CommitPendingActions();
     }

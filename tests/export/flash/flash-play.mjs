@@ -22,7 +22,8 @@
 //                                 when the learner closes it
 //   {"ink": "<expression>", "min": n}  waits until at least n pixels of the stage rectangle
 //                                 [x, y, width, height] that the expression over `s` gives are
-//                                 drawn dark on the white slide (their channels sum below 600)
+//                                 drawn dark on the white slide (their channels sum below 600);
+//                                 with "max": m, also at most m
 //   {"page": "<expression>"}      waits until the expression over the page's document `d` is true
 //   {"seen": "<expression>"}      waits until some state the movie reported since the page
 //                                 opened made the expression over `s` true, however briefly
@@ -161,7 +162,7 @@ try {
             if (png.data[at] + png.data[at + 1] + png.data[at + 2] < 600) dark++;
           }
         }
-        return dark >= step.min ? true : { dark, rect: r, s };
+        return dark >= step.min && (step.max === undefined || dark <= step.max) ? true : { dark, rect: r, s };
       }, step.ink);
       if (!ok) break;
     } else if (step.seen) {

@@ -2,7 +2,7 @@
 // tutorial.html, practice.html and test.html, each that the export has, from the first slide
 // to the end. At every wait for the learner the slide's instructions shown in that mode are
 // whole on the screen; a miss shows the failure messages the object shows in that mode, none
-// of them over the spot to click; then the right answer. axe-core checks the page at each
+// of them over the spot to click or over an instruction; then the right answer. axe-core checks the page at each
 // miss. Exits non-zero with the reason on the first failed check; otherwise prints
 // one line of JSON: per mode the waits ({slide, id, time}) and the end state. With --miss-all,
 // practice and test miss every try a click area or a text entry allows, and the lesson has to
@@ -150,6 +150,18 @@ async function takeWait(page, name, s) {
   await page.clock.runFor(600);
   for (const m of messages) assert.ok(Number(await look(page, m.id)) > 0, `${where}: message ${m.id} shows`);
   await wholeCaptions('beside the message');
+  // Both read: no message drawn over an instruction, as the page lays them out.
+  const box = (objId) => page.locator(`.kx-obj[data-id="${objId}"]`).first().boundingBox();
+  for (const m of messages) {
+    const drawn = await box(m.id);
+    for (const c of captions) {
+      const caption = await box(c.id);
+      if (!drawn || !caption) continue;
+      assert.ok(!(drawn.x < caption.x + caption.width && caption.x < drawn.x + drawn.width &&
+        drawn.y < caption.y + caption.height && caption.y < drawn.y + drawn.height),
+      `${where}: message ${m.id} ${JSON.stringify(drawn)} over caption ${c.id} ${JSON.stringify(caption)}`);
+    }
+  }
   assert.deepEqual(await seriousViolations(page, page.clock), [], `${where}: critical or serious for assistive technology`);
   await answer.right();
 }

@@ -281,15 +281,15 @@ TEST_F(VideoGenerator, DrawingFlagsFollowTheCaptionCursorAndZoomChoices)
         int showModes;
         std::uint32_t flags;
     };
-    // Included captions are in the pictures, also beside a subtitle file and in a Flash video
-    // whose page offers that file as a track.
+    // Included captions are in the pictures, also beside a subtitle file, but for a Flash video
+    // whose page shows that file as its track.
     const char* const page = R"({"closed_caption_as_subtitle": true, "embed_in_html": {"embed": true}})";
     for (const Case& c : {Case{0, "{}", 3, 0x7DB8FDFFu},
                           Case{0, "{}", 2, 0x7DB8DDFFu},
                           Case{0, R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8FDFFu},
                           Case{1, R"({"closed_caption_as_subtitle": true})", 3, 0x7DB8FDFFu},
                           Case{0, page, 3, 0x7DB8FDFFu},
-                          Case{1, page, 3, 0x7DB8FDFFu},
+                          Case{1, page, 3, 0x7DB8DDFFu},
                           Case{1, R"({"embed_in_html": {"embed": true}})", 3, 0x7DB8FDFFu},
                           Case{0, R"({"show_closed_caption": false})", 3, 0x7DB8DDFFu},
                           Case{0, R"({"show_cursor_path": false, "show_zoom_area": false})", 1, 0x7DB83DFFu}}) {
@@ -819,11 +819,10 @@ TEST_F(VideoGenerator, EveryContainerChangesSlidesOnTheFramesOfTheClock)
     }
 }
 
-// "Embedded in HTML" with the captions as a subtitle file: the video itself carries them in its
-// pictures, as every video does, and its page offers the track without laying it over them.
-// Served, the page plays the video; opened from disk, it says why it cannot and shows the link
-// to the video file with its icon.
-TEST_F(VideoGenerator, TheFlashVideoCarriesItsCaptionsAndItsPageSaysWhereItCannotPlay)
+// "Embedded in HTML" with the captions as a subtitle file: the page shows them from its track,
+// once, over pictures that do not carry them. Served, the page plays the video; opened from
+// disk, it says why it cannot and shows the link to the video file with its icon.
+TEST_F(VideoGenerator, TheFlashVideoPageShowsEachCaptionOnceAndSaysWhereItCannotPlay)
 {
     kxtest::FakeHTMLClient html;
     html.textWidth = 60;
@@ -840,8 +839,7 @@ TEST_F(VideoGenerator, TheFlashVideoCarriesItsCaptionsAndItsPageSaysWhereItCanno
                         "embed_in_html": {"embed": true, "from_project": true, "slide_index": 0})"),
               0)
         << generator.GetErrorMessage();
-    EXPECT_GT(PixelsUnlike(folder / "demo.flv", 1.0, 0, 0, 255), 200) << "the caption in the picture";
-    EXPECT_LT(PixelsUnlike(folder / "demo.flv", 2.7, 0, 0, 255), 20) << "and gone after its time";
+    EXPECT_LT(PixelsUnlike(folder / "demo.flv", 1.0, 0, 0, 255), 20) << "the caption not in the picture";
     const std::string page = kxtest::ReadBytes(folder / "index.html");
     EXPECT_NE(page.find("<html lang=\"en-US\">"), std::string::npos) << page;
     EXPECT_NE(page.find("srclang=\"en-US\""), std::string::npos) << page;
@@ -850,7 +848,7 @@ TEST_F(VideoGenerator, TheFlashVideoCarriesItsCaptionsAndItsPageSaysWhereItCanno
 
     const std::string script = PELLORA_FLV_PAGE_SCRIPT;
     EXPECT_TRUE(kxtest::RunTool({PELLORA_NODE, script, folder.string()}, std::chrono::seconds(240)))
-        << "the page did not play the video with its track offered (see the state printed above)";
+        << "the page did not play the video with its caption shown once (see the state printed above)";
     EXPECT_TRUE(kxtest::RunTool({PELLORA_NODE, script, folder.string(), "--from-disk"}, std::chrono::seconds(120)))
         << "opened from disk, the page did not say why (see the state printed above)";
 }

@@ -1,8 +1,8 @@
 // Plays an exported Flash video page in headless Chromium:
 //   node flvpage.mjs <folder>            served over HTTP from its folder: passes (exit 0) when the
-//                                        video runs past one second of its own clock and its
-//                                        caption track is offered but not shown over the picture,
-//                                        which carries the captions itself
+//                                        video runs past one second of its own clock, its caption
+//                                        track shows the caption of that moment, and the picture
+//                                        itself carries no caption (green ink) to stand twice
 //   node flvpage.mjs <folder> --from-disk  opened from disk: passes when the page shows, in place
 //                                        of the video, the sentence why it cannot play there and
 //                                        the link to the video file, its icon drawn
@@ -89,11 +89,26 @@ try {
         poster: video.getAttribute('poster'), width: video.width, height: video.height,
         tracks: video.textTracks.length, trackKind: track ? track.kind : null, trackMode: track ? track.mode : null,
         trackLanguage: track ? track.language : null,
+        cues: track && track.activeCues ? Array.from(track.activeCues, (cue) => cue.text) : [],
+        pictureCaptionPixels: (() => {
+          // The decoded picture alone, without the track's text laid over it.
+          const canvas = document.createElement('canvas');
+          canvas.width = video.videoWidth;
+          canvas.height = video.videoHeight;
+          if (!canvas.width || !canvas.height) return -1;
+          const context = canvas.getContext('2d');
+          context.drawImage(video, 0, 0);
+          const d = context.getImageData(0, 0, canvas.width, canvas.height).data;
+          let green = 0;
+          for (let at = 0; at < d.length; at += 4) green += d[at + 1] > 160 && d[at] < 100 && d[at + 2] < 100;
+          return green;
+        })(),
       };
     });
     state.problems = problems;
     passed = state.time > 1 && !state.error && state.tracks === 1 && state.trackKind === 'captions' &&
-      state.trackMode !== 'showing';
+      state.trackMode === 'showing' && state.cues.length === 1 && /bravo/.test(state.cues[0]) &&
+      state.pictureCaptionPixels >= 0 && state.pictureCaptionPixels < 20;
   }
 } finally {
   await browser.close();
