@@ -293,10 +293,10 @@ void CKXClosedCaptionPanel::BuildLayout()
     column(spin(100), _("Volume"), 60, wxALIGN_LEFT);
     tableRow->Add(m_table, 1, wxEXPAND | wxALL, 5);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(IconButton(this, kIdUp, "up", _("Move up")), 0, wxALL, 2);
-    buttons->Add(IconButton(this, kIdAdd, "edit_add", _("Add new caption")), 0, wxALL, 2);
-    buttons->Add(IconButton(this, kIdRemove, "edit_remove", _("Remove selected captions")), 0, wxALL, 2);
-    buttons->Add(IconButton(this, kIdDown, "down", _("Move down")), 0, wxALL, 2);
+    buttons->Add(IconButton(this, kIdUp, "up", _("Move up")), 0, wxALL, 5);
+    buttons->Add(IconButton(this, kIdAdd, "edit_add", _("Add new caption")), 0, wxALL, 5);
+    buttons->Add(IconButton(this, kIdRemove, "edit_remove", _("Remove selected captions")), 0, wxALL, 5);
+    buttons->Add(IconButton(this, kIdDown, "down", _("Move down")), 0, wxALL, 5);
     tableRow->Add(buttons, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     main->Add(tableRow, 1, wxEXPAND);
 
@@ -318,11 +318,11 @@ void CKXClosedCaptionPanel::BuildLayout()
                               wxDefaultValidator, "generateaudio");
     for (wxWindow* control : {static_cast<wxWindow*>(m_play), static_cast<wxWindow*>(m_stopPlaying),
                               static_cast<wxWindow*>(m_outputVolume)})
-        audioBox->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        audioBox->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     audioBox->Add(m_seek, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    audioBox->Add(m_position, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    audioBox->Add(m_slash, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    audioBox->Add(m_duration, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    audioBox->Add(m_position, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    audioBox->Add(m_slash, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    audioBox->Add(m_duration, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     audioBox->AddStretchSpacer();
     audioBox->Add(m_generate, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     main->Add(audioBox, 0, wxEXPAND | wxALL, 5);

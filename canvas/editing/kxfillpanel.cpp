@@ -143,7 +143,8 @@ void CKXStylePage::ChangeBaseStyle()
     if (!hooks.chooseBaseStyle(this, m_document, m_baseStyle, source, kxSTYLE_FILTER_SHAPE, chosen))
         return;
     SetBaseStyle(chosen);
-    wxCommandEvent event(m_baseStyleEvent, GetId());
+    // The dialog tells the pages' events apart by type, so the id carries nothing.
+    wxCommandEvent event(m_baseStyleEvent, 0);
     event.SetEventObject(this);
     event.SetClientData(chosen);
     GetEventHandler()->AddPendingEvent(event);
@@ -533,7 +534,10 @@ void CKXFillPanel::OnImageFromLibrary(wxCommandEvent&)
 {
     const KXStylePageHooks& hooks = kxGetStylePageHooks();
     CKXResourceItemInfo* chosen = nullptr;
-    if (hooks.chooseImage && hooks.chooseImage(this, GetDocument(), m_image, 0, chosen))
+    // A fill picture is looked for among the project's own unless the current one came from
+    // the library; this holds without a document too, unlike the image page.
+    const int source = m_image && m_image->GetId() >= 1 && m_image->GetId() <= 9999 ? 1 : 2;
+    if (hooks.chooseImage && hooks.chooseImage(this, GetDocument(), m_image, source, chosen))
         m_image = chosen;
 }
 

@@ -467,8 +467,8 @@ CKXResourceItemInfo* CKXMediaPanel::CreateResourceItemInfo()
 void CKXMediaPanel::RefreshSourceInfo()
 {
     CKXProject* project = m_document ? m_document->GetProject() : nullptr;
-    // To the millisecond: a spoken word lasts less than a second.
-    const auto showDuration = [this](double ms) { m_duration->SetLabel(kxFormatDuration(int(ms), true, true)); };
+    // Whole seconds, as the position text beside the slider counts them.
+    const auto showDuration = [this](double ms) { m_duration->SetLabel(kxFormatDuration(int(ms), true, false)); };
     switch (m_sourceKind) {
     case kSourceItem: {
         m_name->Disable();

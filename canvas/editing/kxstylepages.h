@@ -369,7 +369,7 @@ private:
     void UpdateColourTool(int id);
     void SetAlignmentTools();
     void ApplyFace(const wxString& shown);
-    // The size text as 1-1000 pixels; false for anything else.
+    // The size text as a whole decimal number of pixels, sign allowed; false for anything else.
     static bool ReadSize(const wxString& text, int& size);
     void OnUpdateFormatSection(wxUpdateUIEvent& event);
     void OnFontChosen(wxCommandEvent& event);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
@@ -365,8 +366,16 @@ void CKXTextPanel::OnFontFocusLost(wxFocusEvent& event)
 
 bool CKXTextPanel::ReadSize(const wxString& text, int& size)
 {
+    // Any whole decimal number, signed or not, is the author's to choose; only a leading blank
+    // (which the number reader would skip) or trailing text such as a unit makes it unreadable.
+    if (text.empty())
+        return false;
+    const wxUniChar first = text[0];
+    if (!((first >= '0' && first <= '9') || first == '+' || first == '-'))
+        return false;
     long pixels = 0;
-    if (!kxParseFontSizeBox(text, pixels))
+    if (!text.ToLong(&pixels, 10) || pixels < std::numeric_limits<int>::min() ||
+        pixels > std::numeric_limits<int>::max())
         return false;
     size = static_cast<int>(pixels);
     return true;

@@ -217,6 +217,49 @@ TEST_F(CaptionEditor, TheLoadedPageIsEditableWithTheStoredSpellingAndTheFirstCap
     settings->SetBool("spellcheck.enable", true);
 }
 
+// The icon buttons beside the table and in the Speech Audio box keep the panel's 5-pixel
+// borders, so neighbours stand 10 pixels apart.
+TEST_F(CaptionEditor, IconButtonsKeepFivePixelBorders)
+{
+    m_captions->AddNode("Alpha", 0, 1000, -1);
+    RunEditor([&](CKXClosedCaptionDialog& dialog) {
+        CKXClosedCaptionPanel& panel = *dialog.GetPanel();
+        panel.Layout();
+        const auto byTip = [&](const wxString& tip) -> wxWindow* {
+            std::function<wxWindow*(wxWindow*)> find = [&](wxWindow* parent) -> wxWindow* {
+                for (wxWindow* child : parent->GetChildren()) {
+                    if (child->GetToolTipText() == tip)
+                        return child;
+                    if (wxWindow* deeper = find(child))
+                        return deeper;
+                }
+                return nullptr;
+            };
+            return find(&panel);
+        };
+        const struct
+        {
+            const char* first;
+            const char* second;
+            bool vertical;
+        } pairs[] = {{"Move up", "Add new caption", true},
+                     {"Add new caption", "Remove selected captions", true},
+                     {"Remove selected captions", "Move down", true},
+                     {"Play", "Stop playing", false},
+                     {"Stop playing", "Change output volume", false}};
+        for (const auto& pair : pairs) {
+            wxWindow* a = byTip(pair.first);
+            wxWindow* b = byTip(pair.second);
+            ASSERT_NE(a, nullptr) << pair.first;
+            ASSERT_NE(b, nullptr) << pair.second;
+            const wxRect ra = a->GetScreenRect();
+            const wxRect rb = b->GetScreenRect();
+            EXPECT_EQ(pair.vertical ? rb.y - ra.GetBottom() - 1 : rb.x - ra.GetRight() - 1, 10)
+                << pair.first << " / " << pair.second;
+        }
+    });
+}
+
 TEST_F(CaptionEditor, OverlappingTimesKeepTheDialogOpenWithTheRowNamed)
 {
     m_captions->AddNode("Alpha", 0, 1000, -1);

@@ -148,12 +148,19 @@ TEST_F(FormatPages, TextSizeFieldStoresWholePixelsOnly)
     ASSERT_TRUE(kxtest::YieldUntil([&] { return page->m_size->GetValue() == "12px"; }));
     EXPECT_EQ(page->GetEditedStyle().GetFontSize(), 14) << "the field keeps the text and nothing is stored";
 
-    // What Enter stores of other texts: a sign, zero or more than 1000 pixels store nothing.
+    // A sign is part of the number the author typed, and no range is imposed.
+    ASSERT_TRUE(TypeInto(page->m_size, "+12", "Return"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return page->GetEditedStyle().GetFontSize() == 12; }))
+        << page->GetEditedStyle().GetFontSize();
+    EXPECT_EQ(page->m_size->GetValue(), "12");
+
+    // What Enter stores of other texts: whole decimal numbers only, whatever their size.
     const struct
     {
         const char* text;
         int stored;
-    } cases[] = {{"1000", 1000}, {"1001", 1000}, {"+12", 1000}, {"-3", 1000}, {"0", 1000}, {"", 1000}, {"7", 7}};
+    } cases[] = {{"1000", 1000}, {"1001", 1001}, {"-3", -3},   {"0", 0},   {"", 0},
+                 {" 9", 0},      {"7.5", 0},     {"99999999999", 0}, {"+", 0}, {"7", 7}};
     for (const auto& c : cases) {
         page->m_size->SetValue(c.text);
         wxCommandEvent enter(wxEVT_TEXT_ENTER, page->m_size->GetId());

@@ -196,10 +196,11 @@ TEST_F(MediaPage, AnImportedFileBecomesANewRecordAndARefusedOneKeepsTheSource)
         int type;
         fs::path refused;
         const char* refusal;
+        const char* duration;
     };
     const Case cases[] = {
-        {false, tone, kxRESOURCE_AUDIO, clip, "File does not contain audio data"},
-        {true, clip, kxRESOURCE_VIDEO, tone, "File does not contain video data"},
+        {false, tone, kxRESOURCE_AUDIO, clip, "File does not contain audio data", "00:00:03"},
+        {true, clip, kxRESOURCE_VIDEO, tone, "File does not contain video data", "00:00:01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.video ? "video page" : "audio page");
@@ -207,6 +208,7 @@ TEST_F(MediaPage, AnImportedFileBecomesANewRecordAndARefusedOneKeepsTheSource)
         ASSERT_TRUE(page.ImportFile(wxString::FromUTF8(c.accepted.string())));
         EXPECT_EQ(page.m_name->GetValue(), wxString::FromUTF8(c.accepted.stem().string()));
         EXPECT_TRUE(page.m_name->IsEnabled());
+        EXPECT_EQ(page.m_duration->GetLabel(), c.duration);
         page.m_name->ChangeValue("Renamed");
 
         m_ui->messages.clear();
@@ -270,10 +272,10 @@ TEST_F(MediaPage, GenerateMakesVorbisSpeechNamedAfterTheProjectCounter)
     EXPECT_EQ(item->GetName(), "Text2Speech_0001");
     EXPECT_GT(item->GetDuration(), 200);
     EXPECT_EQ(item->GetHint()["tts_data"]["text"].AsString(), "Hello");
-    // The page shows how long the speech lasts, though it is shorter than a second.
+    // The duration reads in whole seconds on the clock, like the position beside the slider.
     const int ms = static_cast<int>(item->GetDuration());
     ASSERT_LT(ms, 60000);
-    EXPECT_EQ(page.m_duration->GetLabel(), wxString::Format("00:00:%02d.%03d", ms / 1000, ms % 1000));
+    EXPECT_EQ(page.m_duration->GetLabel(), wxString::Format("00:00:%02d", ms / 1000));
 
     // The next speech counts on; dropping the source deletes its file.
     ASSERT_TRUE(Click(page.m_generate));

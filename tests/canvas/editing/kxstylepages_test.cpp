@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/bmpbuttn.h>
@@ -335,6 +336,25 @@ TEST_F(StylePages, BaseStyleChosenOnOnePageReachesTheOthers)
     dialog.GetLinePanel()->GetPreviewArea()->Refresh();
     kxtest::YieldFor(200);
     EXPECT_EQ(dialog.GetLinePanel()->GetPreviewRenders(), renders) << "a repaint without a change copies the cache";
+
+    // The text page's own button: its event reaches the page with id 0 and the chosen style.
+    CKXTextPanel* text = dialog.GetTextPanel();
+    std::vector<std::pair<int, void*>> posted;
+    const auto seen = [&](wxCommandEvent& event) {
+        posted.emplace_back(event.GetId(), event.GetClientData());
+        event.Skip();
+    };
+    text->Bind(KXEVT_TEXT_BASESTYLE_CHANGED, seen);
+    text->LoadStyle(nullptr, nullptr);
+    dialog.SelectPage("Text");
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return text->GetBaseStyleSection()->IsShownOnScreen(); }));
+    wxWindow* textChange = wxWindow::FindWindowByLabel("Change Base Style...", text);
+    ASSERT_NE(textChange, nullptr);
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return textChange->IsEnabled(); }));
+    ASSERT_TRUE(Click(textChange));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return !posted.empty(); }));
+    EXPECT_EQ(posted, (std::vector<std::pair<int, void*>>{{0, chosen}}));
+    text->Unbind(KXEVT_TEXT_BASESTYLE_CHANGED, seen);
 }
 
 TEST_F(StylePages, PreviewSitsLeftAtTheDisplayEdgeAndRepaintsOnlyOnChange)
@@ -392,6 +412,43 @@ TEST_F(StylePages, PreviewSettingBelongsToDialogsWithStylePages)
     EXPECT_FALSE(settings->GetBool("ui.style_image.show_preview", true));
     EXPECT_TRUE(settings->GetBool("ui.style.show_preview", false));
     EXPECT_FALSE(image.SelectPage("fill")) << "labels compare exactly";
+}
+
+// The fill page's "From Library..." looks among the project's pictures unless its picture is a
+// library one, with or without a document.
+TEST_F(StylePages, FillLibraryChooserStartsOnTheRightSource)
+{
+    CKXFillPanel* fill = Show({"Fill"}).GetFillPanel();
+    CKXResourceItemInfo library(kxRESOURCE_IMAGE, 0);
+    library.SetId(500);
+    CKXResourceItemInfo own(kxRESOURCE_IMAGE, 0);
+    own.SetId(10001);
+    const struct
+    {
+        bool document;
+        CKXResourceItemInfo* image;
+        int source;
+    } cases[] = {{false, nullptr, 2}, {true, nullptr, 2}, {true, &library, 1}, {false, &library, 1},
+                 {false, &own, 2},    {true, &own, 2}};
+    int asked = -1;
+    kxGetStylePageHooks().chooseImage = [&](wxWindow*, KXCommandDocument*, CKXResourceItemInfo*, int source,
+                                            CKXResourceItemInfo*&) {
+        asked = source;
+        return false;
+    };
+    for (const auto& c : cases) {
+        fill->SetDocument(c.document ? &m_doc : nullptr);
+        CKXFillImageStyle image;
+        image.SetImage(c.image);
+        fill->SetFillStyle(&image);
+        asked = -1;
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return fill->m_fromLibrary->IsEnabled(); }));
+        ASSERT_TRUE(Click(fill->m_fromLibrary));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return asked != -1; }));
+        EXPECT_EQ(asked, c.source) << c.document << " " << (c.image ? c.image->GetId() : 0);
+        EXPECT_EQ(fill->GetImage(), c.image) << "Cancel changes nothing";
+    }
+    kxGetStylePageHooks() = KXStylePageHooks();
 }
 
 TEST_F(StylePages, PictureFromFileIsStoredWithOneStepOrReported)
