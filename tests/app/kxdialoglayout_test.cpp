@@ -128,6 +128,7 @@ const DialogCase kDialogs[] = {
     {"s", "Slides By Capture", "", "Select Capture Profile"},
     {"s", "Slides From Images", "", "Insert Images As Slides"},
     {"s", "Slide Background", "Change Slide Background", "Change Slide Background"},
+    {"s", "Insert Objects to Slides...", "", "Insert Multiple Slide Objects"},
     {"x", "Images", "", "Export To Images"},
     {"x", "HTML SlideShow", "", "Export To HTML SlideShow"},
     {"x", "PDF Document", "", "Export To Adobe PDF"},
@@ -207,6 +208,39 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
             all += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << all;
     }
+}
+
+// Slide > Insert Objects to Slides...: the "Insert Object" frame holds the kind and the button
+// that sets that kind up, and the slides' part keeps the width it asks for.
+TEST_F(DialogLayout, InsertObjectsToSlidesFramesTheKindWithItsSettings)
+{
+    CKestrixDoc* doc = Open(MakeProject("insert.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    const auto dialog = [] { return ShownDialog("Insert Multiple Slide Objects"); };
+    wxRect frame, kind, settings, slides;
+    kxtest::UiScript script;
+    script.Then([settled = kxtest::UiScript::Settled(dialog, 5), dialog] { return settled() && dialog()->IsActive(); },
+                [&](kxtest::UiScript& s) {
+                    wxWindow* type = kxtest::Named<wxChoice>(dialog(), "objecttype");
+                    wxWindow* button = kxtest::Named<wxButton>(dialog(), "objectsettings");
+                    wxWindow* all = kxtest::Named<wxRadioButton>(dialog(), "allslides");
+                    ASSERT_TRUE(type && button && all);
+                    // The frame the user sees around the kind is its static box.
+                    for (wxWindow* child : dialog()->GetChildren())
+                        if (auto* box = dynamic_cast<wxStaticBox*>(child); box && box->GetLabel() == "Insert Object")
+                            frame = box->GetScreenRect();
+                    kind = type->GetScreenRect();
+                    settings = button->GetScreenRect();
+                    // The radio button's panel: its parent box's window.
+                    slides = all->GetParent()->GetParent()->GetScreenRect();
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Insert Objects to Slides...", script, [&] { return !dialog(); }));
+    ASSERT_FALSE(frame.IsEmpty()) << "no \"Insert Object\" frame";
+    EXPECT_TRUE(frame.Contains(kind)) << Describe(kind) << " outside " << Describe(frame);
+    EXPECT_TRUE(frame.Contains(settings)) << "Settings... at " << Describe(settings) << " outside " << Describe(frame);
+    EXPECT_GE(slides.width, 400) << Describe(slides);
 }
 
 } // namespace
