@@ -81,16 +81,18 @@ std::optional<wxRect> LoggedBounds(const std::filesystem::path& log, const std::
     return std::nullopt;
 }
 
-// A program asking a question in a modal dialog over its window: the dialog's button is framed
-// and Ctrl + Left Click takes it, the click never reaching the button.
-TEST(KXScreenShotObject, CtrlClickOverAButtonOfAnotherProgramsDialogTakesTheButton)
+// A busy program asking a question in a modal dialog over its window: the dialog's button, not
+// the window behind, is framed and Ctrl + Left Click takes it, the click never reaching it.
+TEST(KXScreenShotObject, CtrlClickOverAButtonOfABusyProgramsDialogTakesTheButton)
 {
     ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
     kxtest::ScopedEnv bridge("NO_AT_BRIDGE", std::nullopt);
     kxtest::ScopedEnv a11y("GTK_A11Y", std::nullopt);
     const kxtest::TempDir dir;
     const std::filesystem::path log = dir.Path() / "dialog.log";
-    kxtest::ChildProcess app({KXTEST_WINDOW_PATH, "Asker", "100", "100", "500", "400", "dialog", log.string()});
+    // Answering late, as a program on a busy machine does: each question of the accessibility
+    // bus waits up to 100 ms, so the object under the pointer takes more than one poll to find.
+    kxtest::ChildProcess app({KXTEST_WINDOW_PATH, "Asker", "100", "100", "500", "400", "dialog", log.string(), "100"});
     ASSERT_TRUE(app.Started());
     ASSERT_TRUE(kxAtspiAvailable());
     std::optional<wxRect> ok;

@@ -16,7 +16,8 @@
 // log file makes the program answer late, as on a busy machine: whenever it is idle its main
 // loop sleeps that many milliseconds, so whatever comes in waits up to that long. Or "dialog"
 // <log file> for the window with a modal dialog over it, as programs ask a question, whose
-// "Cancel" and "OK" buttons are logged as "at <name> x y w h" once it shows.
+// "Cancel" and "OK" buttons are logged as "at <name> x y w h" once it shows; a number after
+// the log file makes it answer late as above.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -267,7 +268,22 @@ int RunReplayTarget(GtkWidget* window, const char* logPath)
     return 0;
 }
 
-int RunDialogTarget(GtkWidget* window, const char* logPath)
+// Whenever the main loop is idle it sleeps ms milliseconds: whatever comes in waits up to that.
+void AnswerLate(int ms)
+{
+    if (ms <= 0)
+        return;
+    // Below every other source: what the program has to do still gets done, only late.
+    g_timeout_add_full(
+        G_PRIORITY_LOW, 1,
+        +[](gpointer late) -> gboolean {
+            g_usleep(static_cast<gulong>(GPOINTER_TO_INT(late)) * 1000);
+            return G_SOURCE_CONTINUE;
+        },
+        GINT_TO_POINTER(ms), nullptr);
+}
+
+int RunDialogTarget(GtkWidget* window, const char* logPath, int lateMs)
 {
     g_log = std::fopen(logPath, "w");
     if (!g_log)
@@ -284,6 +300,7 @@ int RunDialogTarget(GtkWidget* window, const char* logPath)
     gtk_widget_add_events(dialog, GDK_STRUCTURE_MASK);
     g_signal_connect_after(dialog, "map-event", G_CALLBACK(OnWindowMapped), nullptr);
     gtk_widget_show_all(dialog);
+    AnswerLate(lateMs);
     gtk_main();
     std::fclose(g_log);
     return 0;
@@ -314,7 +331,7 @@ int main(int argc, char** argv)
     if (argc > 7 && std::string_view(argv[6]) == "app")
         return RunAppTarget(window, argv[7], arg(8, 0));
     if (argc > 7 && std::string_view(argv[6]) == "dialog")
-        return RunDialogTarget(window, argv[7]);
+        return RunDialogTarget(window, argv[7], arg(8, 0));
     if (argc > 6 && std::string_view(argv[6]) == "form") {
         GtkWidget* fixed = gtk_fixed_new();
         GtkWidget* bar = gtk_info_bar_new();
