@@ -158,6 +158,21 @@ void OnTextChanged(GtkTextBuffer* buffer, gpointer)
     g_free(text);
 }
 
+// Whenever the main loop is idle it sleeps ms milliseconds: whatever comes in waits up to that.
+void AnswerLate(int ms)
+{
+    if (ms <= 0)
+        return;
+    // Below every other source: what the program has to do still gets done, only late.
+    g_timeout_add_full(
+        G_PRIORITY_LOW, 1,
+        +[](gpointer late) -> gboolean {
+            g_usleep(static_cast<gulong>(GPOINTER_TO_INT(late)) * 1000);
+            return G_SOURCE_CONTINUE;
+        },
+        GINT_TO_POINTER(ms), nullptr);
+}
+
 int RunAppTarget(GtkWidget* window, const char* logPath, int lateMs)
 {
     g_log = std::fopen(logPath, "w");
@@ -223,15 +238,7 @@ int RunAppTarget(GtkWidget* window, const char* logPath, int lateMs)
     g_signal_connect_after(window, "map-event", G_CALLBACK(OnWindowMapped), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
-    if (lateMs > 0)
-        // Below every other source: what the program has to do still gets done, only late.
-        g_timeout_add_full(
-            G_PRIORITY_LOW, 1,
-            +[](gpointer ms) -> gboolean {
-                g_usleep(static_cast<gulong>(GPOINTER_TO_INT(ms)) * 1000);
-                return G_SOURCE_CONTINUE;
-            },
-            GINT_TO_POINTER(lateMs), nullptr);
+    AnswerLate(lateMs);
     LogLine("ready");
     gtk_main();
     std::fclose(g_log);
@@ -266,21 +273,6 @@ int RunReplayTarget(GtkWidget* window, const char* logPath)
     gtk_main();
     std::fclose(g_log);
     return 0;
-}
-
-// Whenever the main loop is idle it sleeps ms milliseconds: whatever comes in waits up to that.
-void AnswerLate(int ms)
-{
-    if (ms <= 0)
-        return;
-    // Below every other source: what the program has to do still gets done, only late.
-    g_timeout_add_full(
-        G_PRIORITY_LOW, 1,
-        +[](gpointer late) -> gboolean {
-            g_usleep(static_cast<gulong>(GPOINTER_TO_INT(late)) * 1000);
-            return G_SOURCE_CONTINUE;
-        },
-        GINT_TO_POINTER(ms), nullptr);
 }
 
 int RunDialogTarget(GtkWidget* window, const char* logPath, int lateMs)
