@@ -729,10 +729,14 @@ void CKXMainFrame::UpdateTitle()
 {
     // The active project's name and file, marked while it holds unsaved changes. Idle time
     // catches every way a project changes, is saved or another tab comes to the front.
+    // An image editor's tab in front names its picture the same way.
     wxString title = m_productTitle;
-    auto* child = dynamic_cast<CKXChildFrame*>(GetActiveChild());
-    if (CKestrixDoc* doc = child ? child->GetProjectDocument() : nullptr)
-        title = (doc->IsModified() ? "*" : "") + doc->GetTitle() + " - " + m_productTitle;
+    wxAuiMDIChildFrame* active = GetActiveChild();
+    auto* child = dynamic_cast<CKXChildFrame*>(active);
+    auto* editor = wxDynamicCast(active, CKXDrawingFrame);
+    wxDocument* shown = child ? child->GetProjectDocument() : editor ? editor->GetDocument() : nullptr;
+    if (shown)
+        title = (shown->IsModified() ? "*" : "") + shown->GetTitle() + " - " + m_productTitle;
     if (GetTitle() != title)
         SetTitle(title);
     // Each project's tab is marked as the title is, the ones behind too.

@@ -74,6 +74,21 @@ wxString WelcomeRecentLabel(const wxString& path)
     return name.length() > 30 ? name.Left(27) + "..." : name;
 }
 
+// Each "Recent Projects" submenu is greyed while the list is empty: opened, an empty submenu
+// is a blank box with nothing to pick.
+void EnableRecentMenus(const wxFileHistory& history)
+{
+    for (wxObject* held : history.GetMenus()) {
+        auto* menu = wxDynamicCast(held, wxMenu);
+        wxMenu* parent = menu ? menu->GetParent() : nullptr;
+        if (!parent)
+            continue;
+        for (wxMenuItem* item : parent->GetMenuItems())
+            if (item->GetSubMenu() == menu)
+                item->Enable(history.GetCount() > 0);
+    }
+}
+
 } // namespace
 
 std::span<const char* const> CKXMainFrame::WelcomeIconNames()
@@ -286,6 +301,7 @@ void CKXMainFrame::OnWelcomeEraseBackground(wxEraseEvent& event)
 
 void CKXMainFrame::UpdateWelcomeRecentItems()
 {
+    EnableRecentMenus(m_recentFiles);
     if (!m_welcomeItems)
         return;
     for (size_t i = 0; i < size_t(kWelcomeRecentShown); ++i) {
@@ -333,6 +349,7 @@ void CKXMainFrame::AttachRecentMenu(wxMenu* menu)
         return;
     m_recentFiles.UseMenu(menu);
     m_recentFiles.AddFilesToMenu(menu);
+    EnableRecentMenus(m_recentFiles);
 }
 
 void CKXMainFrame::DetachRecentMenu(wxMenu* menu)

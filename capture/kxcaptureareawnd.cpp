@@ -13,6 +13,8 @@
 
 #include <gtk/gtk.h>
 
+#include "capture/kxwindowstacking.h"
+
 wxDEFINE_EVENT(kxEVT_AREA_MOVE, KXCaptureAreaEvent);
 wxDEFINE_EVENT(kxEVT_AREA_CHANGING, KXCaptureAreaEvent);
 wxDEFINE_EVENT(kxEVT_AREA_CHANGED, KXCaptureAreaEvent);
@@ -220,6 +222,21 @@ void KXCaptureAreaWnd::ChangeStyle(int bits, bool on)
         return;
     m_style = style;
     Render(false);
+}
+
+void KXCaptureAreaWnd::KeepBelow(wxWindow* window)
+{
+    m_keepBelow = window;
+    if (IsShown())
+        Raise();
+}
+
+void KXCaptureAreaWnd::Raise()
+{
+    KXLayeredFrame::Raise();
+    if (!m_keepBelow || !m_keepBelow->IsShown())
+        return;
+    kxStackJustBelow(gtk_widget_get_window(GetHandle()), gtk_widget_get_window(m_keepBelow->GetHandle()));
 }
 
 void KXCaptureAreaWnd::Render(bool moveOnly)

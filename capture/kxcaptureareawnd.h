@@ -111,6 +111,11 @@ public:
     wxRect GetOuterRect() const;
     int HitTest(const wxPoint& windowPoint) const;
     using KXLayeredFrame::HitTest;
+    // Keeps the area just under window however often it is raised (null: on top of all): the
+    // window that sizes the area may sit over the middle of it.
+    void KeepBelow(wxWindow* window);
+    // To the top of the stack, or just under the window it keeps below.
+    void Raise() override;
 
 private:
     void Render(bool moveOnly);
@@ -129,6 +134,7 @@ private:
     wxRect m_dragRect;
     wxRect m_bounds;
     CKXGraphicsBitmap m_back;
+    wxWindow* m_keepBelow = nullptr;
 };
 
 class KXCaptureAreaNormal : public KXCaptureArea

@@ -158,6 +158,7 @@ bool KXScreenShot::StartPicking(bool object)
     m_window = 0;
     m_name.clear();
     m_object = KXAtspiNode();
+    ForgetLookup();
     if (!InstallHooks())
         return false;
     m_shotPending = false;
@@ -354,16 +355,32 @@ void KXScreenShot::TrackObject(const wxPoint& cursor, bool& moved, bool& first)
     KXX11Desktop desktop;
     if (!desktop.IsOk())
         return;
-    const KXAtspiBudget budget(kObjectLookupBudget);
-    KXAtspiNode object = ScreenshotObjectAt(desktop, cursor.x, cursor.y);
+    std::uint32_t pid = 0;
+    const KXWindowHandle window = desktop.WindowAt(cursor.x, cursor.y, &pid);
+    if (window && pid == static_cast<std::uint32_t>(::getpid()))
+        return;
+    std::optional<KXAtspiRect> shown;
+    if (KXX11Rect placed; window && desktop.WindowRect(window, placed))
+        shown = KXAtspiRect{placed.x, placed.y, placed.width, placed.height};
+    KXAtspiNode object;
+    {
+        const KXAtspiBudget budget(kObjectLookupBudget);
+        object = LookUpObject(window, pid, shown, cursor);
+    }
     if (!object)
         return;
-    const KXWindowHandle window = desktop.WindowAt(cursor.x, cursor.y);
-    if (window && desktop.ProcessId(window) == static_cast<std::uint32_t>(::getpid()))
-        return;
+    // Where the object reached lies is asked in time of its own: a lookup that took all of its
+    // time would otherwise never be shown.
+    const KXAtspiBudget budget(kObjectLookupBudget);
     const auto rect = object.Extents();
-    if (!rect || rect->width <= 0 || rect->height <= 0)
+    // Not asked in time: the next poll asks again.
+    if (!rect && KXAtspiBudget::Expired())
         return;
+    if (!rect || rect->width <= 0 || rect->height <= 0 || !rect->Contains(cursor.x, cursor.y)) {
+        // Gone meanwhile: the next poll starts again.
+        ForgetLookup();
+        return;
+    }
     if (m_marker) {
         m_marker->SetAreaRect(wxRect(rect->x, rect->y, rect->width, rect->height));
         moved = true;
@@ -371,6 +388,55 @@ void KXScreenShot::TrackObject(const wxPoint& cursor, bool& moved, bool& first)
     }
     m_window = window;
     m_object = std::move(object);
+}
+
+KXAtspiNode KXScreenShot::LookUpObject(KXWindowHandle window, std::uint32_t pid,
+                                       const std::optional<KXAtspiRect>& shown, const wxPoint& cursor)
+{
+    if (!kxAtspiAvailable() || !pid) {
+        ForgetLookup();
+        return {};
+    }
+    // A program that answers late (a busy machine, a busy program) takes more than one poll to
+    // tell the object under the pointer: each poll goes on from where the last one stopped,
+    // framing what it reached, rather than start again and never get there.
+    if (window != m_lookup.window || pid != m_lookup.pid || m_lookup.windows.empty()) {
+        ForgetLookup();
+        m_lookup.window = window;
+        m_lookup.pid = pid;
+        m_lookup.windows = kxAtspiWindowsOfProcess(KXAtspiNode::Desktop(), pid);
+        if (KXAtspiBudget::Expired()) {
+            // The list may lack the window sought: asked again in full at the next poll.
+            m_lookup.windows.clear();
+            return {};
+        }
+    }
+    if (cursor != m_lookup.at) {
+        m_lookup.at = cursor;
+        m_lookup.reached = KXAtspiNode();
+    }
+    if (!m_lookup.reached && shown) {
+        // The program's window that is the one under the pointer, known by where it lies: a
+        // dialog over its parent, which may still be the active one.
+        for (const KXAtspiNode& candidate : m_lookup.windows)
+            if (const auto r = candidate.Extents();
+                r && r->x == shown->x && r->y == shown->y && r->width == shown->width && r->height == shown->height) {
+                m_lookup.reached = candidate;
+                break;
+            }
+        if (!m_lookup.reached && KXAtspiBudget::Expired())
+            return {};
+    }
+    m_lookup.reached = m_lookup.reached ? kxAtspiDeepestBelow(m_lookup.reached, cursor.x, cursor.y)
+                                        : kxAtspiDeepestObjectAt(m_lookup.windows, cursor.x, cursor.y, shown);
+    if (!m_lookup.reached)
+        m_lookup.windows.clear();
+    return m_lookup.reached;
+}
+
+void KXScreenShot::ForgetLookup()
+{
+    m_lookup = ObjectLookup();
 }
 
 void KXScreenShot::PlaceTip(const wxPoint& cursor, bool first)
@@ -495,6 +561,7 @@ void KXScreenShot::Reset(bool clearResult)
         m_image = wxImage();
     }
     m_object = KXAtspiNode();
+    ForgetLookup();
     if (m_dialog) {
         m_dialog->Destroy();
         m_dialog = nullptr;

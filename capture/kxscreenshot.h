@@ -8,7 +8,10 @@
 // a usage tip beside it. GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -106,6 +109,11 @@ private:
     void OnTimer(wxTimerEvent& event);
     void TrackWindow(const wxPoint& cursor, bool& moved, bool& first);
     void TrackObject(const wxPoint& cursor, bool& moved, bool& first);
+    // The object under the cursor as far down as the time of one poll reaches; the next poll
+    // at the same place goes on from there.
+    KXAtspiNode LookUpObject(KXWindowHandle window, std::uint32_t pid, const std::optional<KXAtspiRect>& shown,
+                             const wxPoint& cursor);
+    void ForgetLookup();
     void PlaceTip(const wxPoint& cursor, bool first);
     void Grab();
 
@@ -114,6 +122,17 @@ private:
     KXWindowHandle m_window = 0;
     wxString m_name;
     KXAtspiNode m_object;
+    // A lookup under way: the window and point it is for, that program's windows as the
+    // accessibility bus lists them, and the deepest object reached so far.
+    struct ObjectLookup
+    {
+        KXWindowHandle window = 0;
+        std::uint32_t pid = 0;
+        wxPoint at = wxDefaultPosition;
+        std::vector<KXAtspiNode> windows;
+        KXAtspiNode reached;
+    };
+    ObjectLookup m_lookup;
     KXCaptureAreaWnd* m_marker = nullptr;
     CKXScreenshotTipFrame* m_tip = nullptr;
     wxTimer m_timer;

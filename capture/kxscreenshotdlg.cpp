@@ -173,6 +173,8 @@ CKXScreenShotDlg::CKXScreenShotDlg(const wxSize& projectSize, wxWindow* parent, 
                                    projectSize.y));
     m_width->SetValue(projectSize.x);
     m_height->SetValue(projectSize.y);
+    // Both are centred on the screen: the area's cross-hair would lie over the size fields.
+    m_boundary->KeepBelow(this);
 
     ReloadApplications();
 
@@ -193,15 +195,27 @@ CKXScreenShotDlg::CKXScreenShotDlg(const wxSize& projectSize, wxWindow* parent, 
     m_take->Bind(wxEVT_BUTTON, &CKXScreenShotDlg::OnTakeScreenshot, this);
     m_cancel->Bind(wxEVT_BUTTON, &CKXScreenShotDlg::OnCancel, this);
     Bind(wxEVT_CLOSE_WINDOW, &CKXScreenShotDlg::OnClose, this);
+    // The window manager frames the dialog only once it is mapped, and stacks that frame as it
+    // likes: the area goes back under it each time the dialog comes up or takes the keyboard.
+    Bind(wxEVT_ACTIVATE, &CKXScreenShotDlg::OnActivate, this);
+}
+
+void CKXScreenShotDlg::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive() && m_boundary && m_boundary->IsShown())
+        m_boundary->Raise();
 }
 
 CKXScreenShotDlg::~CKXScreenShotDlg()
 {
     m_entries.clear();
+    Unbind(wxEVT_ACTIVATE, &CKXScreenShotDlg::OnActivate, this);
     if (m_boundary) {
         m_boundary->Unbind(kxEVT_AREA_CHANGED, &CKXScreenShotDlg::OnAreaChanged, this);
         m_boundary->Unbind(kxEVT_AREA_DRAG_END, &CKXScreenShotDlg::OnAreaChanged, this);
         m_boundary->Hide();
+        m_boundary->KeepBelow(nullptr);
         m_boundary->Destroy();
         m_boundary = nullptr;
     }

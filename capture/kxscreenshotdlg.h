@@ -60,6 +60,7 @@ private:
     KXWindowHandle SelectedWindow() const;
     void FitToApplication(bool bringToTopFirst);
     void SetBoundarySize(const wxSize& size);
+    void OnActivate(wxActivateEvent& event);
     void OnReload(wxCommandEvent& event);
     void OnSelectApplication(wxCommandEvent& event);
     void OnFitToApplication(wxCommandEvent& event);

@@ -26,8 +26,9 @@ CKXBatchConvertCC2AudioDlg::CKXBatchConvertCC2AudioDlg(CKestrixDoc* document, wx
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_slides = new CKXMultipleObjectSlidePanel(this);
-    m_slides->SetMinSize(wxSize(400, -1));
     m_slides->ShowMultiSlideChoice(false);
+    // After the choice is hidden: hiding it sizes the panel to its own contents again.
+    m_slides->SetMinSize(wxSize(400, -1));
     top->Add(m_slides, 0, wxEXPAND | wxALL, 5);
 
     auto* speech = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Text To Speech"));

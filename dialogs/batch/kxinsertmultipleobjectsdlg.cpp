@@ -42,17 +42,18 @@ CKXInsertMultipleObjectsDlg::CKXInsertMultipleObjectsDlg(CKestrixDoc* document, 
     m_type->SetSelection(0);
     row->Add(m_type, 1, wxALIGN_CENTER_VERTICAL);
     group->Add(row, 0, wxEXPAND);
-    top->Add(group, 0, wxEXPAND | wxALL, 5);
-
-    m_settings = new wxButton(this, wxID_ANY, _("Settings..."), wxDefaultPosition, wxDefaultSize, 0,
+    // The settings are those of the kind chosen just above: the button sits in that kind's box.
+    m_settings = new wxButton(box, wxID_ANY, _("Settings..."), wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, "objectsettings");
-    top->Add(m_settings, 0, wxALIGN_RIGHT | wxALL, 5);
+    group->Add(m_settings, 0, wxALIGN_RIGHT | wxALL, 5);
+    top->Add(group, 0, wxEXPAND | wxALL, 5);
 
     m_slides = new CKXMultipleObjectSlidePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                wxTAB_TRAVERSAL | wxCLIP_CHILDREN);
-    m_slides->SetMinSize(wxSize(400, -1));
     m_slides->SetProject(document ? document->GetProject() : nullptr, _("To Slides"));
     m_slides->ShowMultiSlideChoice(false);
+    // After the choice is hidden: hiding it sizes the panel to its own contents again.
+    m_slides->SetMinSize(wxSize(400, -1));
     top->Add(m_slides, 0, wxEXPAND | wxALL, 5);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizer(top);

@@ -29,7 +29,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "capture/kxcaptureareawnd.h"
+#include "capture/kxscreenshot.h"
+#include "capture/kxscreenshotdlg.h"
+#include "platform/x11/kxx11windows.h"
 #include "tests/app/cutcontrols.h"
+#include "tests/app/managedframe.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -128,6 +133,7 @@ const DialogCase kDialogs[] = {
     {"s", "Slides By Capture", "", "Select Capture Profile"},
     {"s", "Slides From Images", "", "Insert Images As Slides"},
     {"s", "Slide Background", "Change Slide Background", "Change Slide Background"},
+    {"s", "Insert Objects to Slides...", "", "Insert Multiple Slide Objects"},
     {"x", "Images", "", "Export To Images"},
     {"x", "HTML SlideShow", "", "Export To HTML SlideShow"},
     {"x", "PDF Document", "", "Export To Adobe PDF"},
@@ -207,6 +213,74 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
             all += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << all;
     }
+}
+
+// Slide > Insert Objects to Slides...: the "Insert Object" frame holds the kind and the button
+// that sets that kind up, and the slides' part keeps the width it asks for.
+TEST_F(DialogLayout, InsertObjectsToSlidesFramesTheKindWithItsSettings)
+{
+    CKestrixDoc* doc = Open(MakeProject("insert.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    const auto dialog = [] { return ShownDialog("Insert Multiple Slide Objects"); };
+    wxRect frame, kind, settings, slides;
+    kxtest::UiScript script;
+    script.Then([settled = kxtest::UiScript::Settled(dialog, 5), dialog] { return settled() && dialog()->IsActive(); },
+                [&](kxtest::UiScript& s) {
+                    wxWindow* type = kxtest::Named<wxChoice>(dialog(), "objecttype");
+                    wxWindow* button = kxtest::Named<wxButton>(dialog(), "objectsettings");
+                    wxWindow* all = kxtest::Named<wxRadioButton>(dialog(), "allslides");
+                    ASSERT_TRUE(type && button && all);
+                    // The frame the user sees around the kind is its static box.
+                    for (wxWindow* child : dialog()->GetChildren())
+                        if (auto* box = dynamic_cast<wxStaticBox*>(child); box && box->GetLabel() == "Insert Object")
+                            frame = box->GetScreenRect();
+                    kind = type->GetScreenRect();
+                    settings = button->GetScreenRect();
+                    // The radio button's panel: its parent box's window.
+                    slides = all->GetParent()->GetParent()->GetScreenRect();
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Insert Objects to Slides...", script, [&] { return !dialog(); }));
+    ASSERT_FALSE(frame.IsEmpty()) << "no \"Insert Object\" frame";
+    EXPECT_TRUE(frame.Contains(kind)) << Describe(kind) << " outside " << Describe(frame);
+    EXPECT_TRUE(frame.Contains(settings)) << "Settings... at " << Describe(settings) << " outside " << Describe(frame);
+    EXPECT_GE(slides.width, 400) << Describe(slides);
+}
+
+// Annotation > Screenshot > Application or Region: the dialog and the boundary it sizes are both
+// centred on the screen, and the dialog stays over the boundary's cross-hair: what lies under the
+// middle of the screen is the dialog's, for the eye and for a click.
+TEST_F(DialogLayout, TheScreenshotDialogLiesOverTheCrossHairOfItsBoundary)
+{
+    CKestrixDoc* doc = Open(MakeProject("shot.lwproj", "AB"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    KXScreenShot* tool = KXScreenShot::Get();
+    const auto dialog = [tool]() -> wxDialog* {
+        CKXScreenShotDlg* shown = tool->GetDialog();
+        return shown && shown->IsShownOnScreen() ? shown : nullptr;
+    };
+    wxPoint centre;
+    wxRect frame;
+    std::string under;
+    kxtest::UiScript script;
+    script.Then([settled = kxtest::UiScript::Settled(dialog, 5), dialog] { return settled() && dialog()->IsActive(); },
+                [&](kxtest::UiScript& s) {
+                    const wxRect area = tool->GetDialog()->GetBoundary()->GetAreaRect();
+                    centre = area.GetTopLeft() + area.GetSize() / 2;
+                    frame = kxtest::ManagedFrame(dialog());
+                    KXX11Desktop desktop;
+                    under = desktop.Title(desktop.WindowAt(centre.x, centre.y));
+                    s.Xdotool({"key", "Escape"});
+                });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("a", "Screenshot", script,
+                                         [&] { return script.Done() && !tool->GetDialog() && m_main->IsShown(); },
+                                         "Application or Region"));
+    ASSERT_TRUE(frame.Contains(centre)) << "the cross-hair at " << centre.x << "," << centre.y
+                                        << " lies beside the dialog at " << Describe(frame);
+    EXPECT_EQ(under, "Take ScreenShot") << "the cross-hair's window lies over the dialog";
+    KXSingleton<KXScreenShot>::DestroyInstance();
 }
 
 } // namespace

@@ -175,6 +175,13 @@ TEST_F(ImageEditorWindow, EditImageOpensTheEditorWhoseLinesAndCtrlSBecomeOneProj
     wxAuiMDIClientWindow* tabs = m_main->GetClientWindow();
     EXPECT_TRUE(editor->GetTitle().StartsWith("Image_")) << editor->GetTitle();
     EXPECT_EQ(tabs->GetPageText(size_t(tabs->GetPageIndex(view->GetDrawingFrame()))), editor->GetTitle());
+    // So is the window's title, which names what is in front.
+    const wxString named = editor->GetTitle() + " - Pellora";
+    const auto windowTitle = [&] {
+        const char* shown = gtk_window_get_title(GTK_WINDOW(m_main->GetHandle()));
+        return wxString::FromUTF8(shown ? shown : "");
+    };
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return windowTitle() == named; }, 30000)) << windowTitle();
 
     // The tab shows the Drawing toolbar; its Line tool is clicked.
     wxAuiToolBar* bar = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <gtk/gtk.h>
 
 #include "app/kestrixapp.h"
 #include "app/kxprojectbackupdialog.h"
@@ -547,6 +549,127 @@ TEST_F(WelcomePage, ABackupLogWithoutProjectsIsDeletedAndOffersNothing)
         EXPECT_EQ(RecoveryDialog(), nullptr) << text;
         Idle();
     }
+}
+
+// The entry labelled label in a menu the toolkit shows now; null when no shown menu holds it.
+GtkWidget* ShownMenuEntry(const char* label)
+{
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at && !found; at = at->next) {
+        GtkWindow* window = GTK_WINDOW(at->data);
+        GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+        if (gtk_window_get_window_type(window) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(GTK_WIDGET(window)) ||
+            !GTK_IS_MENU(menu))
+            continue;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* item = items; item && !found; item = item->next) {
+            if (!GTK_IS_MENU_ITEM(item->data))
+                continue;
+            std::string text = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) : "";
+            text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+            if (text == label)
+                found = GTK_WIDGET(item->data);
+        }
+        g_list_free(items);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// With no recent project yet (a new user's projects are new or just opened), Project > Recent
+// Projects is greyed rather than opening on a blank box; once a project is in the list, it opens
+// on it.
+TEST_F(WelcomePage, RecentProjectsIsGreyedWhileTheListIsEmpty)
+{
+    ASSERT_EQ(m_main->GetRecentFiles().GetCount(), 0u);
+    CKestrixDoc* doc = Open(MakeProject("first.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    // Whether the entry, seen in the open Project menu, can be opened, and how many entries its
+    // submenu holds.
+    const auto look = [&](bool& sensitive, int& entries) {
+        ASSERT_TRUE(TakeKeyboard());
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "alt+p"}));
+        GtkWidget* entry = nullptr;
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return (entry = ShownMenuEntry("Recent Projects")) != nullptr; }))
+            << "the Project menu never showed its Recent Projects entry";
+        sensitive = gtk_widget_is_sensitive(entry);
+        entries = 0;
+        if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry))) {
+            GList* items = gtk_container_get_children(GTK_CONTAINER(sub));
+            entries = static_cast<int>(g_list_length(items));
+            g_list_free(items);
+        }
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Escape"}));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return !ShownMenuEntry("Recent Projects"); }));
+    };
+    bool sensitive = true;
+    int entries = -1;
+    ASSERT_NO_FATAL_FAILURE(look(sensitive, entries));
+    EXPECT_FALSE(sensitive) << "an empty Recent Projects opens on a blank box";
+    EXPECT_EQ(entries, 0);
+
+    m_main->AddRecentFile(kxtest::P(MakeProject("earlier.lwproj", "B")));
+    ASSERT_NO_FATAL_FAILURE(look(sensitive, entries));
+    EXPECT_TRUE(sensitive);
+    EXPECT_EQ(entries, 1);
+    CloseWindow(doc);
+}
+
+// Relative luminance of a 0xRRGGBB colour, and the contrast of two, as the readability
+// guidelines for text measure them.
+double Luminance(unsigned long rgb)
+{
+    const auto channel = [](unsigned long c) {
+        const double v = static_cast<double>(c & 0xFF) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+double Contrast(unsigned long a, unsigned long b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The welcome page's entries are black, their hovered form and the recent heading blue: what
+// lies around them on the screen lets both be read (4.5:1 at least).
+TEST_F(WelcomePage, TheEntriesStandOutFromThePageBehindThem)
+{
+    m_main->AddRecentFile(kxtest::P(MakeProject("recent.lwproj", "A")));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    WaitForPaint();
+    const kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    // What lies just left and right of each shown entry on the screen.
+    const auto behindEntries = [&] {
+        std::vector<std::pair<wxString, unsigned long>> behind;
+        for (const CKXMainFrame::WelcomeItem& item : *m_main->GetWelcomeItems()) {
+            if (item.id < 0)
+                break;
+            if (!item.visible)
+                continue;
+            const wxPoint at = Client()->ClientToScreen(m_main->GetWelcomeOrigin() + item.position);
+            for (const int x : {at.x - 4, at.x + item.size.x + 4})
+                behind.emplace_back(item.label, kxtest::ScreenPixel(display.get(), x, at.y + item.size.y / 2));
+        }
+        return behind;
+    };
+    const auto readable = [](unsigned long colour) {
+        return Contrast(colour, 0x000000) >= 4.5 && Contrast(colour, 0x0000FF) >= 4.5;
+    };
+    // The screen shows the painted page a moment after the paint.
+    kxtest::PumpUntil([&] {
+        const auto behind = behindEntries();
+        return std::all_of(behind.begin(), behind.end(), [&](const auto& b) { return readable(b.second); });
+    }, std::chrono::seconds(10));
+    const auto behind = behindEntries();
+    ASSERT_EQ(behind.size(), 12u) << "five entries and one recent project";
+    for (const auto& [label, colour] : behind)
+        EXPECT_TRUE(readable(colour)) << label << ": black " << Contrast(colour, 0) << ":1, blue "
+                                      << Contrast(colour, 0xFF) << ":1 on #" << std::hex << colour;
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <glib.h>
 #include <wx/app.h>
@@ -57,6 +61,69 @@ TEST(KXScreenShotObject, PrintOverAnEntryGivesAPictureOfTheEntryNamedScreenshot)
     EXPECT_EQ(tool->GetImage().GetSize(), entry.GetSize());
     // The entry does not fill its window: a plain rectangle picture.
     EXPECT_EQ(tool->GetName(), "Screenshot");
+
+    tool->Reset(true);
+    KXSingleton<KXScreenShot>::DestroyInstance();
+    main->Destroy();
+}
+
+// The bounds "at <name> x y w h" that the target program logged for its control.
+std::optional<wxRect> LoggedBounds(const std::filesystem::path& log, const std::string& name)
+{
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string at, which;
+        wxRect r;
+        if (words >> at >> which >> r.x >> r.y >> r.width >> r.height && at == "at" && which == name)
+            return r;
+    }
+    return std::nullopt;
+}
+
+// A busy program asking a question in a modal dialog over its window: the dialog's button, not
+// the window behind, is framed and Ctrl + Left Click takes it, the click never reaching it.
+TEST(KXScreenShotObject, CtrlClickOverAButtonOfABusyProgramsDialogTakesTheButton)
+{
+    ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+    kxtest::ScopedEnv bridge("NO_AT_BRIDGE", std::nullopt);
+    kxtest::ScopedEnv a11y("GTK_A11Y", std::nullopt);
+    const kxtest::TempDir dir;
+    const std::filesystem::path log = dir.Path() / "dialog.log";
+    // Answering late, as a program on a busy machine does: each question of the accessibility
+    // bus waits up to 100 ms, so the object under the pointer takes more than one poll to find.
+    kxtest::ChildProcess app({KXTEST_WINDOW_PATH, "Asker", "100", "100", "500", "400", "dialog", log.string(), "100"});
+    ASSERT_TRUE(app.Started());
+    ASSERT_TRUE(kxAtspiAvailable());
+    std::optional<wxRect> ok;
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return (ok = LoggedBounds(log, "OK")).has_value(); }, 60s));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(app.Pid()); }, 60s));
+
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(1500, 800), wxSize(200, 100));
+    wxTheApp->SetTopWindow(main);
+    int finished = 0;
+    main->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++finished; }, kxID_SNAPSHOT_FINISHED);
+    main->Show();
+
+    KXScreenShot* tool = KXScreenShot::Get();
+    ASSERT_TRUE(tool->StartPicking(true)) << tool->GetLastError();
+    const wxPoint centre = ok->GetTopLeft() + ok->GetSize() / 2;
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(centre.x), std::to_string(centre.y)}));
+    wxRect framed;
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        if (!tool->GetMarker() || !tool->GetMarker()->IsShown())
+            return false;
+        framed = tool->GetMarker()->GetAreaRect();
+        return framed == *ok;
+    }, 60s)) << "framed " << framed.x << "," << framed.y << "," << framed.width << "," << framed.height << " for "
+             << ok->x << "," << ok->y << "," << ok->width << "," << ok->height;
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"keydown", "ctrl", "click", "1", "keyup", "ctrl"}));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return finished == 1; }));
+    ASSERT_TRUE(tool->GetImage().IsOk());
+    EXPECT_EQ(tool->GetImage().GetSize(), ok->GetSize());
+    std::ifstream in(log);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.find("button OK"), std::string::npos) << "the click reached the button";
 
     tool->Reset(true);
     KXSingleton<KXScreenShot>::DestroyInstance();

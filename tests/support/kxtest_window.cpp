@@ -14,7 +14,10 @@
 // <name>" when an item is chosen, "button <name>" when a button is clicked, "focus Notes" when
 // the text view takes the focus and "text <text>" when the text changes. A number after the
 // log file makes the program answer late, as on a busy machine: whenever it is idle its main
-// loop sleeps that many milliseconds, so whatever comes in waits up to that long.
+// loop sleeps that many milliseconds, so whatever comes in waits up to that long. Or "dialog"
+// <log file> for the window with a modal dialog over it, as programs ask a question, whose
+// "Cancel" and "OK" buttons are logged as "at <name> x y w h" once it shows; a number after
+// the log file makes it answer late as above.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +158,21 @@ void OnTextChanged(GtkTextBuffer* buffer, gpointer)
     g_free(text);
 }
 
+// Whenever the main loop is idle it sleeps ms milliseconds: whatever comes in waits up to that.
+void AnswerLate(int ms)
+{
+    if (ms <= 0)
+        return;
+    // Below every other source: what the program has to do still gets done, only late.
+    g_timeout_add_full(
+        G_PRIORITY_LOW, 1,
+        +[](gpointer late) -> gboolean {
+            g_usleep(static_cast<gulong>(GPOINTER_TO_INT(late)) * 1000);
+            return G_SOURCE_CONTINUE;
+        },
+        GINT_TO_POINTER(ms), nullptr);
+}
+
 int RunAppTarget(GtkWidget* window, const char* logPath, int lateMs)
 {
     g_log = std::fopen(logPath, "w");
@@ -220,15 +238,7 @@ int RunAppTarget(GtkWidget* window, const char* logPath, int lateMs)
     g_signal_connect_after(window, "map-event", G_CALLBACK(OnWindowMapped), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
-    if (lateMs > 0)
-        // Below every other source: what the program has to do still gets done, only late.
-        g_timeout_add_full(
-            G_PRIORITY_LOW, 1,
-            +[](gpointer ms) -> gboolean {
-                g_usleep(static_cast<gulong>(GPOINTER_TO_INT(ms)) * 1000);
-                return G_SOURCE_CONTINUE;
-            },
-            GINT_TO_POINTER(lateMs), nullptr);
+    AnswerLate(lateMs);
     LogLine("ready");
     gtk_main();
     std::fclose(g_log);
@@ -265,6 +275,29 @@ int RunReplayTarget(GtkWidget* window, const char* logPath)
     return 0;
 }
 
+int RunDialogTarget(GtkWidget* window, const char* logPath, int lateMs)
+{
+    g_log = std::fopen(logPath, "w");
+    if (!g_log)
+        return 1;
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show_all(window);
+    GtkWidget* dialog = gtk_dialog_new_with_buttons("Question", GTK_WINDOW(window), GTK_DIALOG_MODAL, "Cancel",
+                                                    GTK_RESPONSE_CANCEL, "OK", GTK_RESPONSE_OK, nullptr);
+    GtkWidget* text = gtk_label_new("Go on?");
+    gtk_widget_set_size_request(text, 240, 60);
+    gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), text);
+    Track(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL), "Cancel");
+    Track(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK), "OK");
+    gtk_widget_add_events(dialog, GDK_STRUCTURE_MASK);
+    g_signal_connect_after(dialog, "map-event", G_CALLBACK(OnWindowMapped), nullptr);
+    gtk_widget_show_all(dialog);
+    AnswerLate(lateMs);
+    gtk_main();
+    std::fclose(g_log);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -289,6 +322,8 @@ int main(int argc, char** argv)
         return RunReplayTarget(window, argv[7]);
     if (argc > 7 && std::string_view(argv[6]) == "app")
         return RunAppTarget(window, argv[7], arg(8, 0));
+    if (argc > 7 && std::string_view(argv[6]) == "dialog")
+        return RunDialogTarget(window, argv[7], arg(8, 0));
     if (argc > 6 && std::string_view(argv[6]) == "form") {
         GtkWidget* fixed = gtk_fixed_new();
         GtkWidget* bar = gtk_info_bar_new();
