@@ -438,10 +438,9 @@ void CKestrixView::OnUpdateTimelineSnapping(wxUpdateUIEvent& event)
 
 void CKestrixView::OnZoom(wxCommandEvent& event)
 {
-    if (CKXSlideCanvas* canvas = SlideCanvas()) {
+    // The canvas shows its own read-out of the new zoom.
+    if (CKXSlideCanvas* canvas = SlideCanvas())
         canvas->ZoomByCommand(event.GetId());
-        SetStatus(wxString::Format(_("Zoom level:  %d %%"), ZoomPercent(canvas->GetZoom())), 1);
-    }
 }
 
 void CKestrixView::OnUpdateZoomLevel(wxUpdateUIEvent& event)

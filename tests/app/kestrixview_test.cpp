@@ -304,7 +304,7 @@ TEST_F(ProjectView, ZoomEntriesFollowTheCanvasZoomWithinItsLimits)
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);
     Command(16047);
     EXPECT_NEAR(canvas->GetZoom(), 1.1, 1e-9);
-    EXPECT_EQ(StatusText(1), "Zoom level:  110 %");
+    EXPECT_EQ(StatusText(1), "Zoom:  110 %") << "the canvas's read-out";
     Command(16046);
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);
 
