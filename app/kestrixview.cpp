@@ -438,10 +438,9 @@ void CKestrixView::OnUpdateTimelineSnapping(wxUpdateUIEvent& event)
 
 void CKestrixView::OnZoom(wxCommandEvent& event)
 {
-    if (CKXSlideCanvas* canvas = SlideCanvas()) {
+    // The canvas shows its own read-out of the new zoom.
+    if (CKXSlideCanvas* canvas = SlideCanvas())
         canvas->ZoomByCommand(event.GetId());
-        SetStatus(wxString::Format(_("Zoom level:  %d %%"), ZoomPercent(canvas->GetZoom())), 1);
-    }
 }
 
 void CKestrixView::OnUpdateZoomLevel(wxUpdateUIEvent& event)
@@ -480,10 +479,79 @@ void CKestrixView::OnUpdateZoomSlide(wxUpdateUIEvent& event)
 // ---- arranging: the canvas's scene graph lines up its selected items, one undoable
 // command per operation.
 
-void CKestrixView::OnArrange(wxCommandEvent& event)
+namespace {
+
+void Arrange(CKXSlideCanvas* canvas, void (CKXSlideSceneGraph::*operation)())
 {
-    if (CKXSlideSceneGraph* graph = m_canvas ? m_canvas->GetSlideGraph() : nullptr)
-        graph->ArrangeByCommand(event.GetId());
+    if (CKXSlideSceneGraph* graph = canvas ? canvas->GetSlideGraph() : nullptr)
+        (graph->*operation)();
+}
+
+} // namespace
+
+void CKestrixView::OnAlignLeft(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::AlignLeft);
+}
+
+void CKestrixView::OnAlignCenter(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::AlignCenter);
+}
+
+void CKestrixView::OnAlignRight(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::AlignRight);
+}
+
+void CKestrixView::OnAlignTop(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::AlignTop);
+}
+
+void CKestrixView::OnAlignMiddle(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::AlignMiddle);
+}
+
+void CKestrixView::OnAlignBottom(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::AlignBottom);
+}
+
+void CKestrixView::OnCenterHorizontally(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::CenterHorizontally);
+}
+
+void CKestrixView::OnCenterVertically(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::CenterVertically);
+}
+
+void CKestrixView::OnDistributeHorizontally(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::DistributeHorizontally);
+}
+
+void CKestrixView::OnDistributeVertically(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::DistributeVertically);
+}
+
+void CKestrixView::OnMakeSameWidth(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::MakeSameWidth);
+}
+
+void CKestrixView::OnMakeSameHeight(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::MakeSameHeight);
+}
+
+void CKestrixView::OnMakeSameSize(wxCommandEvent&)
+{
+    Arrange(m_canvas, &CKXSlideSceneGraph::MakeSameSize);
 }
 
 int CKestrixView::SelectedOnCanvas() const
@@ -665,30 +733,34 @@ void CKestrixView::OnUpdateEditSlideBackground(wxUpdateUIEvent& event)
     event.Enable(GetCurrentSlide() != nullptr);
 }
 
-void CKestrixView::OnPreviewCommand(wxCommandEvent& event)
+void CKestrixView::OnPreviewPlayPause(wxCommandEvent&)
 {
-    CKestrixDoc* doc = GetProjectDocument();
-    if (!doc)
-        return;
-    switch (event.GetId()) {
-    case 19362:
+    if (CKestrixDoc* doc = GetProjectDocument())
         doc->TogglePreview();
-        break;
-    case 19363:
+}
+
+void CKestrixView::OnPreviewStop(wxCommandEvent&)
+{
+    if (CKestrixDoc* doc = GetProjectDocument())
         doc->StopPreview();
-        break;
-    case 19364:
+}
+
+void CKestrixView::OnTogglePreviewLoop(wxCommandEvent&)
+{
+    if (CKestrixDoc* doc = GetProjectDocument())
         doc->SetLoopPreview(!doc->IsLoopPreview());
-        break;
-    case 19437:
+}
+
+void CKestrixView::OnRecordNarration(wxCommandEvent&)
+{
+    if (CKestrixDoc* doc = GetProjectDocument())
         doc->StartNarrationRecording();
-        break;
-    case 19438:
+}
+
+void CKestrixView::OnRecordNarrationOptions(wxCommandEvent&)
+{
+    if (CKestrixDoc* doc = GetProjectDocument())
         doc->ShowRecordingOptions();
-        break;
-    default:
-        break;
-    }
 }
 
 namespace {
@@ -770,7 +842,7 @@ void CKestrixView::ConvertCaptionsTextToAudio()
     doc->ConvertCaptionsToAudio({slide}, true, StoredSpeechSettings());
 }
 
-void CKestrixView::OnUpdateLoopPreview(wxUpdateUIEvent& event)
+void CKestrixView::OnUpdatePreviewLoop(wxUpdateUIEvent& event)
 {
     CKestrixDoc* doc = GetProjectDocument();
     event.Enable(doc != nullptr);

@@ -92,7 +92,19 @@ public:
     void OnUpdateZoomOut(wxUpdateUIEvent& event);
     void OnUpdateZoomSlide(wxUpdateUIEvent& event);
     // ---- arranging
-    void OnArrange(wxCommandEvent& event);
+    void OnAlignLeft(wxCommandEvent& event);
+    void OnAlignCenter(wxCommandEvent& event);
+    void OnAlignRight(wxCommandEvent& event);
+    void OnAlignTop(wxCommandEvent& event);
+    void OnAlignMiddle(wxCommandEvent& event);
+    void OnAlignBottom(wxCommandEvent& event);
+    void OnCenterHorizontally(wxCommandEvent& event);
+    void OnCenterVertically(wxCommandEvent& event);
+    void OnDistributeHorizontally(wxCommandEvent& event);
+    void OnDistributeVertically(wxCommandEvent& event);
+    void OnMakeSameWidth(wxCommandEvent& event);
+    void OnMakeSameHeight(wxCommandEvent& event);
+    void OnMakeSameSize(wxCommandEvent& event);
     void OnUpdateArrangeMany(wxUpdateUIEvent& event);
     void OnUpdateArrangeOne(wxUpdateUIEvent& event);
     void OnUpdateDistribute(wxUpdateUIEvent& event);
@@ -228,9 +240,13 @@ public:
     void OnCurvedCursorPath(wxCommandEvent& event);
     void OnCursorPathShowToEnd(wxCommandEvent& event);
     void OnResetZoomNPan(wxCommandEvent& event);
-    // Play/pause, stop and loop of the timeline preview, and narration recording.
-    void OnPreviewCommand(wxCommandEvent& event);
-    void OnUpdateLoopPreview(wxUpdateUIEvent& event);
+    // ---- timeline preview and narration recording
+    void OnPreviewPlayPause(wxCommandEvent& event);
+    void OnPreviewStop(wxCommandEvent& event);
+    void OnTogglePreviewLoop(wxCommandEvent& event);
+    void OnUpdatePreviewLoop(wxUpdateUIEvent& event);
+    void OnRecordNarration(wxCommandEvent& event);
+    void OnRecordNarrationOptions(wxCommandEvent& event);
     // 19416 text to attached audio, 19417 text to an audio object, 19418 the speech settings.
     void OnTextToSpeech(wxCommandEvent& event);
     // Speech from the canvas's active object; the event's id picks attached audio or an object.

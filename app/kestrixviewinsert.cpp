@@ -213,9 +213,10 @@ void CKestrixView::PlaceNewObject(CKXControl* object)
     wxPoint at = m_canvas->ViewToScene(wxPoint(10, 10));
     const int width = project->GetWidth();
     const int height = project->GetHeight();
-    // An object larger than the slide starts at its corner, not above or left of it.
-    at.x = std::max(0, std::min(std::max(at.x, 10), width - rect.width));
-    at.y = std::max(0, std::min(std::max(at.y, 10), height - rect.height));
+    // The far edge wins: an object larger than the slide ends at the slide's edge and starts
+    // left of or above the slide.
+    at.x = std::min(std::max(at.x, 10), width - rect.width);
+    at.y = std::min(std::max(at.y, 10), height - rect.height);
     bool taken = true;
     while (taken && at.x < width && at.y < height) {
         taken = false;
@@ -228,7 +229,7 @@ void CKestrixView::PlaceNewObject(CKXControl* object)
             }
         }
     }
-    // Moved, not given a new rectangle: a question's parts go with it.
+    // Moved, not given a new rectangle: a composite's parts go with it.
     object->MoveTo(at);
 }
 
@@ -470,9 +471,8 @@ void CKestrixView::OnInsertQuestion(wxCommandEvent& event)
     if (row == std::end(kTypes))
         return;
     const int type = row->second;
+    // Left where its own layout puts it: the question's parts are laid out around that corner.
     auto question = std::make_unique<CKXQuestionControl>(type, false, project);
-    // Each laid out at the same corner: placed like any new object, the next steps aside.
-    PlaceNewObject(question.get());
     auto command = std::make_unique<KXCommand>(doc, true, _("Insert Question"), nullptr);
     command->AddInsertControlAction(question.release(), slide, project);
     if (!SubmitInsert(std::move(command)))

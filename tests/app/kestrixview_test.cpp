@@ -1,5 +1,6 @@
 // The project view: its command table, the hand-over of change hints to the document's
 // panels, the status texts and the zoom rules, on real project windows under Xvfb.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -303,7 +304,7 @@ TEST_F(ProjectView, ZoomEntriesFollowTheCanvasZoomWithinItsLimits)
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);
     Command(16047);
     EXPECT_NEAR(canvas->GetZoom(), 1.1, 1e-9);
-    EXPECT_EQ(StatusText(1), "Zoom level:  110 %");
+    EXPECT_EQ(StatusText(1), "Zoom:  110 %") << "the canvas's read-out";
     Command(16046);
     EXPECT_DOUBLE_EQ(canvas->GetZoom(), 1.0);
 
@@ -350,6 +351,59 @@ TEST_F(ProjectView, ArrangingNeedsSelectedItemsAndSnappingFollowsTheEntry)
 }
 
 namespace {
+
+// Each align entry, sent as the menu sends it, lines up the selected notes of the slide in one
+// undoable step, and the saved file holds the result.
+TEST_F(ProjectView, EachAlignEntryLinesUpTheSelectedObjectsInOneStep)
+{
+    const std::filesystem::path path = m_dir / "arrange.lwproj";
+    const std::vector<wxRect> rects{wxRect(20, 30, 100, 40), wxRect(200, 100, 60, 80), wxRect(400, 250, 80, 20)};
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, rects, false));
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CKXSlideSceneGraph* graph = FrameOf(doc)->GetSlideCanvas()->GetSlideGraph();
+    ASSERT_NE(graph, nullptr);
+    const KXControlList& notes = doc->GetProject()->GetCurrentSlide()->GetControls();
+    ASSERT_EQ(notes.size(), 3u);
+    using Measure = std::function<int(const wxRect&)>;
+    const struct
+    {
+        int id;
+        Measure same;
+    } cases[] = {
+        {17165, [](const wxRect& r) { return r.x; }},
+        {17166, [](const wxRect& r) { return r.x + r.width / 2; }},
+        {17167, [](const wxRect& r) { return r.GetRight(); }},
+        {17168, [](const wxRect& r) { return r.y; }},
+        {17169, [](const wxRect& r) { return r.y + r.height / 2; }},
+        {17170, [](const wxRect& r) { return r.GetBottom(); }},
+    };
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    for (const auto& c : cases) {
+        graph->SelectAll();
+        ASSERT_GE(graph->GetSelectedCount(), 3) << c.id;
+        Command(c.id);
+        EXPECT_TRUE(history->CanUndo()) << c.id;
+        for (const CKXControl* note : notes)
+            EXPECT_EQ(c.same(note->GetRect()), c.same(notes.front()->GetRect())) << c.id;
+        Command(16006);
+        EXPECT_FALSE(history->CanUndo()) << c.id << " in one step";
+        for (size_t i = 0; i < notes.size(); ++i)
+            EXPECT_EQ(notes[i]->GetRect(), rects[i]) << c.id << " undone";
+    }
+
+    graph->SelectAll();
+    Command(17165);
+    const int left = notes.front()->GetRect().x;
+    Command(5003);
+    ASSERT_FALSE(doc->IsModified());
+    CloseWindow(doc);
+    doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    for (const CKXControl* note : doc->GetProject()->GetCurrentSlide()->GetControls())
+        EXPECT_EQ(note->GetRect().x, left);
+}
 
 class ProjectViewMenus : public kxtest::ShownProjectWindowTest
 {

@@ -145,6 +145,30 @@ TEST_F(ViewInsert, NewObjectsCascadeFromTheVisibleCornerAndStayInsideTheSlide)
     EXPECT_EQ(slide->GetControls().back()->GetKind(), kxCONTROL_FEEDBACK);
 }
 
+TEST_F(ViewInsert, AnObjectWiderThanTheSlideEndsAtItsRightEdgeAndIsSavedSo)
+{
+    // The author's text caption defaults are wider than the slide.
+    const int width = m_project->GetWidth();
+    wxJSONValue defaults;
+    defaults["width"] = width + 200;
+    defaults["height"] = 40;
+    ASSERT_TRUE(m_project->GetConfigsTable()->SetJSON("core.note.hilight.defaults", defaults));
+    Command(17066);
+    ASSERT_EQ(Current()->GetControls().size(), 1u);
+    EXPECT_EQ(Current()->GetControls()[0]->GetRect(), wxRect(-200, 10, width + 200, 40));
+
+    const std::filesystem::path path = m_dir / "insert.lwproj";
+    Command(5003);
+    ASSERT_FALSE(m_doc->IsModified());
+    CloseWindow(m_doc);
+    m_doc = Open(path);
+    ASSERT_NE(m_doc, nullptr);
+    m_project = m_doc->GetProject();
+    const CKXSlide* slide = m_project->GetSlide(0);
+    ASSERT_EQ(slide->GetControls().size(), 1u);
+    EXPECT_EQ(slide->GetControls()[0]->GetRect(), wxRect(-200, 10, width + 200, 40));
+}
+
 TEST_F(ViewInsert, MouseClickBringsItsMessagesShownByTheAnswerEvents)
 {
     CKXSlide* slide = Current();
@@ -553,17 +577,18 @@ TEST_F(ViewInsert, QuestionsAndTheirMessageMenus)
     EXPECT_EQ(question->GetQuestionType(), 3);
     Command(17148);
     EXPECT_EQ(slide->GetControls().size(), 1u) << "no question type";
-    // The next questions step aside from those before them, their parts with them.
+    // Unlike the other inserts, a question keeps the corner its own layout gives it, whatever
+    // lies there already; its parts stay inside it.
     for (const int id : {17142, 17145}) {
         Command(id);
         ASSERT_EQ(slide->GetControls().size(), size_t(id == 17142 ? 2 : 3));
-        const CKXControl* before = slide->GetControls()[slide->GetControls().size() - 2];
         auto* added = dynamic_cast<CKXQuestionControl*>(slide->GetControls().back());
         ASSERT_NE(added, nullptr);
-        EXPECT_EQ(added->GetRect().GetTopLeft(), before->GetRect().GetTopLeft() + wxPoint(10, 10));
+        const CKXQuestionControl laidOut(added->GetQuestionType(), false, m_project);
+        EXPECT_EQ(added->GetRect(), laidOut.GetRect()) << id;
         ASSERT_NE(added->GetChildren(), nullptr);
         for (const CKXControl* part : *added->GetChildren())
-            EXPECT_TRUE(added->GetRect().Contains(part->GetRect())) << "a part stayed behind";
+            EXPECT_TRUE(added->GetRect().Contains(part->GetRect())) << "a part lies outside";
     }
     Command(16006);
     Command(16006);
