@@ -2,7 +2,6 @@
 // pages, and the SCORM package.
 #include "export/flash/swfgenerator.h"
 
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -33,8 +32,8 @@ bool CSWFGenerator::ReplaceTags(wxString& text, int mode)
     };
     std::vector<std::pair<wxString, wxString>> tags;
     // The stage size first: it wins over the project's slide size of the same names.
-    tags.emplace_back("{$width}", wxString::Format("%ld", std::lround(m_movieWidth)));
-    tags.emplace_back("{$height}", wxString::Format("%ld", std::lround(m_movieHeight)));
+    tags.emplace_back("{$width}", wxString::Format("%0.0f", double(m_movieWidth)));
+    tags.emplace_back("{$height}", wxString::Format("%0.0f", double(m_movieHeight)));
     tags.emplace_back("{$language}", escaped(m_languageName));
     // The page's lang attribute wants a BCP 47 tag; the movie keeps the project's own name.
     // Without a language of its own (id 0) the page is in the interface's, never unnamed.

@@ -11,6 +11,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -573,8 +574,10 @@ bool CKXExportFlashDlg::UpdateProgress(int value, const wxString& text)
 
 bool CKXExportFlashDlg::UpdateStatus(const wxString& text)
 {
+    // The generator's step is told where the author looks for it: the main window's status bar.
     if (!text.empty())
-        m_progressGauge->SetToolTip(text);
+        if (auto* main = wxDynamicCast(kxGetDocumentUI().GetMainWindow(), wxFrame); main && main->GetStatusBar())
+            main->SetStatusText(text, 0);
     LetEventsRun();
     return !m_cancelRequested;
 }

@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/spinctrl.h>
 #include <wx/utils.h>
@@ -48,8 +49,10 @@ public:
         messages.push_back(text);
         return (style & wxYES_NO) ? answer : wxOK;
     }
+    wxWindow* GetMainWindow() override { return mainWindow; }
     std::vector<wxString> messages;
     int answer = wxNO;
+    wxWindow* mainWindow = nullptr;
 };
 
 // The dialog with its controls in reach of the tests.
@@ -272,4 +275,29 @@ TEST_F(FlashExportDialog, AnExistingMovieIsReplacedOnlyWhenTheAuthorAgrees)
     FlashDlgClick(dlg.m_exportButton);
     EXPECT_EQ(m_runs.size(), 1u);
     EXPECT_FALSE(fs::exists(movie)) << "removed before the run";
+}
+
+TEST_F(FlashExportDialog, TheGeneratorsStepsShowInTheMainWindowsStatusBar)
+{
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Pellora");
+    main->CreateStatusBar(2);
+    main->SetStatusText("Ready", 0);
+    m_ui->mainWindow = main;
+    std::vector<wxString> seen;
+    kxFlashExportHooks().runExport = [&](CSWFGenerator&, CKXProject*, const wxString&, const wxString&,
+                                         CKXProgressManager* progress) {
+        progress->UpdateStatus("Writing slide 2 of 3");
+        seen.push_back(main->GetStatusBar()->GetStatusText(0));
+        progress->UpdateStatus(wxString());
+        seen.push_back(main->GetStatusBar()->GetStatusText(0));
+        return int(kxSWF_STOPPED);
+    };
+    CKXProject* project = MakeProject("course.lwproj", {1000});
+    FlashDlg dlg(project, nullptr);
+    dlg.InitDialog();
+    FlashDlgClick(dlg.m_exportButton);
+    EXPECT_EQ(seen, (std::vector<wxString>{"Writing slide 2 of 3", "Writing slide 2 of 3"}))
+        << "an empty status leaves the last one standing";
+    m_ui->mainWindow = nullptr;
+    main->Destroy();
 }

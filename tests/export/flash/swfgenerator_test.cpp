@@ -229,6 +229,19 @@ TEST_F(SWFGenerator, LaunchPagesAndTemplateFilesOfTheStandardTemplate)
         EXPECT_EQ(item.path().filename().string().find("toolbar"), std::string::npos) << "toolbar clip left";
 }
 
+// The pages get the stage size as printf rounds it: a half goes to the even neighbour.
+TEST_F(SWFGenerator, TheStageSizeInThePagesIsRoundedAsPrintfRoundsIt)
+{
+    ASSERT_TRUE(m_template.Open(P(kPlayerFolder / "Standard.mftpl"))) << m_template.GetLastError();
+    m_project.SetSize(1025, 200);
+    m_options.ZoomRatio = 50;
+    m_options.OperationModes = 1;
+    const fs::path out = m_dir / "out";
+    ASSERT_EQ(Export(out), kxSWF_OK);
+    const std::string demo = Read(out / "demo.html");
+    EXPECT_NE(demo.find("data-width=\"512\""), std::string::npos) << demo;
+}
+
 TEST_F(SWFGenerator, TemplateFilesStayInsideTheOutputFolder)
 {
     const std::vector<std::vector<Entry>> refused = {
