@@ -5,13 +5,18 @@ Runs on the display in DISPLAY (a private Xvfb: run it under tests/support/with-
 dbus-run-session), starts openbox and the program with an empty HOME, makes a project of a few
 slides with a note each by the keys a user would press, then sends random clicks, double
 clicks, right clicks, drags and keys inside the program's windows for the given minutes. The
-same seed gives the same actions; each action is logged with its number before it is sent, so
-a crash names the action that met it. The program's stderr (sanitizer reports, toolkit
+same seed gives the same choices as long as the same windows are shown; each action is logged
+with its number before it is sent, so a crash names the action that met it. A --spot is a tool
+clicked after every start and now and then (the timeline's All Slides at 183,948 on a
+1920x1080 screen), for the state a plain random click seldom reaches. The program's stderr (sanitizer reports, toolkit
 criticals) is kept beside the log, and a crash or exit starts the program again on the saved
 project.
 
   tests/support/with-xvfb.sh dbus-run-session -- tests/app/random-input.py \
-      --program build/test/bin/Pellora --seed 3141 --minutes 5 --out /tmp/random-3141
+      --program build/test/bin/Pellora --seed 3141 --minutes 5 --spot 183,948 --out /tmp/random-3141
+
+The program needs its shipped files beside it: build Pellora, kxhtmlrenderer,
+pellora_shipped_library, pellora_icons and pellora_help.
 
 Exit status 1 when the program crashed or a sanitizer reported, 0 otherwise.
 """
