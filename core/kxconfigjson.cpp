@@ -21,9 +21,14 @@ KXConfigJSON::~KXConfigJSON()
 
 bool KXConfigJSON::InitConfigurations()
 {
-    const wxString base = kxPrepareConfigDir() + wxFILE_SEP_PATH + kxPRODUCT_NAME;
+    m_appDir = kxGetProgramDir();
+    m_configDir = kxPrepareConfigDir();
+    const wxString base = m_configDir + wxFILE_SEP_PATH + kxPRODUCT_NAME;
     m_configFile = base + ".lwconfig.json";
-    kxCopyShippedLibrary(kxGetProgramDir(), base + ".lwlib");
+    m_libraryFile = base + ".lwlib";
+    m_logFile = base + ".json.log";
+    m_backupLogFile = base + ".json.backuplog";
+    kxCopyShippedLibrary(m_appDir, m_libraryFile);
     LoadFile();
     return true;
 }

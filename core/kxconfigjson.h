@@ -27,6 +27,13 @@ private:
     KXConfigJSON() = default;
     ~KXConfigJSON() override;
 
+    // The settings file's companions, worked out once at start-up; only the settings file
+    // is read afterwards.
+    wxString m_configDir;
     wxString m_configFile;
+    wxString m_appDir;
+    wxString m_libraryFile;
+    wxString m_logFile;
+    wxString m_backupLogFile;
     wxJSONValue m_document;
 };
