@@ -8,6 +8,7 @@
 #include "export/office/automation/kxword.h"
 #include "tests/support/kxrecordingdispatch.h"
 #include "tests/export/office/automation/recorded.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -162,6 +163,34 @@ TEST(WordWrappers, ObjectResultsAndArgumentsKeepTheirReferences)
     EXPECT_EQ(style.rec->RefCount(), before);
     EXPECT_TRUE(target.wrapper.SetStyle(KXWordStyle(nullptr)));
     EXPECT_EQ(kxVariantDispatch(target.Last().args[0]), nullptr);
+}
+
+TEST(WordWrappers, FarEastFontNameIsWrittenUnloggedAndLeavesLoggingAsItWas)
+{
+    kxtest::ScopedCapture capture;
+    const bool before = wxLog::IsEnabled();
+    for (const bool loggingOn : {true, false}) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(wxString::Format("logging %d, refused %d", loggingOn, refused).ToStdString());
+            wxLog::EnableLogging(loggingOn);
+            Recorded<KXWordFont> font;
+            if (refused)
+                font.rec->Refuse("NameFarEast");
+            capture.log.records.clear();
+            EXPECT_EQ(font.wrapper.SetNameFarEast("MS PGothic"), !refused);
+            EXPECT_EQ(font.Last().member, "NameFarEast");
+            EXPECT_EQ(font.Last().args[0].GetString(), "MS PGothic");
+            EXPECT_TRUE(capture.log.records.empty()) << "Word's refusal reaches no log";
+            EXPECT_EQ(wxLog::IsEnabled(), loggingOn);
+        }
+    }
+    // Other members keep the automation layer's warning: the capture above was live.
+    wxLog::EnableLogging(true);
+    Recorded<KXWordFont> font;
+    font.rec->Refuse("Name");
+    EXPECT_FALSE(font.wrapper.SetName("Arial"));
+    EXPECT_TRUE(capture.log.Contains("Name"));
+    wxLog::EnableLogging(before);
 }
 
 } // namespace
