@@ -27,8 +27,11 @@ bool KXExcelApplication::GetInstance()
 bool KXExcelApplication::Quit()
 {
     SetDisplayAlerts(false);
+    // Any answer that reads as true counts (an automation true may come as the integer -1);
+    // one that reads as nothing boolean is no success.
     const wxVariant r = CallMethod(L"Quit");
-    if (r.IsNull() || r.GetType() != "bool" || !r.GetBool())
+    bool quit = false;
+    if (r.IsNull() || !r.Convert(&quit) || !quit)
         return false;
     SetDispatch(nullptr);
     return true;

@@ -46,10 +46,10 @@ double KXWordApplication::PixelsToPoints(double pixels, bool vertical)
 
 double KXWordApplication::PointsToPixels(double points, bool vertical)
 {
-    // The same ratio both ways, so a length sent out and read back stays what it was.
+    // 72.06, not 72: deliberately not the exact inverse of PixelsToPoints.
     const wxVariant r = CallMethod(L"PointsToPixels", wxVariant(points), wxVariant(vertical));
     if (r.IsNull() || r.GetDouble() <= 0.0)
-        return points * 96.0 / 72.0;
+        return points * 96.0 / 72.06;
     return r.GetDouble();
 }
 

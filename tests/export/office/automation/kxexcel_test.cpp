@@ -99,6 +99,20 @@ TEST(ExcelWrappers, FailedReadsGiveEachMembersOwnValue)
     const auto& calls = app.rec->Calls();
     EXPECT_EQ(calls[calls.size() - 2].member, "DisplayAlerts");
     EXPECT_EQ(calls.back().member, "Quit");
+    // What counts is the answer's truth, not its type: true as a bool or as Office's -1
+    // empties the wrapper; false, 0 or a text that is no truth keeps the application.
+    const struct
+    {
+        wxVariant answer;
+        bool quit;
+    } answers[] = {{wxVariant(true), true}, {wxVariant(-1L), true}, {wxVariant(false), false}, {wxVariant(0L), false},
+                   {wxVariant(wxString("done")), false}};
+    for (const auto& c : answers) {
+        Recorded<KXExcelApplication> quitting;
+        quitting.rec->Answer("Quit", c.answer);
+        EXPECT_EQ(quitting.wrapper.Quit(), c.quit) << c.answer.MakeString();
+        EXPECT_EQ(quitting.wrapper.IsOk(), !c.quit) << c.answer.MakeString();
+    }
 
     // An empty wrapper sends nothing at all.
     KXExcelFont empty(nullptr);

@@ -1,10 +1,14 @@
 // The calls the Word wrappers send and what they make of Word's answers, against a
 // recording dispatch.
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "export/office/automation/kxword.h"
 #include "tests/support/kxrecordingdispatch.h"
 #include "tests/export/office/automation/recorded.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -44,16 +48,31 @@ TEST(WordWrappers, EmptyOrUnansweredMembersGiveTheirOwnValues)
     // A chain of an empty start stays empty to its end.
     EXPECT_FALSE(KXWordRange(nullptr).GetApplication().GetListGalleries().Item(1).GetListTemplates().Item(1).IsOk());
 
-    // The ratios stand in for an application that gives no answer, the same both ways.
+    // The ratios stand in for no answer and for an answer of 0 or less; the two are not
+    // inverses (72.06 points make 96 pixels, 72 points a little less).
+    const struct
+    {
+        std::optional<double> answer;
+        double pointsFor96, pixelsFor72, pixelsFor7206;
+    } ratios[] = {{std::nullopt, 72.0, 72.0 * 96 / 72.06, 96.0}, {0.0, 72.0, 72.0 * 96 / 72.06, 96.0},
+                  {-5.0, 72.0, 72.0 * 96 / 72.06, 96.0}, {50.0, 50.0, 50.0, 50.0}};
+    for (const auto& c : ratios) {
+        Recorded<KXWordApplication> app;
+        if (c.answer) {
+            app.rec->Answer("PixelsToPoints", wxVariant(*c.answer));
+            app.rec->Answer("PointsToPixels", wxVariant(*c.answer));
+        }
+        SCOPED_TRACE(c.answer ? std::to_string(*c.answer) : "no answer");
+        EXPECT_DOUBLE_EQ(app.wrapper.PixelsToPoints(96, false), c.pointsFor96);
+        EXPECT_EQ(Types(app.Last()), (std::vector<wxString>{"double", "bool"}));
+        EXPECT_DOUBLE_EQ(app.wrapper.PointsToPixels(72, true), c.pixelsFor72);
+        EXPECT_EQ(Types(app.Last()), (std::vector<wxString>{"double", "bool"}));
+        EXPECT_DOUBLE_EQ(app.wrapper.PointsToPixels(72.06, false), c.pixelsFor7206);
+    }
     KXWordApplication app(nullptr);
     EXPECT_DOUBLE_EQ(app.PixelsToPoints(96, false), 72.0);
-    EXPECT_DOUBLE_EQ(app.PointsToPixels(72, true), 96.0);
-    Recorded<KXWordApplication> answering;
-    answering.rec->Answer("PixelsToPoints", wxVariant(0.0));
-    EXPECT_DOUBLE_EQ(answering.wrapper.PixelsToPoints(4, false), 3.0);
-    EXPECT_EQ(Types(answering.Last()), (std::vector<wxString>{"double", "bool"}));
-    answering.rec->Answer("PointsToPixels", wxVariant(50.0));
-    EXPECT_DOUBLE_EQ(answering.wrapper.PointsToPixels(3, false), 50.0);
+    EXPECT_NEAR(app.PointsToPixels(72, true), 95.92, 0.005);
+    EXPECT_DOUBLE_EQ(app.PointsToPixels(72.06, true), 96.0);
 
     // Cell sizes arrive as whole points; shape sizes keep their fraction.
     Recorded<KXWordCell> cell;
@@ -144,6 +163,34 @@ TEST(WordWrappers, ObjectResultsAndArgumentsKeepTheirReferences)
     EXPECT_EQ(style.rec->RefCount(), before);
     EXPECT_TRUE(target.wrapper.SetStyle(KXWordStyle(nullptr)));
     EXPECT_EQ(kxVariantDispatch(target.Last().args[0]), nullptr);
+}
+
+TEST(WordWrappers, FarEastFontNameIsWrittenUnloggedAndLeavesLoggingAsItWas)
+{
+    kxtest::ScopedCapture capture;
+    const bool before = wxLog::IsEnabled();
+    for (const bool loggingOn : {true, false}) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(wxString::Format("logging %d, refused %d", loggingOn, refused).ToStdString());
+            wxLog::EnableLogging(loggingOn);
+            Recorded<KXWordFont> font;
+            if (refused)
+                font.rec->Refuse("NameFarEast");
+            capture.log.records.clear();
+            EXPECT_EQ(font.wrapper.SetNameFarEast("MS PGothic"), !refused);
+            EXPECT_EQ(font.Last().member, "NameFarEast");
+            EXPECT_EQ(font.Last().args[0].GetString(), "MS PGothic");
+            EXPECT_TRUE(capture.log.records.empty()) << "Word's refusal reaches no log";
+            EXPECT_EQ(wxLog::IsEnabled(), loggingOn);
+        }
+    }
+    // Other members keep the automation layer's warning: the capture above was live.
+    wxLog::EnableLogging(true);
+    Recorded<KXWordFont> font;
+    font.rec->Refuse("Name");
+    EXPECT_FALSE(font.wrapper.SetName("Arial"));
+    EXPECT_TRUE(capture.log.Contains("Name"));
+    wxLog::EnableLogging(before);
 }
 
 } // namespace
