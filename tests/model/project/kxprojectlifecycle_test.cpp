@@ -516,6 +516,15 @@ TEST_F(Lifecycle, AnOldFilesUserLibraryIdsAreItsOwnResourcesOnly)
                   -1000)
             << db.GetErrorMessage();
     }
+    // The library and its lookup go with the test, also when it stops early.
+    struct LibraryOpen
+    {
+        ~LibraryOpen()
+        {
+            KXTemplateManager::Get()->Close();
+            kxSetResourceItemLookup(nullptr);
+        }
+    } opened;
     ASSERT_TRUE(kxOpenResourceLibrary(LifecyclePath(library)));
     ASSERT_NE(kxGetResourceItem(2001, nullptr), nullptr) << "the library holds the id";
 
@@ -552,8 +561,6 @@ TEST_F(Lifecycle, AnOldFilesUserLibraryIdsAreItsOwnResourcesOnly)
         EXPECT_EQ(static_cast<const CKXControlImage*>(objects[3])->GetImage(), nullptr);
         ASSERT_EQ(project.Close(false), 0);
     }
-    KXTemplateManager::Get()->Close();
-    kxSetResourceItemLookup(nullptr);
 }
 
 TEST_F(Lifecycle, TemplateVariablesOfABoundProject)
