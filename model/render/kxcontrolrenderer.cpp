@@ -612,16 +612,20 @@ wxRect CKXControlRenderer::GetPreferredTextRect()
     const wxString page = kxMakeHtmlDocument(m_control->GetHtmlText(), textStyle);
     int width = c.width, height = c.height, limit = 0;
     m_control->GetTextLayout(width, height, limit);
+    // Those who read the log know these records by the object renderers' base, not by file.
+    const auto log = [this](const char* format) {
+        if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
+            wxLogger(wxLOG_Message, "kxcontrolbase", __LINE__, "CKXControlRenderer::GetPreferredTextRect",
+                     wxLOG_COMPONENT)
+                .Log(format, m_control->GetId());
+    };
     KXHTMLRenderClient& client = kxGetHTMLRenderClient();
     bool measured = client.Measure(page, width, height, limit, true);
     if (!measured) {
-        wxLogMessage("Error while getting control's preferred dimensions: ID No. %d. Now trying "
-                     "again.",
-                     m_control->GetId());
+        log("Error while getting control's preferred dimensions: ID No. %d. Now trying again.");
         measured = client.Measure(page, width, height, limit, true);
         if (!measured)
-            wxLogMessage("FAILED to get control's preferred dimensions: ID No. %d.",
-                         m_control->GetId());
+            log("FAILED to get control's preferred dimensions: ID No. %d.");
     }
     double x = c.x, y = c.y;
     AlignInBox(x, y, c.width, c.height, width, height, textStyle);

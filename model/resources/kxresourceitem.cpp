@@ -339,12 +339,10 @@ CKXResourceItemInfo* kxGetResourceItem(int id, CKXProject* project)
 
 CKXResourceItemInfo* kxGetLegacyResourceItem(int id, CKXProject* project)
 {
+    // The library's item of the same id today is not the one the file kept.
     if (id >= kxFIRST_USER_LIBRARY_ID) {
-        if (!project)
-            return nullptr;
-        if (CKXResourcesTableMan* table = project->GetResourcesTable())
-            if (CKXResourceItemInfo* item = table->GetItemById(id))
-                return item;
+        CKXResourcesTableMan* table = project ? project->GetResourcesTable() : nullptr;
+        return table ? table->GetItemById(id) : nullptr;
     }
     return kxGetResourceItem(id, project);
 }

@@ -165,8 +165,8 @@ private:
 CKXResourceItemInfo* kxGetResourceItem(int id, CKXProject* project);
 // For data read from a file before format 3: such files kept the user's library items (ids
 // 2000 to 9999) among their own resources, where the upgrade later turns them into project
-// items. Ids from 2000 up are looked up in the project's table first (nothing without a
-// project), then as kxGetResourceItem; lower ids are the shipped library's.
+// items. Ids from 2000 up are looked up in the project's table only (nothing without a
+// project); lower ids are the shipped library's.
 CKXResourceItemInfo* kxGetLegacyResourceItem(int id, CKXProject* project);
 using KXResourceItemLookup = CKXResourceItemInfo* (*)(int id, CKXProject* project);
 // Returns the lookup it replaces; a null lookup resolves nothing.

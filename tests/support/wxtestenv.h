@@ -32,6 +32,9 @@ public:
     {
         wxLogLevel level;
         wxString msg;
+        // Where the record says it comes from.
+        wxString file;
+        wxString func;
     };
     std::vector<Record> records;
 
@@ -44,9 +47,10 @@ public:
     }
 
 protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override
     {
-        records.push_back({level, msg});
+        records.push_back({level, msg, wxString(info.filename ? info.filename : ""),
+                           wxString(info.func ? info.func : "")});
     }
 };
 

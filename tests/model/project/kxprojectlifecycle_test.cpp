@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "core/kxuuid.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolimage.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/base/kxprogress.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectupgrade.h"
@@ -493,6 +496,70 @@ TEST_F(Lifecycle, OlderFilesOpenUpgraded)
         CKXProject reopened;
         EXPECT_EQ(reopened.Open(LifecyclePath(path), wxString()), 0);
         EXPECT_EQ(Names(reopened), std::vector<std::string>{"S"});
+    }
+}
+
+// An old file kept the user's library pictures among its own resources, so an id from 2000 up
+// that the file does not hold names nothing: the library item that has the id today is
+// another user's picture, not the one the file meant.
+TEST_F(Lifecycle, AnOldFilesUserLibraryIdsAreItsOwnResourcesOnly)
+{
+    const fs::path library = m_dir / "library.lwlib";
+    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
+    {
+        wxSQLiteDatabase db;
+        ASSERT_EQ(db.Open(LifecyclePath(library), wxString()), 0);
+        ASSERT_NE(db.Execute("INSERT INTO [resources] ([id], [name], [deleted], [type], [subtype], [groupid], "
+                             "[hint], [data], [uuid]) VALUES (2001, 'someone else''s pic', 0, 4, 0, 0, "
+                             "'{\"format\":\"png\"}', x'0102', '" +
+                             kxUuidToString(kxNewUuid()) + "');"),
+                  -1000)
+            << db.GetErrorMessage();
+    }
+    // The library and its lookup go with the test, also when it stops early.
+    struct LibraryOpen
+    {
+        ~LibraryOpen()
+        {
+            KXTemplateManager::Get()->Close();
+            kxSetResourceItemLookup(nullptr);
+        }
+    } opened;
+    ASSERT_TRUE(kxOpenResourceLibrary(LifecyclePath(library)));
+    ASSERT_NE(kxGetResourceItem(2001, nullptr), nullptr) << "the library holds the id";
+
+    const fs::path path = m_dir / "old-ids.lwproj";
+    MakeOldFile(path, "2.5.0", false, false);
+    {
+        // Notes take the picture as their fill; image objects as their picture.
+        wxSQLiteDatabase db;
+        ASSERT_EQ(db.Open(LifecyclePath(path), wxString()), 0);
+        ASSERT_NE(db.Execute("UPDATE [slides] SET [contents] = '{\"controls\": ["
+                             "{\"kind\": 0, \"id\": 1, \"resourceid\": 2000},"
+                             "{\"kind\": 0, \"id\": 2, \"resourceid\": 2001},"
+                             "{\"kind\": 2, \"id\": 3, \"resourceid\": 2000},"
+                             "{\"kind\": 2, \"id\": 4, \"resourceid\": 2001}]}';"),
+                  -1000)
+            << db.GetErrorMessage();
+    }
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(LifecyclePath(path), wxString()), 0);
+        CKXResourceItemInfo* own = project.GetResourcesTable()->GetItemById(2000);
+        ASSERT_NE(own, nullptr);
+        const std::vector<CKXControl*>& objects = project.GetSlide(0)->GetControls();
+        ASSERT_EQ(objects.size(), 4u);
+        using Expected = std::pair<const CKXControl*, const CKXResourceItemInfo*>;
+        for (const auto& [note, picture] : {Expected{objects[0], own}, Expected{objects[1], nullptr}}) {
+            SCOPED_TRACE(note->GetId());
+            const CKXFillStyle* fill = note->GetStyle().GetOwn().GetFill();
+            ASSERT_NE(fill, nullptr);
+            ASSERT_EQ(fill->GetType(), kxFILL_IMAGE) << "an image fill, with its picture or without";
+            EXPECT_EQ(static_cast<const CKXFillImageStyle*>(fill)->GetImage(), picture);
+        }
+        EXPECT_EQ(static_cast<const CKXControlImage*>(objects[2])->GetImage(), own);
+        EXPECT_EQ(static_cast<const CKXControlImage*>(objects[3])->GetImage(), nullptr);
+        ASSERT_EQ(project.Close(false), 0);
     }
 }
 

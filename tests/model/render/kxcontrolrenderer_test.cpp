@@ -328,6 +328,12 @@ TEST(ControlRenderer, ThePreferredTextRectangleIsMeasuredOnceAndFailuresAreNotKe
         EXPECT_TRUE(capture.log.Contains(
             "Error while getting control's preferred dimensions: ID No. 7. Now trying again."));
         EXPECT_TRUE(capture.log.Contains("FAILED to get control's preferred dimensions: ID No. 7."));
+        for (const kxtest::CapturingLog::Record& record : capture.log.records) {
+            SCOPED_TRACE(record.msg);
+            EXPECT_EQ(record.level, wxLOG_Message);
+            EXPECT_EQ(record.file.utf8_string(), "kxcontrolbase");
+            EXPECT_EQ(record.func.utf8_string(), "CKXControlRenderer::GetPreferredTextRect");
+        }
     }
     EXPECT_EQ(html.measures.size(), 4u);
     EXPECT_EQ(renderer.GetPreferredTextRect(), wxRect(15, 15, 40, 10));
