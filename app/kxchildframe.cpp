@@ -248,7 +248,9 @@ void CKXChildFrame::InstallFormatDialogs()
         request.document = document;
         request.title = title;
         request.current = current;
-        request.sourceFilter = current && !current->IsTemplateResource() ? 2 : 1;
+        // The picker opens on the project, where the object's own media and those the author
+        // imported are: a library item is reached through its "Library" button.
+        request.sourceFilter = 2;
         request.typeFilter = typeFilter;
         const KXPickerAnswer answer = kxPickLibraryMedia(request);
         chosen = static_cast<CKXResourceItemInfo*>(answer.item);

@@ -159,7 +159,6 @@ void CKXSoundButtonsPanel::OnSelectSound(wxCommandEvent&)
     request.valueType = "kx_vt_media_resource";
     request.title = _("Select an audio...");
     request.filter = 2;
-    request.typeFilter = 2;
     request.current = m_sound;
     request.sourceFilter = m_document && m_sound && IsProjectId(m_sound->GetId()) ? 2 : 1;
     const KXPickerAnswer answer = entries.pickLibraryItem(request);

@@ -113,8 +113,10 @@ bool kxExportConvertMedia(CKXResourceItemInfo* item, CKXResourcesTableMan* table
         error = converter.GetLastError();
     }
     converter.Reset();
+    // The author is told by the export's own message; an error record would put a second box
+    // on the screen with the same news.
     if (!error.empty())
-        wxLogError("Media export to %s failed: %s", target, error);
+        wxLogMessage("Media export to %s failed: %s", target, error);
     if (cancelled || !error.empty())
         wxRemoveFile(target);
     return !cancelled;

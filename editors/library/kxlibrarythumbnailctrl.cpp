@@ -112,12 +112,13 @@ void CKXLibraryThumbnailCtrl::OnLeftDown(wxMouseEvent& event)
     SendEvent(kxEVT_THUMBNAIL_LEFT_CLICK, index, flags);
 }
 
-// A right press on the selection keeps it for the context menu; elsewhere it selects first.
+// A right press on the selection keeps it for the context menu; elsewhere it is a left press,
+// drag included. Handled here rather than queued: the toolkit runs queued events after its
+// own input, so the release would open the menu over the old selection.
 void CKXLibraryThumbnailCtrl::OnRightDown(wxMouseEvent& event)
 {
     int index = -1;
     if (HitTest(event.GetPosition(), index) && IsSelected(index))
         return;
     OnLeftDown(event);
-    m_dragArmed = false;
 }

@@ -28,6 +28,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/textctrl.h>
 #include "canvas/scene/kxslidecanvas.h"
+#include "editors/library/kxmediathumbnailctrl.h"
+#include "editors/library/kxselectlibmediadialog.h"
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxclosedcaptionsceneitem.h"
@@ -396,6 +398,47 @@ TEST_F(MediaDialogs, CreateNewAudioSpeaksHelloIntoOneInsertAudioStep)
     // Undo takes the object and the stored speech back in one step.
     m_doc->GetCommandProcessor()->Undo();
     EXPECT_EQ(slide->GetControls().size(), objects);
+}
+
+// The library button of a new audio's dialog opens the media picker on the project's audio;
+// Cancel on both changes nothing.
+TEST_F(MediaDialogs, TheLibraryButtonOpensThePickerOnTheProjectsAudio)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithNote(wxRect(60, 60, 120, 60), false));
+    const size_t before = Steps();
+    const auto page = []() -> CKXMediaPanel* {
+        CKXPropertiesDialog* dialog = ModalDialog();
+        return dialog ? dialog->GetAudioPanel() : nullptr;
+    };
+    const auto picker = []() -> CKXSelectLibMediaDialog* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibMediaDialog*>(window); dialog && dialog->IsModal())
+                return dialog;
+        return nullptr;
+    };
+    int shownSource = 0;
+    int kinds = 0;
+    kxtest::UiScript script(std::chrono::minutes(4));
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_library : nullptr; }),
+                [=](kxtest::UiScript& s) { s.Click(page()->m_library); });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* {
+                    return picker() ? picker()->FindWindow(wxID_CANCEL) : nullptr;
+                }),
+                [=, &shownSource, &kinds](kxtest::UiScript& s) {
+                    CKXMediaThumbnailCtrl* list = kxGetPickerThumbnailCtrl(picker());
+                    shownSource = list->GetSourceFilter();
+                    kinds = list->GetTypeFilter();
+                    s.Click(picker()->FindWindow(wxID_CANCEL));
+                });
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* {
+                    return !picker() && ModalDialog() ? ModalDialog()->FindWindow(wxID_CANCEL) : nullptr;
+                }),
+                [](kxtest::UiScript& s) { s.Click(ModalDialog()->FindWindow(wxID_CANCEL)); });
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu(
+        "a", "Audio", script, [&] { return script.Done() && !ModalDialog(); }, "Create New...", 8 * 60000));
+    EXPECT_EQ(shownSource, 2);
+    EXPECT_EQ(kinds, 2);
+    EXPECT_EQ(Steps(), before);
 }
 
 TEST_F(MediaDialogs, TheRecordToolArrowOpensRecordingOptionsThatEscapeDoesNotClose)

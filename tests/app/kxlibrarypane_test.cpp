@@ -441,7 +441,8 @@ TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
 
 // A thumbnail of the Resources pane dragged onto the canvas: pressed, moved in steps, released.
 // The first move starts the drag, whose loop runs until the release: the steps come from the
-// script's timer, which keeps running inside that loop.
+// script's timer, which keeps running inside that loop. The right button drags too, when it
+// presses a thumbnail not yet selected: that press selects it as a left one does.
 TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
 {
     if (!FrameOf(m_doc)->IsLibraryPanelShown())
@@ -450,31 +451,43 @@ TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
     ASSERT_NE(library, nullptr);
     library->SetSelection(0);
     CKXImageThumbnailCtrl* images = dynamic_cast<CKXLibImagePanel*>(library->GetLibraryPage(0))->GetImageThumbnails();
-    CKXResourceItemInfo* first = Resource("first");
-    ASSERT_TRUE(kxtest::YieldUntil(kxtest::UiScript::SettledRect([&] { return Cell(images, first); }), 20000));
     CKXSlide* slide = m_project->GetCurrentSlide();
-    const size_t controls = slide->GetControls().size();
-    const size_t before = History();
+    const struct
+    {
+        const char* name;
+        const char* button;
+    } drags[] = {{"first", "1"}, {"second", "3"}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.button);
+        CKXResourceItemInfo* dragged = Resource(drag.name);
+        ASSERT_TRUE(kxtest::YieldUntil(kxtest::UiScript::SettledRect([&] { return Cell(images, dragged); }), 20000));
+        const size_t controls = slide->GetControls().size();
+        const size_t before = History();
 
-    const wxPoint from = Centre(images, first);
-    const wxPoint to = OnScreen(wxPoint(300, 250));
-    kxtest::UiScript script;
-    const auto step = [&](std::vector<std::string> args) {
-        script.Then([] { return true; }, [args](kxtest::UiScript& s) { s.Xdotool(args); });
-    };
-    PressOn(script, images, first, {"mousedown", "1"});
-    for (int i = 1; i <= 8; ++i) {
-        const wxPoint at = from + (to - from) * i / 8;
-        step({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
+        const wxPoint from = Centre(images, dragged);
+        const wxPoint to = OnScreen(wxPoint(300, 250));
+        kxtest::UiScript script;
+        const auto step = [&](std::vector<std::string> args) {
+            script.Then([] { return true; }, [args](kxtest::UiScript& s) { s.Xdotool(args); });
+        };
+        PressOn(script, images, dragged, {"mousedown", drag.button});
+        for (int i = 1; i <= 8; ++i) {
+            const wxPoint at = from + (to - from) * i / 8;
+            step({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"});
+        }
+        step({"mousemove", std::to_string(to.x + 3), std::to_string(to.y + 3), "sleep", "0.1"});
+        step({"mouseup", drag.button});
+        // A release that started no drag opens the grid's context menu: closed at once.
+        kxtest::PopupMenuTypist closer(std::vector<std::string>{"Escape"});
+        ASSERT_TRUE(kxtest::YieldUntil(
+            [&] { return (History() > before && script.Done()) || closer.Typed() || script.TimedOut(); }, 60000));
+        EXPECT_FALSE(closer.Typed()) << "a context menu instead of a drag";
+        EXPECT_EQ(History(), before + 1);
+        ASSERT_EQ(slide->GetControls().size(), controls + 1);
+        auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetImage(), dragged);
     }
-    step({"mousemove", std::to_string(to.x + 3), std::to_string(to.y + 3), "sleep", "0.1"});
-    step({"mouseup", "1"});
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return (History() > before && script.Done()) || script.TimedOut(); }, 60000));
-    EXPECT_EQ(History(), before + 1);
-    ASSERT_EQ(slide->GetControls().size(), controls + 1);
-    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetImage(), first);
 }
 
 // The entries of the Images page's context menu on the picture "first", picked as a user

@@ -468,7 +468,8 @@ TEST_F(ObjectDefaults, AMissingSoundIsKeptUntilItsRowIsChanged)
     CKXResourceItemInfo* tone = ProjectTone(0.5);
     KXPropGridEntries::Get().pickLibraryItem = [&](const KXPickerRequest& request) {
         EXPECT_EQ(request.valueType, "kx_vt_media_resource");
-        EXPECT_EQ(request.typeFilter, 2);
+        // No kind asked for: a button may sound the track of a video as well as an audio.
+        EXPECT_EQ(request.typeFilter, 0);
         return KXPickerAnswer{true, tone};
     };
 

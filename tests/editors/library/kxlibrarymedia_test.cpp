@@ -26,6 +26,7 @@
 #include "tests/media/mediatestutil.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/wxtestenv.h"
 
 using namespace kxtest;
 namespace fs = std::filesystem;
@@ -150,6 +151,33 @@ TEST_F(MediaPageTest, ExportCopiesItsOwnExtensionAndConvertsAnyOther)
     ASSERT_FALSE(streams.empty());
     EXPECT_EQ(streams[0]["width"], "160");
     EXPECT_TRUE(m_ui->messages.empty());
+}
+
+// Export from the page's menu into a format no converter writes: the author hears of it once,
+// in the export's own box; the converter's reason goes to the log file, not to a second box.
+TEST_F(MediaPageTest, AFailedConversionIsToldOnceAndItsReasonLogged)
+{
+    m_page->ImportMedia(wxArrayString(1, Clip("clip.mp4")));
+    CKXResourceItemInfo* clip = Imported().front();
+    m_page->GetMediaThumbnails()->SelectResource(clip);
+    const fs::path target = m_dir / "x.nosuchformat";
+    CKXLibMediaPanel::SetSavePathChooser([&](wxWindow*, const wxString&, const wxString&, const wxString&) {
+        return P(target);
+    });
+    ScopedCapture capture;
+    wxCommandEvent menu(wxEVT_MENU, kxLIBMEDIA_EXPORT);
+    m_page->GetEventHandler()->ProcessEvent(menu);
+
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.StartsWith("Media export failed!"));
+    EXPECT_FALSE(fs::exists(target));
+    bool logged = false;
+    for (const CapturingLog::Record& record : capture.log.records)
+        if (record.msg.Contains("Media export to")) {
+            logged = true;
+            EXPECT_EQ(record.level, wxLOG_Message) << record.msg;
+        }
+    EXPECT_TRUE(logged);
 }
 
 TEST(MediaExportChoice, OwnFormatFirstAndComposedTracksAlwaysConvert)
