@@ -19,6 +19,7 @@
 #include <wx/regex.h>
 
 #include "model/interactive/kxtextinput.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -165,6 +166,8 @@ inline std::string PlainText(const wxString& html)
 // Reads the project file in this process, with settings of its own so that the running
 // program's stay untouched. The program keeps its project file locked while it is open: a
 // copy is read, with its journal, which rolls back whatever the program has not committed.
+// The shipped library is open as in the program: objects name its styles, and one whose style
+// is not found is not read whole. Whatever was not read whole fails the test.
 inline Captured ReadProject(const fs::path& saved)
 {
     Captured read;
@@ -173,8 +176,13 @@ inline Captured ReadProject(const fs::path& saved)
     fs::copy_file(saved, file);
     if (fs::path journal = saved.string() + "-journal"; fs::exists(journal))
         fs::copy_file(journal, file.string() + "-journal");
+    const fs::path library = home.Path() / "library.lwlib";
+    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
+    KXTemplateManager* templates = KXTemplateManager::Get();
+    EXPECT_TRUE(templates->Open(wxString::FromUTF8(library.string()), wxString())) << library;
     CKXProject project;
     EXPECT_EQ(project.Open(wxString::FromUTF8(file.string()), wxString()), 0) << file;
+    EXPECT_EQ(project.DescribeDamage(), "") << file;
     for (CKXSlide* slide : project.GetSlideList()) {
         Captured::Slide& out = read.slides.emplace_back();
         out.name = slide->GetName().utf8_string();
@@ -188,6 +196,7 @@ inline Captured ReadProject(const fs::path& saved)
         }
     }
     project.Close(false);
+    templates->Close();
     return read;
 }
 
