@@ -166,8 +166,9 @@ inline std::string PlainText(const wxString& html)
 // Reads the project file in this process, with settings of its own so that the running
 // program's stay untouched. The program keeps its project file locked while it is open: a
 // copy is read, with its journal, which rolls back whatever the program has not committed.
-// The shipped library is open as in the program: objects name its styles, and one whose style
-// is not found is not read whole. Whatever was not read whole fails the test.
+// The shipped library is opened as the program opens it, which also lets ids find the project's
+// own pictures: objects name the library's styles, slides their pictures, and what names one
+// not found is not read whole. Whatever was not read whole fails the test.
 inline Captured ReadProject(const fs::path& saved)
 {
     Captured read;
@@ -178,11 +179,10 @@ inline Captured ReadProject(const fs::path& saved)
         fs::copy_file(journal, file.string() + "-journal");
     const fs::path library = home.Path() / "library.lwlib";
     fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
-    KXTemplateManager* templates = KXTemplateManager::Get();
-    EXPECT_TRUE(templates->Open(wxString::FromUTF8(library.string()), wxString())) << library;
+    EXPECT_TRUE(kxOpenResourceLibrary(wxString::FromUTF8(library.string()))) << library;
     CKXProject project;
     EXPECT_EQ(project.Open(wxString::FromUTF8(file.string()), wxString()), 0) << file;
-    EXPECT_EQ(project.DescribeDamage(), "") << file;
+    EXPECT_EQ(project.DescribeDamage().utf8_string(), "") << file;
     for (CKXSlide* slide : project.GetSlideList()) {
         Captured::Slide& out = read.slides.emplace_back();
         out.name = slide->GetName().utf8_string();
@@ -196,7 +196,7 @@ inline Captured ReadProject(const fs::path& saved)
         }
     }
     project.Close(false);
-    templates->Close();
+    KXTemplateManager::Get()->Close();
     return read;
 }
 
