@@ -487,9 +487,16 @@ void AddRow(wxToolBarExInfo& info, const ToolRow& row)
         break;
     case Kind::Check:
     case Kind::Radio:
-        item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap,
-                            row.kind == Kind::Check ? wxITEM_CHECK : wxITEM_RADIO, tooltip, status,
-                            kxTOOLBARITEM_TOOL, dropDown, wxString());
+        // The drawing tools' toggles keep a disabled picture, which the toggle form leaves out.
+        if (row.icon == Icon::CommandBoth || row.icon == Icon::NamedBoth || row.icon == Icon::NamedCommandOff ||
+            dropDown)
+            item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap,
+                                row.kind == Kind::Check ? wxITEM_CHECK : wxITEM_RADIO, tooltip, status,
+                                kxTOOLBARITEM_TOOL, dropDown, wxString());
+        else if (row.kind == Kind::Check)
+            item = info.AddCheckTool(row.id, name, label, wxNullBitmap, tooltip, status);
+        else
+            item = info.AddRadioTool(row.id, name, label, wxNullBitmap, tooltip, status);
         break;
     case Kind::Spin:
         item = info.AddItem(row.id, name, label, wxNullBitmap, wxNullBitmap, kxTOOLBARCTRL_SPIN, tooltip, status,

@@ -203,15 +203,30 @@ void KeepCaptionInside(CKXNote& note, const wxPoint& anchor, const wxRect& area)
         note.SetHandlePoint(0, anchor);
 }
 
+// Where the note's drawing reaches, a callout's pointer with it; the note's own rectangle when
+// it draws nothing.
+wxRect DrawnRect(CKXControlRenderer* renderer, const CKXNote& note)
+{
+    const wxRect drawn = renderer ? renderer->GetBounds() : wxRect();
+    return drawn.IsEmpty() ? note.GetRect() : drawn;
+}
+
+wxRect DrawnRect(CKXNote& note, CKXProject& project)
+{
+    const std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(&note, &project));
+    return DrawnRect(renderer.get(), note);
+}
+
 // What a note draws reaches past its shape (half its outline, a curve's antialiased rim), and
 // the player clips the note's picture at the slide's edge: a note placed flush against the edge
 // is moved in by what its drawing reaches out. When the drawing is wider than the area, its
-// left and top sides win. A callout given its anchor keeps pointing at it.
-void KeepDrawingInside(CKXNote& note, const wxPoint* anchor, const wxRect& area, CKXProject& project)
+// left and top sides win. A callout given its anchor keeps pointing at it. Returns where the
+// drawing reaches once placed, as DrawnRect gives it.
+wxRect KeepDrawingInside(CKXNote& note, const wxPoint* anchor, const wxRect& area, CKXProject& project)
 {
     const std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(&note, &project));
     if (!renderer || area.IsEmpty())
-        return;
+        return DrawnRect(renderer.get(), note);
     const wxRect drawn = renderer->GetBounds();
     int dx = -std::max(0, drawn.GetRight() - area.GetRight());
     int dy = -std::max(0, drawn.GetBottom() - area.GetBottom());
@@ -220,21 +235,15 @@ void KeepDrawingInside(CKXNote& note, const wxPoint* anchor, const wxRect& area,
     if (drawn.y + dy < area.y)
         dy = area.y - drawn.y;
     if (dx == 0 && dy == 0)
-        return;
+        return DrawnRect(renderer.get(), note);
     const bool callout = IsCalloutShape(note.GetShapeType());
     wxRect shape = note.GetShapeRect();
     shape.Offset(dx, dy);
     note.SetShapeRect(shape);
     if (callout && anchor)
         note.SetHandlePoint(0, *anchor);
-}
-
-// Where the note's drawing reaches, a callout's pointer with it.
-wxRect DrawnRect(CKXNote& note, CKXProject& project)
-{
-    const std::unique_ptr<CKXControlRenderer> renderer(KXControlFactory::Get()->CreateRenderer(&note, &project));
-    const wxRect drawn = renderer ? renderer->GetBounds() : wxRect();
-    return drawn.IsEmpty() ? note.GetRect() : drawn;
+    renderer->Invalidate(kxCHANGE_GEOMETRY);
+    return DrawnRect(renderer.get(), note);
 }
 
 } // namespace
@@ -926,6 +935,7 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
     };
     number(*control);
     std::vector<std::unique_ptr<CKXControl>> notes;
+    std::optional<wxRect> captionDrawn;
     if (withCaption) {
         // The author may keep the caption's own default text and place instead of the action's.
         const CKXNoteOptions& o = m_options.caption;
@@ -948,7 +958,7 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
         } else if (o.IsSnapToAction()) {
             note->SnapToPoint(anchor, area, &m_project);
             KeepCaptionInside(*note, anchor, area);
-            KeepDrawingInside(*note, &anchor, area, m_project);
+            captionDrawn = KeepDrawingInside(*note, &anchor, area, m_project);
         }
         note->SetStartTime(0);
         note->SetDuration(-1);
@@ -960,15 +970,15 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
     std::vector<wxRect> keepClear{objectRect};
     for (const std::unique_ptr<CKXControl>& note : notes)
         if (auto* caption = dynamic_cast<CKXNote*>(note.get()))
-            keepClear.push_back(DrawnRect(*caption, m_project));
+            keepClear.push_back(captionDrawn ? *captionDrawn : DrawnRect(*caption, m_project));
     const auto addMessage = [&](int noteType, const CKXNoteOptions& o, CKXBaseStyle* s, const wxString& text) {
         std::unique_ptr<CKXNote> note = MakeNote(noteType, o, s, text);
         wxRect r = note->GetRect();
         r.SetPosition(message);
         note->SetRect(KeepClearOf(KeepInside(r, area), keepClear, area, slideArea, kMessageOffsetX, kMessageOffsetY));
         // Gone out of the area to be read, it stays where it went.
-        KeepDrawingInside(*note, nullptr, area.Contains(note->GetRect()) ? area : slideArea, m_project);
-        keepClear.push_back(DrawnRect(*note, m_project));
+        keepClear.push_back(
+            KeepDrawingInside(*note, nullptr, area.Contains(note->GetRect()) ? area : slideArea, m_project));
         note->SetDuration(o.GetDuration());
         message = wxPoint(note->GetRect().x, note->GetRect().y + note->GetRect().height + kMessageOffsetY);
         number(*note);

@@ -14,6 +14,7 @@
 
 #include "common/kxproduct.h"
 #include "common/kxsystem.h"
+#include "common/kxthousands.h"
 
 KXFileLogger::KXFileLogger(const wxString& path)
 {
@@ -57,18 +58,6 @@ void CMWLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecor
 
 namespace {
 
-wxString GroupThousands(std::uint64_t value)
-{
-    const std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return wxString::FromAscii(out.c_str());
-}
-
 // Bytes of physical memory that programs can still get, as the kernel estimates it.
 std::uint64_t AvailableMemory(const struct sysinfo& si)
 {
@@ -109,15 +98,16 @@ wxString kxGetStartupBanner(const wxString& diskFolder)
     const std::uint64_t total = static_cast<std::uint64_t>(si.totalram) * si.mem_unit;
     const std::uint64_t avail = AvailableMemory(si);
     const unsigned load = total ? static_cast<unsigned>((total - std::min(avail, total)) * 100 / total) : 0;
-    banner << "\nCPU Count: " << wxThread::GetCPUCount() << ". Memory: " << GroupThousands(total >> 20)
-           << " MB. Available: " << GroupThousands(avail >> 20) << " MB. Memory Load: " << load << "%";
+    const auto megabytes = [](std::uint64_t bytes) { return kxFormatThousands(static_cast<int64_t>(bytes >> 20)); };
+    banner << "\nCPU Count: " << wxThread::GetCPUCount() << ". Memory: " << megabytes(total)
+           << " MB. Available: " << megabytes(avail) << " MB. Memory Load: " << load << "%";
 
     wxDiskspaceSize_t diskTotal = 0;
     wxDiskspaceSize_t diskFree = 0;
     if (!wxGetDiskSpace(ExistingFolder(diskFolder), &diskTotal, &diskFree))
         diskTotal = diskFree = 0;
-    banner << "\nDisk Space: " << GroupThousands(diskTotal.GetValue() >> 20) << " MB (Free: "
-           << GroupThousands(diskFree.GetValue() >> 20) << " MB)";
+    banner << "\nDisk Space: " << megabytes(diskTotal.GetValue()) << " MB (Free: " << megabytes(diskFree.GetValue())
+           << " MB)";
     return banner;
 }
 

@@ -241,22 +241,6 @@ wxArrayInt kxGetChannelCounts()
     return counts;
 }
 
-wxString kxGroupThousands(const wxString& digits)
-{
-    wxString sign;
-    wxString rest = digits;
-    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
-        sign = rest[0];
-        rest.Remove(0, 1);
-    }
-    wxString result;
-    while (rest.length() > 3) {
-        result.Prepend("," + rest.Right(3));
-        rest.RemoveLast(3);
-    }
-    return sign + rest + result;
-}
-
 wxString kxFormatFixed(double value, int decimals)
 {
     char text[64];
@@ -275,14 +259,6 @@ wxString kxFormatInteger(int64_t value)
     const size_t length = size_t(res.ptr - buf);
     std::copy(buf, res.ptr, wide);
     return wxString(wide, length);
-}
-
-wxString kxFormatThousands(int64_t value)
-{
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    const wxString text = wxString::FromAscii(buf, res.ptr - buf);
-    return text.length() >= 4 ? kxGroupThousands(text) : text;
 }
 
 wxString kxGetPairedVersion(const wxString& programVersion)

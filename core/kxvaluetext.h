@@ -12,6 +12,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "common/kxthousands.h"
+
 class wxJSONValue;
 
 // Milliseconds as "1h 2m 3s" (unit style) or "01:02:03" (clock style), optionally with the
@@ -48,10 +50,6 @@ wxString kxFormatFixed(double value, int decimals);
 // The decimal digits of value, without grouping, as ids in files are written. Cheaper than
 // formatting: the standard library's wide conversion goes through the C library's printf.
 wxString kxFormatInteger(int64_t value);
-
-// "1234567" gives "1,234,567". A leading sign stays in front of the digits.
-wxString kxGroupThousands(const wxString& digits);
-wxString kxFormatThousands(int64_t value);
 
 // The program's version as written into settings, project and library files ("3.9.8" is
 // written "4.1.0"), and back. Texts in no pair pass unchanged.

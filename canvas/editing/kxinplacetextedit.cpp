@@ -127,7 +127,7 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     const bool autofit = object && (object->GetFlags() & kxCTRL_AUTOFIT);
     CKXQuestionControl* question = object ? kxFindParentQuestion(object->GetParent()) : nullptr;
     const std::vector<std::pair<CKXControl*, wxRect>> partsBefore =
-        taken && autofit && question ? kxAnswerPartRects(*question) : std::vector<std::pair<CKXControl*, wxRect>>();
+        taken && autofit && question ? kxLabelPartRects(*object) : std::vector<std::pair<CKXControl*, wxRect>>();
     if (taken && autofit) {
         editor->FitOwnerToText(text);
         // A label that grew moves beside its button again and pushes the answers below it down.

@@ -373,12 +373,7 @@ void CKXAnswerSceneItem::FormatLabel(wxCommandEvent& event)
 void kxRefitAnswerLabel(CKXSlideSceneGraph& graph, CKXControl& label)
 {
     CKXQuestionControl* question = kxFindParentQuestion(&label);
-    std::vector<std::pair<CKXControl*, wxRect>> before;
-    if (question)
-        before = kxAnswerPartRects(*question);
-    else if (KXControlList* parts = label.GetParent() ? label.GetParent()->GetChildren() : nullptr)
-        for (CKXControl* part : *parts)
-            before.emplace_back(part, part->GetRect());
+    const std::vector<std::pair<CKXControl*, wxRect>> before = kxLabelPartRects(label);
     const wxRect labelWas = label.GetRect();
     if (label.GetFlags() & kxCTRL_AUTOFIT)
         label.FitToText();

@@ -57,12 +57,6 @@ enum : int
     kFrameBottom,
 };
 
-enum : int
-{
-    kArrangeFirstId = 17165,
-    kArrangeLastId = 17177,
-};
-
 CKXControl* ParamControl(const CKXUpdateViewInfo& hint, size_t index)
 {
     const KXCommandParam* p = hint.GetParam(index);
@@ -795,26 +789,6 @@ void CKXSlideSceneGraph::MakeSame(bool width, bool height)
 void CKXSlideSceneGraph::MakeSameWidth() { MakeSame(true, false); }
 void CKXSlideSceneGraph::MakeSameHeight() { MakeSame(false, true); }
 void CKXSlideSceneGraph::MakeSameSize() { MakeSame(true, true); }
-
-bool CKXSlideSceneGraph::ArrangeByCommand(int id)
-{
-    switch (id - kArrangeFirstId) {
-    case 0: AlignLeft(); return true;
-    case 1: AlignCenter(); return true;
-    case 2: AlignRight(); return true;
-    case 3: AlignTop(); return true;
-    case 4: AlignMiddle(); return true;
-    case 5: AlignBottom(); return true;
-    case 6: CenterHorizontally(); return true;
-    case 7: CenterVertically(); return true;
-    case 8: DistributeHorizontally(); return true;
-    case 9: DistributeVertically(); return true;
-    case 10: MakeSameWidth(); return true;
-    case 11: MakeSameHeight(); return true;
-    case kArrangeLastId - kArrangeFirstId: MakeSameSize(); return true;
-    default: return false;
-    }
-}
 
 // ---- document hints
 

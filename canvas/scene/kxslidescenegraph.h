@@ -124,8 +124,6 @@ public:
     void MakeSameWidth();
     void MakeSameHeight();
     void MakeSameSize();
-    // The operation of a menu id 17165-17177; false for other ids.
-    bool ArrangeByCommand(int id);
 
     // While the canvas re-announces the active item, items skip their notices.
     bool IsReactivating() const { return m_reactivating; }

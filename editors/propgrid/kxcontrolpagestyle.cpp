@@ -85,12 +85,7 @@ bool AddAnswerLabelTextActions(KXCommand& command, KXCommandDocument* document, 
 {
     if (!kxIsAnswerLabel(control) || !(control->GetFlags() & kxCTRL_AUTOFIT))
         return false;
-    CKXQuestionControl* question = kxFindParentQuestion(control);
-    std::vector<std::pair<CKXControl*, wxRect>> before;
-    if (question)
-        before = kxAnswerPartRects(*question);
-    else
-        before.emplace_back(control, control->GetRect());
+    const std::vector<std::pair<CKXControl*, wxRect>> before = kxLabelPartRects(*control);
     CKXStyleData& own = control->GetStyle().GetOwn();
     std::unique_ptr<CKXTextStyle> old = own.DetachText();
     own.SetText(std::move(text));

@@ -720,6 +720,19 @@ std::vector<std::pair<CKXControl*, wxRect>> kxAnswerPartRects(const CKXQuestionC
     return parts;
 }
 
+std::vector<std::pair<CKXControl*, wxRect>> kxLabelPartRects(CKXControl& label)
+{
+    if (const CKXQuestionControl* question = kxFindParentQuestion(label.GetParent()))
+        return kxAnswerPartRects(*question);
+    std::vector<std::pair<CKXControl*, wxRect>> parts;
+    if (KXControlList* siblings = label.GetParent() ? label.GetParent()->GetChildren() : nullptr)
+        for (CKXControl* part : *siblings)
+            parts.emplace_back(part, part->GetRect());
+    else
+        parts.emplace_back(&label, label.GetRect());
+    return parts;
+}
+
 bool kxLayOutAroundLabel(CKXControl* label)
 {
     auto* group = label ? dynamic_cast<CKXAnswerControl*>(label->GetParent()) : nullptr;

@@ -148,6 +148,11 @@ CKXQuestionControl* kxFindParentQuestion(CKXControl* control);
 // whole), taken before a change to record what the change moved.
 std::vector<std::pair<CKXControl*, wxRect>> kxAnswerPartRects(const CKXQuestionControl& question);
 
+// Where the parts a refit of an answer's label may move stand: every answer part of its
+// question, outside a question the parts of its answer, and the label alone when it has no
+// parent.
+std::vector<std::pair<CKXControl*, wxRect>> kxLabelPartRects(CKXControl& label);
+
 // After the label of an answer changed size: the label beside its button again and, in a
 // question, the answers below it moved clear of it. False when the object labels no answer and
 // nothing moved.

@@ -405,6 +405,51 @@ TEST_F(ProjectView, EachAlignEntryLinesUpTheSelectedObjectsInOneStep)
         EXPECT_EQ(note->GetRect().x, left);
 }
 
+// Each align and make-same entry, sent as the menu sends it, moves or sizes the other selected
+// note by the one selected last, with the halves rounded down, in one undoable step.
+TEST_F(ProjectView, AlignAndMakeSameEntriesFollowTheObjectSelectedLast)
+{
+    const wxRect moved(300, 200, 20, 60);
+    const wxRect reference(100, 100, 51, 21);
+    const std::filesystem::path path = m_dir / "reference.lwproj";
+    ASSERT_NO_FATAL_FAILURE(MakeNotesProject(path, {moved, reference}, false));
+    CKestrixDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CKXSlideSceneGraph* graph = FrameOf(doc)->GetSlideCanvas()->GetSlideGraph();
+    ASSERT_NE(graph, nullptr);
+    const KXControlList& notes = doc->GetProject()->GetCurrentSlide()->GetControls();
+    ASSERT_EQ(notes.size(), 2u);
+    const struct
+    {
+        int id;
+        wxRect expected;
+    } cases[] = {
+        {17165, wxRect(100, 200, 20, 60)}, // align left
+        {17166, wxRect(115, 200, 20, 60)}, // align center: 51 / 2 + 100 - 20 / 2
+        {17167, wxRect(131, 200, 20, 60)}, // align right
+        {17168, wxRect(300, 100, 20, 60)}, // align top
+        {17169, wxRect(300, 80, 20, 60)},  // align middle: 21 / 2 + 100 - 60 / 2
+        {17170, wxRect(300, 61, 20, 60)},  // align bottom
+        {17175, wxRect(300, 200, 51, 60)}, // same width
+        {17176, wxRect(300, 200, 20, 21)}, // same height
+        {17177, wxRect(300, 200, 51, 21)}, // same size
+    };
+    wxCommandProcessor* history = doc->GetCommandProcessor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        graph->DeselectAll();
+        graph->FindObjectItem(notes[0])->SetSelected(true);
+        graph->FindObjectItem(notes[1])->SetSelected(true);
+        Command(c.id);
+        EXPECT_EQ(notes[0]->GetRect(), c.expected);
+        EXPECT_EQ(notes[1]->GetRect(), reference) << "the reference stays";
+        Command(16006);
+        EXPECT_FALSE(history->CanUndo()) << "in one step";
+        EXPECT_EQ(notes[0]->GetRect(), moved);
+    }
+}
+
 class ProjectViewMenus : public kxtest::ShownProjectWindowTest
 {
 };

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
@@ -563,6 +566,55 @@ TEST_F(MainFrame, CustomizeFromAToolbarsMenuShowsThePicturesOfAToolbarNotYetBuil
     EXPECT_EQ(first, "Main");
     EXPECT_GT(tools, 0);
     EXPECT_EQ(pictured, tools);
+}
+
+// The Format toolbar's toggles and its alignment run change state from a click of the pointer
+// and send it with their command. The frame holds no project here, so the toolbar answers its
+// own update requests with "enabled" and leaves the states to the clicks.
+TEST_F(MainFrame, AClickFlipsAToggleToolAndPicksOneToolOfARadioRun)
+{
+    Open(false);
+    m_frame->Show();
+    SwitchTo(KXTOOLBARMODE_TEXT);
+    wxToolBarEx* format = Toolbar("Format Toolbar");
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(kxtest::PumpUntil(kxtest::UiScript::Settled([format] { return format; }, 3)));
+    constexpr int kBold = 18221, kItalic = 18222, kAlignLeft = 18225, kAlignCenter = 18227;
+    format->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); });
+    std::vector<std::pair<int, bool>> sent;
+    m_frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        sent.emplace_back(event.GetId(), event.IsChecked());
+        event.Skip();
+    });
+    const auto click = [&](int id) {
+        const wxRect tool = format->GetToolRect(id);
+        if (tool.IsEmpty())
+            return false;
+        const wxPoint at = format->ClientToScreen(wxPoint(tool.x + tool.width / 2, tool.y + tool.height / 2));
+        const size_t before = sent.size();
+        return kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y)}) &&
+               kxtest::PumpUntil([&] { return wxGetMousePosition() == at; }) &&
+               kxtest::RunXdotoolPumping({"click", "1"}) && kxtest::PumpUntil([&] { return sent.size() > before; });
+    };
+    for (const int id : {kBold, kItalic})
+        EXPECT_EQ(format->FindTool(id)->GetKind(), wxITEM_CHECK) << id;
+    for (const int id : {kAlignLeft, kAlignCenter})
+        EXPECT_EQ(format->FindTool(id)->GetKind(), wxITEM_RADIO) << id;
+
+    ASSERT_TRUE(click(kBold));
+    EXPECT_TRUE(format->GetToolToggled(kBold));
+    EXPECT_EQ(sent.back(), std::make_pair(kBold, true));
+    ASSERT_TRUE(click(kBold));
+    EXPECT_FALSE(format->GetToolToggled(kBold));
+    EXPECT_EQ(sent.back(), std::make_pair(kBold, false));
+    EXPECT_FALSE(format->GetToolToggled(kItalic)) << "a toggle flips alone";
+
+    ASSERT_TRUE(click(kAlignCenter));
+    EXPECT_TRUE(format->GetToolToggled(kAlignCenter));
+    ASSERT_TRUE(click(kAlignLeft));
+    EXPECT_TRUE(format->GetToolToggled(kAlignLeft));
+    EXPECT_FALSE(format->GetToolToggled(kAlignCenter)) << "one tool of a run is down";
+    EXPECT_EQ(sent.back(), std::make_pair(kAlignLeft, true));
 }
 
 // Saves are counted, never written.

@@ -19,6 +19,7 @@
 #include <wx/regex.h>
 
 #include "model/interactive/kxtextinput.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -165,6 +166,9 @@ inline std::string PlainText(const wxString& html)
 // Reads the project file in this process, with settings of its own so that the running
 // program's stay untouched. The program keeps its project file locked while it is open: a
 // copy is read, with its journal, which rolls back whatever the program has not committed.
+// The shipped library is opened as the program opens it, which also lets ids find the project's
+// own pictures: objects name the library's styles, slides their pictures, and what names one
+// not found is not read whole. Whatever was not read whole fails the test.
 inline Captured ReadProject(const fs::path& saved)
 {
     Captured read;
@@ -173,8 +177,12 @@ inline Captured ReadProject(const fs::path& saved)
     fs::copy_file(saved, file);
     if (fs::path journal = saved.string() + "-journal"; fs::exists(journal))
         fs::copy_file(journal, file.string() + "-journal");
+    const fs::path library = home.Path() / "library.lwlib";
+    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
+    EXPECT_TRUE(kxOpenResourceLibrary(wxString::FromUTF8(library.string()))) << library;
     CKXProject project;
     EXPECT_EQ(project.Open(wxString::FromUTF8(file.string()), wxString()), 0) << file;
+    EXPECT_EQ(project.DescribeDamage().utf8_string(), "") << file;
     for (CKXSlide* slide : project.GetSlideList()) {
         Captured::Slide& out = read.slides.emplace_back();
         out.name = slide->GetName().utf8_string();
@@ -188,6 +196,7 @@ inline Captured ReadProject(const fs::path& saved)
         }
     }
     project.Close(false);
+    KXTemplateManager::Get()->Close();
     return read;
 }
 

@@ -161,21 +161,14 @@ TEST(kxValueText, SizesRatesAndChannels)
     EXPECT_EQ(list(kxGetChannelCounts()), (std::vector<int>{1, 2}));
 }
 
-TEST(kxValueText, Thousands)
+TEST(kxValueText, IntegersAreWrittenWithoutGrouping)
 {
     const std::pair<int64_t, const char*> cases[] = {
-        {1234567, "1,234,567"}, {999, "999"}, {1000, "1,000"}, {0, "0"},
-        {-123, "-123"}, {-1234, "-1,234"}, {INT64_MAX, "9,223,372,036,854,775,807"},
-        {INT64_MIN, "-9,223,372,036,854,775,808"},
+        {1234567, "1234567"}, {0, "0"}, {-1234, "-1234"}, {INT64_MAX, "9223372036854775807"},
+        {INT64_MIN, "-9223372036854775808"},
     };
-    for (const auto& [value, text] : cases) {
-        EXPECT_EQ(kxFormatThousands(value), text) << value;
-        wxString digits(text);
-        digits.Replace(",", "");
-        EXPECT_EQ(kxFormatInteger(value), digits) << value;
-    }
-    EXPECT_EQ(kxGroupThousands("123456"), "123,456");
-    EXPECT_EQ(kxGroupThousands(""), "");
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(kxFormatInteger(value), text) << value;
 }
 
 TEST(kxValueText, VersionPairs)

@@ -162,37 +162,6 @@ TEST_F(Arrange, DistributeVerticallyTruncatesTheFloatingPosition)
     EXPECT_EQ(m_objects[2]->GetRect().y, 90);
 }
 
-TEST_F(Arrange, AlignAndMakeSameFollowTheReferenceItem)
-{
-    struct Case
-    {
-        int id;
-        wxRect expected;
-    } cases[] = {
-        {17165, wxRect(10, 200, 10, 30)},  // align left
-        {17166, wxRect(17, 200, 10, 30)},  // align center: 25 / 2 + 10 - 10 / 2
-        {17167, wxRect(25, 200, 10, 30)},  // align right
-        {17168, wxRect(50, 0, 10, 30)},    // align top
-        {17169, wxRect(50, -10, 10, 30)},  // align middle: 10 / 2 + 0 - 30 / 2
-        {17170, wxRect(50, -20, 10, 30)},  // align bottom
-        {17175, wxRect(50, 200, 25, 30)},  // same width
-        {17176, wxRect(50, 200, 10, 10)},  // same height
-        {17177, wxRect(50, 200, 25, 10)},  // same size
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        m_objects.clear();
-        m_slide->DeleteAllControls();
-        Make({wxRect(50, 200, 10, 30), wxRect(10, 0, 25, 10)}, 1);
-        ASSERT_TRUE(m_graph->ArrangeByCommand(c.id));
-        EXPECT_EQ(m_objects[0]->GetRect(), c.expected);
-        EXPECT_EQ(m_objects[1]->GetRect(), wxRect(10, 0, 25, 10)) << "the reference stays";
-        EXPECT_EQ(m_doc.submitted, 1);
-        m_doc.history.Undo();
-        EXPECT_EQ(m_objects[0]->GetRect(), wxRect(50, 200, 10, 30));
-    }
-}
-
 TEST_F(Arrange, CenteringKeepsTheArrangementAndTooFewItemsDoNothing)
 {
     Make({wxRect(0, 0, 100, 10), wxRect(200, 50, 100, 10)}, 1);
