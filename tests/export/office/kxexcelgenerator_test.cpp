@@ -12,6 +12,7 @@
 
 #include "export/office/kxexcelgenerator.h"
 #include "model/base/kxprogress.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "tests/export/documents/documenttestutil.h"
 #include "tests/support/wxtestenv.h"
@@ -236,6 +237,35 @@ TEST_F(ExcelGenerator, PicturesTakeTheColourAndFormatOptions)
         EXPECT_EQ(Identify(FirstPicture(sheet), "%[colorspace]"), c.type);
         std::string calls = fs::exists(log) ? kxtest::ReadBytes(log) : std::string();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), c.optimised) << calls;
+    }
+}
+
+// The optimiser takes every PNG of the workbook at the level chosen, "None" (0) included; a
+// greyscale slide picture stays out, but a slide object's own picture keeps its colours and
+// goes in. JPEG slides load no optimiser.
+TEST_F(ExcelGenerator, TheOptimiserTakesSlideAndObjectPicturesAtAnyLevel)
+{
+    AddSlides(1)->AddTopLevelControl(MakeFilledNote(kxSHAPE_RECTANGLE, wxRect(20, 20, 60, 30), kxNOTE_SHAPE));
+    const fs::path log = m_dir / "optimised.txt";
+    kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    struct Case
+    {
+        const char* options;
+        std::vector<std::string> levels; // of the calls, slide picture first
+    };
+    for (const Case& c : {Case{R"("img_png_opt_level": 0)", {"0", "0"}},
+                          Case{R"("img_png_opt_level": 4)", {"4", "4"}},
+                          Case{R"("img_color_option": 2, "img_png_opt_level": 3)", {"3"}},
+                          Case{R"("img_format": 17, "img_png_opt_level": 2)", {}}}) {
+        SCOPED_TRACE(c.options);
+        fs::remove(log);
+        ASSERT_EQ(Run(std::string(c.options) + R"(, "use_native_object": false, "desc_pos": 0)"), 0);
+        ASSERT_EQ(ReadSheet(m_xlsx).pictures.size(), 2u) << "the slide and its note";
+        std::vector<std::string> levels;
+        std::istringstream calls(fs::exists(log) ? kxtest::ReadBytes(log) : std::string());
+        for (std::string name, level; calls >> name >> level;)
+            levels.push_back(level);
+        EXPECT_EQ(levels, c.levels);
     }
 }
 
