@@ -153,9 +153,9 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
         return result;
     }
 
-    const wxString name = kxDocumentProjectName(m_project);
-    if (!name.empty())
-        m_sheet.SetName(name.Left(31));
+    // A name Excel refuses (too long, or with a character a sheet name cannot hold) leaves
+    // the sheet its own.
+    m_sheet.SetName(kxDocumentProjectName(m_project));
     if (!Update(99, _("Saving...")))
         return kxSTOPPED;
     if (!SaveWorkbook(m_outputFile)) {

@@ -378,6 +378,21 @@ TEST_F(ExcelGenerator, AStoppedRunLeavesTheEarlierWorkbookUntilTheSave)
     EXPECT_TRUE(std::is_sorted(late.m_seen.begin(), late.m_seen.end())) << "progress only grows";
 }
 
+// The sheet takes the project's name as it is; a name Excel cannot give a sheet (more than 31
+// characters, or a character sheet names never hold) leaves the sheet its own name.
+TEST_F(ExcelGenerator, TheSheetTakesTheProjectsNameOnlyWhenExcelCanGiveIt)
+{
+    AddSlides(1);
+    const std::string longest(31, 'n');
+    for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>>{
+             {longest, longest}, {longest + "n", "Sheet1"}, {"Q1/Q2", "Sheet1"}}) {
+        SCOPED_TRACE(name);
+        m_project.SetName(name);
+        ASSERT_EQ(Run(R"("desc_pos": 0)"), 0);
+        EXPECT_EQ(ReadSheet(m_xlsx).title, title);
+    }
+}
+
 TEST_F(ExcelGenerator, AProjectWithoutSlidesGivesTheNamedEmptySheet)
 {
     ASSERT_EQ(Run(""), 0);
