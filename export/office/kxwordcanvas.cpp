@@ -216,6 +216,7 @@ bool CKXWordGenerator::SaveObjectPicture(const wxImage& picture)
     wxImage image = picture;
     // The optimiser recompresses what it gets: the file is written without compression then.
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, RecompressesObjectPictures() ? 0 : 9);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
     if (!image.SaveFile(m_objectPicturePath, wxBITMAP_TYPE_PNG))
         return false;
     OptimizeOfficePicture(m_objectPicturePath, true, false);
