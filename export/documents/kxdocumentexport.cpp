@@ -509,6 +509,23 @@ bool CKXDocumentGenerator::OptimizesPictures() const
     return m_optimizer && m_optimizer->IsReady() && m_options.Optimizes() && m_options.pngOptLevel > 0;
 }
 
+bool CKXDocumentGenerator::OptimizeOfficePicture(const wxString& path, bool objectPicture, bool anyLevel)
+{
+    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.LoadsOptimizer())
+        return false;
+    if (!objectPicture && !m_options.Optimizes())
+        return false;
+    if (!anyLevel && m_options.pngOptLevel < 1)
+        return false;
+    m_optimizer->OptimizeAtAnyLevel(path, m_options.pngOptLevel);
+    return true;
+}
+
+bool CKXDocumentGenerator::RecompressesObjectPictures() const
+{
+    return m_optimizer && m_optimizer->IsReady() && m_options.LoadsOptimizer() && m_options.pngOptLevel > 0;
+}
+
 std::shared_ptr<fipImage> CKXDocumentGenerator::RenderSlide(CKXSlide* slide, int number,
                                                             const wxString& quantizeError)
 {

@@ -218,6 +218,14 @@ protected:
     // Whether OptimizePicture would hand a PNG to the optimiser: it is loaded, the options
     // allow it and their level is 1 or more.
     bool OptimizesPictures() const;
+    // An Office export's picture handed to the optimiser once it is loaded for PNG: a slide
+    // picture unless it is greyscale, an object picture always (it keeps its own colours
+    // whatever the slides' option); from level 1 on, or at any level with anyLevel (the
+    // workbook export hands its pictures over even at "None"). True when it did.
+    bool OptimizeOfficePicture(const wxString& path, bool objectPicture, bool anyLevel);
+    // Whether an object picture reaches the optimiser at a level that rewrites it, so that it
+    // need not be compressed first.
+    bool RecompressesObjectPictures() const;
     std::shared_ptr<fipImage> RenderSlide(CKXSlide* slide, int number, const wxString& quantizeError);
     // The Office exports' package: output, saved already, as the one item (titled "item_title",
     // else the project's name) of a package at kxPackagePathBeside(output); kind goes into the

@@ -48,7 +48,12 @@ void CKXPNGOptimizer::Load()
 
 bool CKXPNGOptimizer::Optimize(const wxString& path, int level)
 {
-    if (level <= 0 || !m_entry)
+    return level <= 0 || OptimizeAtAnyLevel(path, level);
+}
+
+bool CKXPNGOptimizer::OptimizeAtAnyLevel(const wxString& path, int level)
+{
+    if (!m_entry)
         return true;
     if (m_entry(path.utf8_string().c_str(), level))
         return true;

@@ -29,6 +29,9 @@ public:
     // Hands the file to the library; level 0 or below, or no library, does nothing. False
     // only when the library was asked and refused the file (it stays as written).
     bool Optimize(const wxString& path, int level);
+    // The same at any level, 0 included, for the exporters whose users' level "None" still
+    // hands every picture over.
+    bool OptimizeAtAnyLevel(const wxString& path, int level);
     void Unload();
 
 private:

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include "common/kxproduct.h"
 #include "document/kxdocumentui.h"
@@ -40,6 +41,9 @@ void kxExportToExcel(wxWindow* parent, CKXProject* project)
         dialog->Destroy();
         return;
     }
+    // Nothing the run, the file-type lookup or the opener logs may pop up beside the export's
+    // own messages.
+    const bool logging = wxLog::EnableLogging(false);
     int result = CKXExcelWrapper::kxFAILED;
     wxString output;
     wxString error;
@@ -68,5 +72,6 @@ void kxExportToExcel(wxWindow* parent, CKXProject* project)
     // The generator saves to a hidden file and renames it into place only once it is a
     // complete workbook: nothing unfinished is left to delete, and a workbook saved before a
     // late stop, or an earlier file of the name, stays.
+    wxLog::EnableLogging(logging);
     dialog->Destroy();
 }

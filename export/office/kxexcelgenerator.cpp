@@ -153,9 +153,9 @@ int CKXExcelWrapper::Generate(CKXProgressManager* progress)
         return result;
     }
 
-    const wxString name = kxDocumentProjectName(m_project);
-    if (!name.empty())
-        m_sheet.SetName(name.Left(31));
+    // A name Excel refuses (too long, or with a character a sheet name cannot hold) leaves
+    // the sheet its own.
+    m_sheet.SetName(kxDocumentProjectName(m_project));
     if (!Update(99, _("Saving...")))
         return kxSTOPPED;
     if (!SaveWorkbook(m_outputFile)) {
@@ -300,7 +300,7 @@ int CKXExcelWrapper::ExportSlide(CKXSlide* slide, KXExcelRange& cell)
             m_errorMessage = _("Couldn't write image data");
             return kxFAILED;
         }
-        OptimizePicture(m_slidePicturePath);
+        OptimizeOfficePicture(m_slidePicturePath, false, true);
         if (keyed)
             m_slidePictures.Keep(key, m_slidePicturePath);
     }
@@ -357,13 +357,12 @@ bool CKXExcelWrapper::kxSetPngSaveOptions(const wxImage& picture, const wxString
         return false;
     wxImage image = picture;
     // The optimiser recompresses what it gets: the file is written without compression then.
-    // It runs only when it was found and is asked for a level from 1 on.
-    const bool optimizes = OptimizesPictures();
-    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, optimizes ? 0 : 9);
+    // Only a level from 1 on is sure to rewrite it.
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, RecompressesObjectPictures() ? 0 : 9);
     image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
     if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
         return false;
-    OptimizePicture(path);
+    OptimizeOfficePicture(path, true, true);
     return true;
 }
 

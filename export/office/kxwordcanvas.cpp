@@ -50,7 +50,7 @@ int CKXWordGenerator::ExportSlideToCanvas(CKXSlide* slide, KXWordShape& canvas, 
                                _("Could not save as 256 colors image."), m_errorMessage) ||
         !kxSaveDocumentImage(*image, m_slidePicturePath, m_options))
         return kxFAILED;
-    OptimizePicture(m_slidePicturePath);
+    OptimizeOfficePicture(m_slidePicturePath, false, false);
 
     const double dw = PixelsToPoints(m_options.ratio * area.width / 100.0, false);
     const double dh = PixelsToPoints(m_options.ratio * area.height / 100.0, true);
@@ -215,11 +215,11 @@ bool CKXWordGenerator::SaveObjectPicture(const wxImage& picture)
         return false;
     wxImage image = picture;
     // The optimiser recompresses what it gets: the file is written without compression then.
-    const bool optimizes = OptimizesPictures();
-    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, optimizes ? 0 : 9);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, RecompressesObjectPictures() ? 0 : 9);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
     if (!image.SaveFile(m_objectPicturePath, wxBITMAP_TYPE_PNG))
         return false;
-    OptimizePicture(m_objectPicturePath);
+    OptimizeOfficePicture(m_objectPicturePath, true, false);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
+#include <wx/log.h>
 #include <wx/mimetype.h>
 
 #include "core/kxconfig.h"
@@ -175,7 +176,12 @@ TEST_F(ExcelExportMenu, WithoutAProgramForWorkbooksYesOpensTheFolder)
     const std::unique_ptr<wxFileType> loaded(wxTheMimeTypesManager->GetFileTypeFromExtension("xlsx"));
     wxTheMimeTypesManager->ClearData();
     std::vector<wxString> opened;
-    kxExcelExportHooks().open = [&](const wxString& path) { opened.push_back(path); };
+    std::vector<bool> logging; // while each opens: a failing opener's log would pop up
+    kxExcelExportHooks().open = [&](const wxString& path) {
+        opened.push_back(path);
+        logging.push_back(wxLog::IsEnabled());
+    };
+    ASSERT_TRUE(wxLog::IsEnabled());
     for (const fs::path& project : {plain, scorm}) {
         SCOPED_TRACE(project.string());
         ASSERT_NE(Open(project), nullptr);
@@ -190,6 +196,8 @@ TEST_F(ExcelExportMenu, WithoutAProgramForWorkbooksYesOpensTheFolder)
     }
     EXPECT_EQ(opened, (std::vector<wxString>{P(m_dir / "plain" / "Excel"),
                                              P(m_dir / "scorm" / "Excel" / "SCORM_PACKAGE")}));
+    EXPECT_EQ(logging, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(wxLog::IsEnabled()) << "the export puts logging back";
     EXPECT_TRUE(fs::exists(m_dir / "scorm" / "Excel" / "SCORM_PACKAGE" / "scorm.zip"));
 }
 

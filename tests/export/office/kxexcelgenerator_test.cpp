@@ -12,6 +12,7 @@
 
 #include "export/office/kxexcelgenerator.h"
 #include "model/base/kxprogress.h"
+#include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
 #include "tests/export/documents/documenttestutil.h"
 #include "tests/support/wxtestenv.h"
@@ -239,6 +240,35 @@ TEST_F(ExcelGenerator, PicturesTakeTheColourAndFormatOptions)
     }
 }
 
+// The optimiser takes every PNG of the workbook at the level chosen, "None" (0) included; a
+// greyscale slide picture stays out, but a slide object's own picture keeps its colours and
+// goes in. JPEG slides load no optimiser.
+TEST_F(ExcelGenerator, TheOptimiserTakesSlideAndObjectPicturesAtAnyLevel)
+{
+    AddSlides(1)->AddTopLevelControl(MakeFilledNote(kxSHAPE_RECTANGLE, wxRect(20, 20, 60, 30), kxNOTE_SHAPE));
+    const fs::path log = m_dir / "optimised.txt";
+    kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    struct Case
+    {
+        const char* options;
+        std::vector<std::string> levels; // of the calls, slide picture first
+    };
+    for (const Case& c : {Case{R"("img_png_opt_level": 0)", {"0", "0"}},
+                          Case{R"("img_png_opt_level": 4)", {"4", "4"}},
+                          Case{R"("img_color_option": 2, "img_png_opt_level": 3)", {"3"}},
+                          Case{R"("img_format": 17, "img_png_opt_level": 2)", {}}}) {
+        SCOPED_TRACE(c.options);
+        fs::remove(log);
+        ASSERT_EQ(Run(std::string(c.options) + R"(, "use_native_object": false, "desc_pos": 0)"), 0);
+        ASSERT_EQ(ReadSheet(m_xlsx).pictures.size(), 2u) << "the slide and its note";
+        std::vector<std::string> levels;
+        std::istringstream calls(fs::exists(log) ? kxtest::ReadBytes(log) : std::string());
+        for (std::string name, level; calls >> name >> level;)
+            levels.push_back(level);
+        EXPECT_EQ(levels, c.levels);
+    }
+}
+
 // Slides that show the same pixels are encoded and optimised once, and the workbook holds their
 // picture once; a slide one value apart has its own.
 TEST_F(ExcelGenerator, SlidesShowingTheSamePixelsShareOnePicture)
@@ -346,6 +376,21 @@ TEST_F(ExcelGenerator, AStoppedRunLeavesTheEarlierWorkbookUntilTheSave)
     EXPECT_EQ(Run("", nullptr, &late), CKXExcelWrapper::kxSTOPPED);
     EXPECT_EQ(ReadSheet(m_xlsx).title, "Demo");
     EXPECT_TRUE(std::is_sorted(late.m_seen.begin(), late.m_seen.end())) << "progress only grows";
+}
+
+// The sheet takes the project's name as it is; a name Excel cannot give a sheet (more than 31
+// characters, or a character sheet names never hold) leaves the sheet its own name.
+TEST_F(ExcelGenerator, TheSheetTakesTheProjectsNameOnlyWhenExcelCanGiveIt)
+{
+    AddSlides(1);
+    const std::string longest(31, 'n');
+    for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>>{
+             {longest, longest}, {longest + "n", "Sheet1"}, {"Q1/Q2", "Sheet1"}}) {
+        SCOPED_TRACE(name);
+        m_project.SetName(name);
+        ASSERT_EQ(Run(R"("desc_pos": 0)"), 0);
+        EXPECT_EQ(ReadSheet(m_xlsx).title, title);
+    }
 }
 
 TEST_F(ExcelGenerator, AProjectWithoutSlidesGivesTheNamedEmptySheet)

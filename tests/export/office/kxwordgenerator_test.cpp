@@ -97,6 +97,7 @@ protected:
         if (!options.HasMember("output_file"))
             options["output_file"] = Wx(m_docx);
         CKXWordGenerator generator(&m_project);
+        generator.SetOptimizerFolder(m_optimizerFolder);
         generator.SetOptions(options);
         const int rc = generator.Generate(progress);
         if (error)
@@ -144,6 +145,7 @@ protected:
     }
 
     fs::path m_docx;
+    wxString m_optimizerFolder; // the program folder, which holds no optimiser in a test
 };
 
 } // namespace
@@ -483,6 +485,34 @@ TEST_F(WordGenerator, SlideObjectsGoOnTheCanvasAsShapesPicturesAndGroups)
     EXPECT_EQ(Count(pictures, "<pic:pic"), 5) << pictures;
     EXPECT_EQ(Count(pictures, "<wps:wsp"), 0);
     EXPECT_EQ(Count(pictures, "<wpg:grpSp>"), 1);
+}
+
+// The optimiser takes the document's PNGs from level 1 on; a greyscale slide picture stays
+// out, but a slide object's own picture keeps its colours and goes in.
+TEST_F(WordGenerator, TheOptimiserTakesSlideAndObjectPicturesFromLevelOne)
+{
+    AddSlide(0x336699, "Step")
+        ->AddTopLevelControl(MakeNote(kxSHAPE_RECTANGLE, wxRect(20, 20, 60, 30), kxNOTE_SPOTLIGHT));
+    m_optimizerFolder = PELLORA_PNGOPT_STUB_DIR;
+    const fs::path log = m_dir / "optimised.txt";
+    kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    struct Case
+    {
+        const char* options;
+        std::vector<std::string> levels; // of the calls, slide picture first
+    };
+    for (const Case& c : {Case{R"("img_png_opt_level": 0)", {}}, Case{R"("img_png_opt_level": 2)", {"2", "2"}},
+                          Case{R"("color_option": 2, "img_png_opt_level": 3)", {"3"}}}) {
+        SCOPED_TRACE(c.options);
+        fs::remove(log);
+        ASSERT_EQ(Run(std::string(c.options) + R"(, "desc_pos": 0, "table_of_contents": false)"), 0);
+        EXPECT_EQ(Count(FirstCanvas(m_docx), "<pic:pic"), 2) << "the slide and its spotlight";
+        std::vector<std::string> levels;
+        std::istringstream calls(fs::exists(log) ? kxtest::ReadBytes(log) : std::string());
+        for (std::string name, level; calls >> name >> level;)
+            levels.push_back(level);
+        EXPECT_EQ(levels, c.levels);
+    }
 }
 
 // Shapes keep their outline and their fill in the document: an arrow stays an arrow of its
