@@ -100,7 +100,8 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
                    [&](const wxString& v) { control.SetHtmlText(v); });
         return true;
     case kxCTRL_CMD_NAME:
-        kxSwapString(*value, [&] { return control.GetName(); },
+        // The name the user saw: an object without one of its own shows a generated one.
+        kxSwapString(*value, [&] { return control.MakeAccName(); },
                    [&](const wxString& v) { control.SetName(v); });
         return true;
     case kxCTRL_CMD_SHOW_MODE:
