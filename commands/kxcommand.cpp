@@ -393,29 +393,40 @@ bool KXCommand::Run(bool undo)
     // Left out once: a redo, or an undo after the first run, reaches the originator too.
     m_originator = nullptr;
 
+    auto step = [this](KXCommandAction& action, bool back, CKXUpdateViewInfo& info) {
+        const bool done = back ? action.Undo() : action.Do();
+        info.SetCode(action.GetCode());
+        info.SetParams(&action.GetParams());
+        if (m_document)
+            m_document->UpdateViews(info);
+        return done;
+    };
+
+    std::vector<KXCommandAction*> ran;
     bool ok = true;
     auto run = [&](auto first, auto last) {
         for (auto it = first; it != last; ++it) {
-            if (!*it) {
+            if (!*it || !step(**it, undo, hint)) {
                 ok = false;
                 return;
             }
-            KXCommandAction& action = **it;
-            const bool done = undo ? action.Undo() : action.Do();
-            hint.SetCode(action.GetCode());
-            hint.SetParams(&action.GetParams());
-            if (m_document)
-                m_document->UpdateViews(hint);
-            if (!done) {
-                ok = false;
-                return;
-            }
+            ran.push_back(it->get());
         }
     };
     if (undo)
         run(m_actions.rbegin(), m_actions.rend());
     else
         run(m_actions.begin(), m_actions.end());
+
+    if (!ok && !ran.empty()) {
+        // The processor drops a new command that failed, and the objects its removals took
+        // over go with it: what ran is reverted, newest first, so nothing is lost without an
+        // entry to undo it, and every panel (the originator too) follows.
+        CKXUpdateViewInfo back(0, nullptr, nullptr, !undo);
+        for (auto it = ran.rbegin(); it != ran.rend(); ++it)
+            if (!step(**it, !undo, back))
+                wxLogError("KXCommand::Run: action %d could not be reverted", (*it)->GetCode());
+    }
 
     // The last action's parameters ride along, the failing one's when the command failed.
     hint.SetCode(kxHINT_COMMAND_DONE);

@@ -130,8 +130,8 @@ public:
     void DeleteActions();
 
     // Run the actions front to back (Do) or back to front (Undo). The first one that fails
-    // (or a null one) ends the run with false; those before it stay as they ran, and the
-    // processor drops a new command that failed.
+    // (or a null one) ends the run with false; those already run in this call are reverted in
+    // reverse order, so the model is as before.
     bool Do() override;
     bool Undo() override;
 

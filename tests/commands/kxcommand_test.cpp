@@ -1,4 +1,4 @@
-// Commands over a real project: hints to observers, a command that fails part-way, and the
+// Commands over a real project: hints to observers, roll-back of a failed command, and the
 // base actions (objects and zoom areas in and out, slide selection, listener actions).
 #include <gtest/gtest.h>
 
@@ -45,11 +45,12 @@ public:
     std::vector<wxString> names;
 };
 
-TEST_F(CommandTest, AFailingActionStopsTheCommandAndWhatRanBeforeItStays)
+TEST_F(CommandTest, AFailingActionRollsBackWhatRanAndTheCommandReportsFalse)
 {
     ParamRecorder views;
     m_doc.AddObserver(&views);
     EXPECT_EQ(views.document, &m_doc);
+    const wxString before = m_slide->ToJSONText();
 
     KXCommand command(&m_doc, true, "Three", nullptr);
     command.AddAction(Rename(m_slide, "Second"));
@@ -61,10 +62,11 @@ TEST_F(CommandTest, AFailingActionStopsTheCommandAndWhatRanBeforeItStays)
     command.AddAction(Rename(m_slide, "Third"));
 
     EXPECT_FALSE(command.Do());
-    EXPECT_EQ(m_slide->GetName(), "Second") << "the first action stays, the third never ran";
-    EXPECT_EQ(views.hints, (std::vector<Hint>{{3001, false}, {3001, false}, {1, false}}));
+    EXPECT_EQ(m_slide->ToJSONText(), before) << "the first action is reverted, the third never ran";
+    EXPECT_EQ(m_slide->GetName(), "First");
+    EXPECT_EQ(views.hints, (std::vector<Hint>{{3001, false}, {3001, false}, {3001, true}, {1, false}}));
     // The end hint carries the failing action's parameters.
-    EXPECT_EQ(views.names, (std::vector<wxString>{"First", "Broken", "Broken"}));
+    EXPECT_EQ(views.names.back(), "Broken");
     EXPECT_EQ(m_doc.stops, 1);
     EXPECT_EQ(m_doc.checks, 1);
 
@@ -77,8 +79,8 @@ TEST_F(CommandTest, AFailingActionStopsTheCommandAndWhatRanBeforeItStays)
     holed.SetActions(std::move(actions));
     views.hints.clear();
     EXPECT_FALSE(holed.Do());
-    EXPECT_EQ(m_slide->GetName(), "Fourth");
-    EXPECT_EQ(views.hints, (std::vector<Hint>{{3001, false}, {1, false}}));
+    EXPECT_EQ(m_slide->GetName(), "First");
+    EXPECT_EQ(views.hints, (std::vector<Hint>{{3001, false}, {3001, true}, {1, false}}));
     m_doc.RemoveObserver(&views);
     EXPECT_EQ(views.document, nullptr);
 }
