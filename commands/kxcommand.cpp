@@ -365,7 +365,8 @@ void KXCommand::SetActions(ActionList actions)
     DeleteActions();
     m_actions = std::move(actions);
     for (const std::unique_ptr<KXCommandAction>& action : m_actions)
-        action->SetDocument(m_document);
+        if (action)
+            action->SetDocument(m_document);
 }
 
 void KXCommand::DeleteActions()
@@ -384,42 +385,28 @@ bool KXCommand::Undo()
     return Run(true);
 }
 
-bool KXCommand::StopsPlayback() const
-{
-    // A selection change leaves a running preview or recording alone; an edit of the
-    // project, or moving to another slide, ends it.
-    if (CanUndo())
-        return true;
-    return std::any_of(m_actions.begin(), m_actions.end(), [](const std::unique_ptr<KXCommandAction>& action) {
-        return action->GetCode() == kxCMD_SELECT_SLIDE;
-    });
-}
-
 bool KXCommand::Run(bool undo)
 {
-    if (m_document && StopsPlayback())
+    if (m_document)
         m_document->StopNarrationRecording();
     CKXUpdateViewInfo hint(0, nullptr, m_originator, undo);
-    if (!undo)
-        m_originator = nullptr;
+    // Left out once: a redo, or an undo after the first run, reaches the originator too.
+    m_originator = nullptr;
 
-    auto notify = [this](const CKXUpdateViewInfo& info) {
-        if (m_document)
-            m_document->UpdateViews(info);
-    };
-    auto step = [&](KXCommandAction& action, bool back, CKXUpdateViewInfo& info) {
-        const bool ok = back ? action.Undo() : action.Do();
+    auto step = [this](KXCommandAction& action, bool back, CKXUpdateViewInfo& info) {
+        const bool done = back ? action.Undo() : action.Do();
         info.SetCode(action.GetCode());
         info.SetParams(&action.GetParams());
-        notify(info);
-        return ok;
+        if (m_document)
+            m_document->UpdateViews(info);
+        return done;
     };
 
     std::vector<KXCommandAction*> ran;
     bool ok = true;
     auto run = [&](auto first, auto last) {
         for (auto it = first; it != last; ++it) {
-            if (!step(**it, undo, hint)) {
+            if (!*it || !step(**it, undo, hint)) {
                 ok = false;
                 return;
             }
@@ -432,17 +419,20 @@ bool KXCommand::Run(bool undo)
         run(m_actions.begin(), m_actions.end());
 
     if (!ok && !ran.empty()) {
-        // A failed step must not leave the model half-changed without an entry to undo it:
-        // what ran is reverted, newest first, and every panel (the originator too) follows.
+        // The processor drops a new command that failed, and the objects its removals took
+        // over go with it: what ran is reverted, newest first, so nothing is lost without an
+        // entry to undo it, and every panel (the originator too) follows.
         CKXUpdateViewInfo back(0, nullptr, nullptr, !undo);
         for (auto it = ran.rbegin(); it != ran.rend(); ++it)
             if (!step(**it, !undo, back))
                 wxLogError("KXCommand::Run: action %d could not be reverted", (*it)->GetCode());
     }
 
+    // The last action's parameters ride along, the failing one's when the command failed.
     hint.SetCode(kxHINT_COMMAND_DONE);
-    notify(hint);
-    if (m_document)
+    if (m_document) {
+        m_document->UpdateViews(hint);
         m_document->CheckRecordingMarks();
+    }
     return ok;
 }

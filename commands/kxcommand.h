@@ -129,18 +129,15 @@ public:
     // Front first.
     void DeleteActions();
 
-    // Run the actions front to back (Do) or back to front (Undo). When one fails, those
-    // already run in this call are reverted in reverse order, so the model is as before,
-    // and the result is false.
+    // Run the actions front to back (Do) or back to front (Undo). The first one that fails
+    // (or a null one) ends the run with false; those already run in this call are reverted in
+    // reverse order, so the model is as before.
     bool Do() override;
     bool Undo() override;
 
     KXCommandDocument* GetDocument() const { return m_document; }
     // For builders that learn their label late; empty becomes " " as in the constructor.
     void SetLabel(const wxString& label) { m_commandName = label.empty() ? wxString(" ") : label; }
-    // True unless the command only changes a selection (not undoable, not moving to another
-    // slide).
-    bool StopsPlayback() const;
 
     // ---- builders (kxcommandbuilders.cpp)
     // They append the actions of an insertion, paste, deletion or media change; imports into

@@ -8,6 +8,7 @@
 
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxcombobox.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxnote.h"
@@ -99,7 +100,8 @@ bool CKXControlCmdAction::Apply(CKXControl& control, size_t values)
                    [&](const wxString& v) { control.SetHtmlText(v); });
         return true;
     case kxCTRL_CMD_NAME:
-        kxSwapString(*value, [&] { return control.GetName(); },
+        // The name the user saw: an object without one of its own shows a generated one.
+        kxSwapString(*value, [&] { return control.MakeAccName(); },
                    [&](const wxString& v) { control.SetName(v); });
         return true;
     case kxCTRL_CMD_SHOW_MODE:
@@ -324,22 +326,28 @@ bool CKXControlCmdAction::SwapImageProperty(CKXControl& control)
 
 bool CKXControlCmdAction::SwapTextBoxFlag(CKXControl& control)
 {
-    if (control.GetKind() != kxCONTROL_TEXTINPUT)
+    auto* box = control.GetKind() == kxCONTROL_TEXTINPUT ? dynamic_cast<CKXTextInput*>(&control) : nullptr;
+    if (!box)
         return false;
-    std::uint32_t bit = kxCTRL_TEXT_CASESENSITIVE;
-    switch (GetCode()) {
-    case kxCTRL_CMD_PASSWORD: bit = kxCTRL_TEXT_PASSWORD; break;
-    case kxCTRL_CMD_MULTILINE: bit = kxCTRL_TEXT_MULTILINE; break;
-    case kxCTRL_CMD_RETAIN_TEXT: bit = kxCTRL_TEXT_RETAIN; break;
-    default: break;
-    }
     KXCommandParam& value = *GetParam(1);
     const bool wanted = value.GetBool();
-    const std::uint32_t flags = control.GetFlags();
-    value.SetBool((flags & bit) != 0);
-    // A multi-line box cannot hide its text.
-    if (bit == kxCTRL_TEXT_PASSWORD && wanted && (flags & kxCTRL_TEXT_MULTILINE))
-        return false;
-    control.SetFlags(wanted ? flags | bit : flags & ~bit);
-    return true;
+    switch (GetCode()) {
+    case kxCTRL_CMD_PASSWORD:
+        // What the box shows: a multi-line box hides nothing, whatever its flags hold. The
+        // previous state is kept even when the box refuses.
+        value.SetBool(box->IsPassword());
+        return box->SetPassword(wanted);
+    case kxCTRL_CMD_MULTILINE:
+        value.SetBool(box->IsMultiLine());
+        box->SetMultiLine(wanted);
+        return true;
+    case kxCTRL_CMD_RETAIN_TEXT:
+        value.SetBool(box->IsRetainText());
+        box->SetRetainText(wanted);
+        return true;
+    default:
+        value.SetBool(box->IsCaseSensitive());
+        box->SetCaseSensitive(wanted);
+        return true;
+    }
 }

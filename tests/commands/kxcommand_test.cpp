@@ -32,9 +32,22 @@ std::vector<wxString> Names(const CKXSlide& slide)
 
 } // namespace
 
+// Hints name what they carry: the code and the first parameter's string.
+class ParamRecorder : public kxtest::HintRecorder
+{
+public:
+    void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override
+    {
+        HintRecorder::OnDocumentUpdated(hint);
+        const KXCommandParam* value = hint.GetParam(1);
+        names.push_back(value ? value->GetString() : wxString("-"));
+    }
+    std::vector<wxString> names;
+};
+
 TEST_F(CommandTest, AFailingActionRollsBackWhatRanAndTheCommandReportsFalse)
 {
-    HintRecorder views;
+    ParamRecorder views;
     m_doc.AddObserver(&views);
     EXPECT_EQ(views.document, &m_doc);
     const wxString before = m_slide->ToJSONText();
@@ -42,16 +55,32 @@ TEST_F(CommandTest, AFailingActionRollsBackWhatRanAndTheCommandReportsFalse)
     KXCommand command(&m_doc, true, "Three", nullptr);
     command.AddAction(Rename(m_slide, "Second"));
     auto broken = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_NAME, false);
-    broken->AddSlideParam(m_slide, false); // no value: refused
+    broken->AddSlideParam(m_slide, false); // two values: refused
+    broken->AddParam().InitString("Broken");
+    broken->AddParam().InitString("one too many");
     command.AddAction(std::move(broken));
     command.AddAction(Rename(m_slide, "Third"));
 
     EXPECT_FALSE(command.Do());
-    EXPECT_EQ(m_slide->ToJSONText(), before);
+    EXPECT_EQ(m_slide->ToJSONText(), before) << "the first action is reverted, the third never ran";
     EXPECT_EQ(m_slide->GetName(), "First");
     EXPECT_EQ(views.hints, (std::vector<Hint>{{3001, false}, {3001, false}, {3001, true}, {1, false}}));
+    // The end hint carries the failing action's parameters.
+    EXPECT_EQ(views.names.back(), "Broken");
     EXPECT_EQ(m_doc.stops, 1);
     EXPECT_EQ(m_doc.checks, 1);
+
+    // A null action among those handed over ends the run the same way.
+    KXCommand::ActionList actions;
+    actions.push_back(Rename(m_slide, "Fourth"));
+    actions.push_back(nullptr);
+    actions.push_back(Rename(m_slide, "Fifth"));
+    KXCommand holed(&m_doc, true, "Holed", nullptr);
+    holed.SetActions(std::move(actions));
+    views.hints.clear();
+    EXPECT_FALSE(holed.Do());
+    EXPECT_EQ(m_slide->GetName(), "First");
+    EXPECT_EQ(views.hints, (std::vector<Hint>{{3001, false}, {3001, true}, {1, false}}));
     m_doc.RemoveObserver(&views);
     EXPECT_EQ(views.document, nullptr);
 }
@@ -70,6 +99,14 @@ TEST_F(CommandTest, TheOriginatorMissesOnlyTheFirstDo)
     ASSERT_TRUE(command.Do());
     EXPECT_EQ(origin.hints, (std::vector<Hint>{{3001, true}, {1, true}, {3001, false}, {1, false}}));
     EXPECT_EQ(other.hints.size(), 6u);
+
+    // A command recorded without a run: its originator misses the first undo only.
+    origin.hints.clear();
+    KXCommand stored(&m_doc, true, wxString(), &origin);
+    stored.AddAction(Rename(m_slide, "Stored"));
+    ASSERT_TRUE(stored.Undo());
+    ASSERT_TRUE(stored.Do());
+    EXPECT_EQ(origin.hints, (std::vector<Hint>{{3001, false}, {1, false}}));
 
     KXCommand empty(&m_doc, true, "Nothing", nullptr);
     EXPECT_TRUE(empty.Do());

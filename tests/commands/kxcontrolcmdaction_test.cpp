@@ -3,6 +3,7 @@
 
 #include "commands/kxcontrolcmdaction.h"
 #include "model/interactive/kxcontrolcomposite.h"
+#include "model/interactive/kxtextinput.h"
 #include "model/objects/kxnote.h"
 #include "model/styles/kxfillstyle.h"
 #include "tests/commands/commandtestutil.h"
@@ -58,6 +59,20 @@ TEST_F(CommandTest, APasswordOnAMultiLineTextBoxIsRefusedAndChangesNothing)
     EXPECT_FALSE(Submit(std::move(password), &command));
     EXPECT_EQ(raw->GetFlags(), flags);
     EXPECT_FALSE(command->GetActions().front()->GetParam(1)->GetBool()) << "the previous state";
+
+    // A box made multi-line over a password shows its text: the previous state recorded is
+    // what it shows, and taking the password away can be undone.
+    auto* single = new CKXTextInput(false);
+    ASSERT_GE(m_slide->AddTopLevelControl(single, -1), 0);
+    ASSERT_TRUE(single->SetPassword(true));
+    single->SetMultiLine(true);
+    auto clear = On(single, kxCTRL_CMD_PASSWORD);
+    clear->AddBoolParam(false);
+    ASSERT_TRUE(Submit(std::move(clear), &command));
+    EXPECT_FALSE(command->GetActions().front()->GetParam(1)->GetBool());
+    EXPECT_FALSE(single->GetFlags() & kxCTRL_TEXT_PASSWORD);
+    EXPECT_TRUE(command->Undo());
+    EXPECT_TRUE(command->Do());
 
     // The text box codes belong to text boxes only.
     auto onNote = On(AddNote("N"), kxCTRL_CMD_CASE_SENSITIVE);

@@ -206,22 +206,29 @@ TEST_F(DocumentPreview, LoopStartsAgainAtOnce)
     EXPECT_EQ(m_view->events, (std::vector<long>{3, 4, 8, 7, 1, 2, 3, 4}));
 }
 
-TEST_F(DocumentPreview, EditsStopThePlaybackButSelectionChangesDoNot)
+TEST_F(DocumentPreview, EveryCommandStopsThePlaybackFirst)
 {
     m_doc->StartPlayback(false);
     TickAt(400);
     m_view->events.clear();
 
-    // A selection-only command runs outside the history and leaves the playback running.
+    // A selection-only command, run outside the history, ends it too: without import,
+    // armed at the stop time.
     KXCommand select(m_doc.get(), false, wxString(), nullptr);
     auto clear = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CLEAR_SELECTION, false);
     clear->AddSlideParam(m_slide, false);
     select.AddAction(std::move(clear));
+    m_now += 50;
     ASSERT_TRUE(select.Do());
-    EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_PLAYING);
-    EXPECT_TRUE(m_view->events.empty());
+    EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_ARMED);
+    EXPECT_EQ(m_doc->GetTimelineMark(), 450);
+    EXPECT_EQ(m_view->events, (std::vector<long>{7, 1, 2}));
 
-    // An undoable command stops it first, without import, armed at the stop time.
+    // So does an undoable one.
+    m_doc->SetTimelinePosition(-1);
+    m_doc->StartPlayback(false);
+    TickAt(400);
+    m_view->events.clear();
     auto edit = std::make_unique<KXCommand>(m_doc.get(), true, "Edit", nullptr);
     auto duration = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CLEAR_SELECTION, false);
     duration->AddSlideParam(m_slide, false);

@@ -47,7 +47,7 @@ public:
 
     CKXProject* GetProject() const override { return project; }
     void UpdateViews(const CKXUpdateViewInfo& hint) override { DeliverHint(hint); }
-    void StopNarrationRecording() override {}
+    void StopNarrationRecording() override { ++stops; }
     void CheckRecordingMarks() override { SetMarksNeedCheck(false); }
     void SetTimelinePosition(wxInt64, int) override {}
     void SetTimelineRange(wxInt64, wxInt64) override {}
@@ -67,6 +67,7 @@ public:
     }
 
     CKXProject* project = nullptr;
+    int stops = 0;
     std::vector<Submitted> submitted;
     std::vector<std::unique_ptr<KXCommand>> history;
 };
@@ -463,10 +464,12 @@ TEST_F(SlideList, ClicksWriteTheSelectionToTheProjectWithoutAnUndoEntry)
 {
     const wxRect two = ItemRect(2), four = ItemRect(4);
     m_other.codes.clear();
+    m_doc.stops = 0;
     Mouse(wxEVT_LEFT_DOWN, two.GetPosition() + wxPoint(10, 10), true);
     Mouse(wxEVT_LEFT_UP, two.GetPosition() + wxPoint(10, 10), false);
     EXPECT_EQ(m_project.GetCurrentSlide(), m_project.GetSlide(2));
     EXPECT_EQ(m_project.GetSelectedSlideCount(), 1);
+    EXPECT_EQ(m_doc.stops, 1) << "a selection command, too, ends a running preview first";
 
     m_other.codes.clear();
     wxMouseEvent shift(wxEVT_LEFT_DOWN);

@@ -174,6 +174,20 @@ TEST_F(ControlPageTest, RenamingThreeObjectsIsOneStepUndoneTogether)
     EXPECT_EQ(objects[2]->GetName(), "three");
 }
 
+TEST_F(ControlPageTest, RenamingAnObjectWithoutANameIsUndoneToTheNameItShowed)
+{
+    CKXControl* note = Add(kxCONTROL_NOTE);
+    ASSERT_TRUE(note->GetName().empty());
+    const wxString shown = note->MakeAccName();
+    ASSERT_FALSE(shown.empty());
+    CKXControlPropertyGridPage* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(Edit(page, "name", wxString("Renamed")), nullptr);
+    EXPECT_EQ(note->GetName(), "Renamed");
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(note->GetName(), shown);
+}
+
 TEST_F(ControlPageTest, LongerAudioAsksOnceAndExtendsInTheSameStep)
 {
     CKXResourceItemInfo sound;
