@@ -5,8 +5,10 @@
 #include "dialogs/options/kxcontroloptionpanel.h"
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <sqlite3.h>
@@ -33,6 +35,7 @@
 #include "dialogs/project/kxprojectconfigdlg.h"
 #include "dialogs/options/kxsoundbuttonspanel.h"
 #include "editors/propgrid/kxpropgridentries.h"
+#include "media/kxmedia.h"
 #include "media/kxmediaplayer.h"
 #include "model/interactive/kxinputoptions.h"
 #include "model/interactive/kxquestion.h"
@@ -46,6 +49,7 @@
 #include "model/tracks/kxcursorpathoptions.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/editors/library/librarytestutil.h"
+#include "tests/media/alsatestdevice.h"
 #include "tests/media/mediatestutil.h"
 #include "tests/support/wxguienv.h"
 
@@ -53,6 +57,32 @@ namespace {
 
 const auto* const kEnv =
     testing::AddGlobalTestEnvironment(new kxtest::WxGuiEnvironment({.graphics = false, .logToStderr = true}));
+
+// A sound row previews through the default output device. Without one the player has nowhere
+// to send the sound and ends playback as soon as the queue is full, so a row would be seen
+// playing only while its threads had not yet run. The test's device takes the sound at its
+// own pace: a preview plays until it is stopped or the tone has run its length.
+class OutputDeviceEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // Named before the sound library starts.
+        m_devices = std::make_unique<mediatest::AlsaTestDevices>(440.0, 12000);
+        setenv("ALSA_CONFIG_PATH", m_devices->ConfigPath().c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        ASSERT_TRUE(KXMedia_Initialize());
+    }
+    void TearDown() override
+    {
+        KXMedia_UnInitialize();
+        m_devices.reset();
+    }
+
+private:
+    std::unique_ptr<mediatest::AlsaTestDevices> m_devices;
+};
+const auto* const kAudio = testing::AddGlobalTestEnvironment(new OutputDeviceEnvironment);
 
 constexpr int kInteractionTab = 1;
 constexpr int kAnnotationTab = 2;
