@@ -151,6 +151,9 @@ protected:
     Page* MakePage(KXCommandDocument* document = nullptr)
     {
         auto* page = new Page(m_frame, wxID_ANY);
+        // The frame sizes a lone child to its client area only; a second page would keep its
+        // default size, too small for its rows.
+        page->SetSize(m_frame->GetClientSize());
         if (document)
             page->SetDocument(document);
         m_frame->Show();
