@@ -348,6 +348,8 @@ CKXResourceItemInfo* LookUpResourceItem(int id, CKXProject* project)
 bool kxOpenResourceLibrary(const wxString& path)
 {
     kxSetResourceItemLookup(&LookUpResourceItem);
+    // Before any project is made, library ids must already resolve.
+    kxSetBaseStyleLookup(&kxLookUpBaseStyle);
     KXTemplateManager* library = KXTemplateManager::Get();
     if (library->Open(path, wxString()))
         return true;

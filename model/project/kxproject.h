@@ -98,7 +98,7 @@ bool kxColumnExists(wxSQLiteDatabase* db, const wxString& table, const wxString&
 bool kxLooksLikeProjectDatabase(const wxString& path);
 
 // The base style an object's stored id names: ids below 10000 in the resource library,
-// the others in the project's own table; null without a project.
+// the others in the project's own table (none without a project).
 CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project);
 
 class CKXProject : public CKXBase

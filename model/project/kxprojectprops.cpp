@@ -11,13 +11,13 @@
 
 CKXBaseStyle* kxLookUpBaseStyle(int id, CKXProject* project)
 {
-    if (!project)
-        return nullptr;
+    // Library styles serve defaults kept outside any project too (the settings store's
+    // per-kind defaults shown by Preferences), so they need no project.
     if (static_cast<unsigned>(id) < kxFIRST_PROJECT_STYLE_ID) {
         KXTemplateManager* library = KXTemplateManager::Get();
         return library->IsOpen() ? kxGetLibraryBaseStyle(id) : nullptr;
     }
-    return project->GetStylesTable()->GetBaseStyleById(id);
+    return project ? project->GetStylesTable()->GetBaseStyleById(id) : nullptr;
 }
 
 wxString CKXProject::GetCaptureScript()

@@ -38,6 +38,7 @@
 #include "media/kxmedia.h"
 #include "media/kxmediaplayer.h"
 #include "model/interactive/kxinputoptions.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -51,6 +52,7 @@
 #include "tests/editors/library/librarytestutil.h"
 #include "tests/media/alsatestdevice.h"
 #include "tests/media/mediatestutil.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
 
 namespace {
@@ -179,6 +181,9 @@ protected:
     Page* MakePage(KXCommandDocument* document = nullptr)
     {
         auto* page = new Page(m_frame, wxID_ANY);
+        // The frame sizes a lone child to its client area only; a second page would keep its
+        // default size, too small for its rows.
+        page->SetSize(m_frame->GetClientSize());
         if (document)
             page->SetDocument(document);
         m_frame->Show();
@@ -703,6 +708,43 @@ TEST_F(ObjectDefaults, ThePreviewIsDrawnAgainOnlyAfterAResizeOrAChange)
         return page->GetPreviewNote() && page->GetPreviewNote()->GetNoteType() == kxNOTE_SPOTLIGHT;
     }));
     EXPECT_EQ(page->GetPreviewNote()->GetRect().GetTopLeft(), wxPoint(15, 15)) << "ten pixels further in";
+}
+
+// Preferences edits the defaults of the settings store and has no project: the library style
+// a kind's defaults name still draws its preview and is the current choice of Change Style,
+// also when the library opened before any project was made, as at start-up.
+TEST_F(ObjectDefaults, PreferencesFindsTheLibraryStyleAKindsDefaultsName)
+{
+    const std::filesystem::path library = m_dir / "library.lwlib";
+    std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
+    const KXBaseStyleLookup before = kxSetBaseStyleLookup(nullptr);
+    ASSERT_TRUE(kxOpenResourceLibrary(kxtest::P(library)));
+
+    std::vector<KXPickerRequest> asked;
+    KXPropGridEntries::Get().pickLibraryItem = [&](const KXPickerRequest& request) {
+        asked.push_back(request);
+        return KXPickerAnswer{false, nullptr};
+    };
+    {
+        CKXOptionDialog dialog(nullptr, wxID_ANY, "Preferences");
+        dialog.Show();
+        dialog.GetNotebook()->SetSelection(kAnnotationTab);
+        auto* page = dynamic_cast<CKXControlOptionPanel*>(dialog.GetPage(kAnnotationTab));
+        ASSERT_NE(page, nullptr);
+        page->Load();
+        ASSERT_TRUE(page->SelectObjectKind("Shape"));
+        const int id = page->GetRecord(page->GetCurrentIndex())->GetStyle();
+        CKXBaseStyle* named = kxGetLibraryBaseStyle(id);
+        ASSERT_NE(named, nullptr) << "the shipped library holds style " << id;
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return page->GetPreviewNote() != nullptr; }));
+        EXPECT_EQ(page->GetPreviewNote()->GetStyle().GetBaseStyle(), named);
+        Press(Labelled<wxWindow>(page, "Change Style"));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].current, named);
+        EXPECT_EQ(asked[0].sourceFilter, 1) << "the library's styles are shown";
+    }
+    KXTemplateManager::Get()->Close();
+    kxSetBaseStyleLookup(before);
 }
 
 TEST_F(ObjectDefaults, TheInteractionPageTakesOnlyRectanglesAndItsTogglesAlwaysHaveAStyle)
