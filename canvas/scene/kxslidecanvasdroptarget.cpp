@@ -4,8 +4,10 @@
 
 #include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
 
 #include "canvas/scene/kxlibrarydrag.h"
 #include "canvas/scene/kxslidecanvas.h"
@@ -64,6 +66,14 @@ CKXProject* DropSourceProject(int number, CKXProject* target)
             return project;
     }
     return nullptr;
+}
+
+bool IsPictureOfAnImageHandler(const wxString& path)
+{
+    wxLogNull quiet;
+    wxImageHandler* handler = wxImage::FindHandler(wxFileName(path).GetExt().Lower(), wxBITMAP_TYPE_ANY);
+    wxFileInputStream stream(path);
+    return handler && stream.IsOk() && handler->CanRead(stream);
 }
 
 void DropStartTime(KXCommandDocument* document, CKXControl* object)
@@ -190,7 +200,10 @@ void CKXSlideCanvasDropTarget::ImportFiles(const wxPoint& windowPoint, const wxA
         std::unique_ptr<CKXControl> object;
         wxSize size;
         const KXImageHeaderResult header = kxReadImageHeader(path, size);
-        if (header == KXImageHeaderResult::TooLarge) {
+        // A picture whose size cannot be read first is refused rather than decoded: the media
+        // reader would take it for a one-frame video.
+        if (header == KXImageHeaderResult::TooLarge ||
+            (header == KXImageHeaderResult::Unknown && IsPictureOfAnImageHandler(path))) {
             refused.push_back(name.GetFullName());
             continue;
         }

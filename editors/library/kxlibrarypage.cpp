@@ -314,7 +314,7 @@ void CKXLibraryPage::OnIdle(wxIdleEvent& event)
     ImportPaths(paths);
 }
 
-void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page)
+void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page, bool doubleClickAnswers)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // A margin round the page's themed frame, which the toolkit draws outside the page's own
@@ -332,6 +332,8 @@ void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page)
     dialog.Layout();
     wxThumbnailCtrl* list = page->GetThumbnails();
     dialog.Bind(wxEVT_UPDATE_UI, [list](wxUpdateUIEvent& e) { e.Enable(!list->GetSelections().empty()); }, wxID_OK);
+    if (!doubleClickAnswers)
+        return;
     list->Bind(kxEVT_THUMBNAIL_LEFT_DCLICK, [&dialog, list](wxThumbnailEvent& e) {
         if (dialog.IsModal() && !list->GetSelections().empty())
             dialog.EndModal(wxID_OK);

@@ -129,8 +129,8 @@ private:
 };
 
 // Lays out a picker: page above an OK/Cancel row, OK enabled while the page's list has a
-// selection, a double click on the list answering OK.
-void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page);
+// selection, and unless told otherwise a double click on the list answering OK.
+void kxLayOutPicker(wxDialog& dialog, CKXLibraryPage* page, bool doubleClickAnswers = true);
 
 // A page of the notebook whose contents are still to come: the frame with an empty list.
 class CKXLibEmptyPage : public CKXLibraryPage

@@ -17,7 +17,8 @@ CKXSelectLibStyleDialog::CKXSelectLibStyleDialog(wxWindow* parent, wxWindowID id
     : wxDialog(parent, id, title, pos, size, style, name)
 {
     m_panel = new CKXLibStylePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME);
-    kxLayOutPicker(*this, m_panel);
+    // A double click is the page's own: the style's editor, as on the Resources pane.
+    kxLayOutPicker(*this, m_panel, false);
 }
 
 CKXSelectLibStyleDialog::~CKXSelectLibStyleDialog()

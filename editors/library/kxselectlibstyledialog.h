@@ -1,5 +1,5 @@
 // The base-style picker: the style page with its "None" item and single selection, and
-// OK/Cancel. kxInstallStylePickers puts it behind the Properties panel's base-style rows, the
+// OK/Cancel; a double click opens the style's editor, as on the page. kxInstallStylePickers puts it behind the Properties panel's base-style rows, the
 // format pages' "Change Base Style..." and the question strip's "Change Style", and lets the
 // toggle-style dialog tell the library's windows what it stored. GUI thread only.
 #pragma once

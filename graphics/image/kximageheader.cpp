@@ -1,9 +1,11 @@
 #include "graphics/image/kximageheader.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -53,7 +55,66 @@ bool HeaderJpegSize(const std::vector<unsigned char>& b, wxSize& size)
     return false;
 }
 
-bool HeaderSize(const std::vector<unsigned char>& b, wxSize& size)
+// TIFF: ImageWidth (256) and ImageLength (257) of the first directory, which writers often put
+// after the pixel data, so it is read from the file at its offset.
+bool HeaderTiffSize(wxFFile& file, const std::vector<unsigned char>& b, wxSize& size)
+{
+    const bool little = b[0] == 'I';
+    const auto u16 = [little](const unsigned char* p) { return little ? HeaderLE16(p) : HeaderBE16(p); };
+    const auto u32 = [little](const unsigned char* p) {
+        return little ? std::uint32_t(HeaderLE32(p)) : HeaderBE32(p);
+    };
+    unsigned char countBytes[2];
+    if (!file.Seek(wxFileOffset(u32(&b[4]))) || file.Read(countBytes, 2) != 2)
+        return false;
+    const size_t count = std::min<size_t>(u16(countBytes), 4096);
+    std::vector<unsigned char> entries(count * 12);
+    if (file.Read(entries.data(), entries.size()) != entries.size())
+        return false;
+    long width = -1, height = -1;
+    for (size_t e = 0; e < count; ++e) {
+        const unsigned char* entry = &entries[e * 12];
+        const unsigned tag = u16(entry), type = u16(entry + 2);
+        if ((tag != 256 && tag != 257) || (type != 3 && type != 4))
+            continue;
+        const std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
+        if (value > 0x7FFFFFFF)
+            return false;
+        (tag == 256 ? width : height) = long(value);
+    }
+    if (width < 0 || height < 0)
+        return false;
+    size = wxSize(int(width), int(height));
+    return true;
+}
+
+// The first two decimal numbers of a PNM header after its magic; '#' starts a comment that runs
+// to the end of the line.
+bool HeaderTextNumbers(const std::vector<unsigned char>& b, size_t from, wxSize& size)
+{
+    long values[2] = {0, 0};
+    size_t i = from;
+    for (long& value : values) {
+        while (i < b.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n' || b[i] == '#')) {
+            if (b[i] == '#')
+                while (i < b.size() && b[i] != '\n')
+                    ++i;
+            else
+                ++i;
+        }
+        if (i >= b.size() || b[i] < '0' || b[i] > '9')
+            return false;
+        for (; i < b.size() && b[i] >= '0' && b[i] <= '9'; ++i) {
+            value = value * 10 + (b[i] - '0');
+            if (value > 0x7FFFFFFF)
+                return false;
+        }
+    }
+    size = wxSize(int(values[0]), int(values[1]));
+    return true;
+}
+
+bool HeaderSize(wxFFile& file, const wxString& extension, const std::vector<unsigned char>& b, wxSize& size)
 {
     const size_t n = b.size();
     static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -83,6 +144,13 @@ bool HeaderSize(const std::vector<unsigned char>& b, wxSize& size)
         size = wxSize(w, h < 0 ? -h : h);
         return true;
     }
+    // TGA has no signature: its name and a header a TGA reader takes. Before
+    // the icon test, which an uncompressed true-colour TGA header passes too.
+    if (n >= 18 && extension.IsSameAs("tga", false) && b[1] <= 1 &&
+        (b[2] == 1 || b[2] == 2 || b[2] == 3 || b[2] == 9 || b[2] == 10 || b[2] == 11)) {
+        size = wxSize(int(HeaderLE16(&b[12])), int(HeaderLE16(&b[14])));
+        return true;
+    }
     // ICO (type 1) and CUR (type 2): the largest entry of the directory; 0 stands for 256.
     if (n >= 6 && b[0] == 0 && b[1] == 0 && (b[2] == 1 || b[2] == 2) && b[3] == 0) {
         const size_t count = HeaderLE16(&b[4]);
@@ -100,6 +168,32 @@ bool HeaderSize(const std::vector<unsigned char>& b, wxSize& size)
         size = wxSize(w, h);
         return true;
     }
+    if (n >= 8 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                   (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42)))
+        return HeaderTiffSize(file, b, size);
+    if (n >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' && (b[2] == ' ' || b[2] == '\n' || b[2] == '\r' || b[2] == '\t'))
+        return HeaderTextNumbers(b, 2, size);
+    // PCX: the window's inclusive corners.
+    if (n >= 128 && b[0] == 0x0A && b[1] <= 5 && b[1] != 1 && b[2] == 1) {
+        size = wxSize(int(HeaderLE16(&b[8])) - int(HeaderLE16(&b[4])) + 1,
+                      int(HeaderLE16(&b[10])) - int(HeaderLE16(&b[6])) + 1);
+        return true;
+    }
+    // IFF ILBM or PBM: the bitmap header chunk.
+    if (n >= 12 && std::equal(b.begin(), b.begin() + 4, "FORM") &&
+        (std::equal(b.begin() + 8, b.begin() + 12, "ILBM") || std::equal(b.begin() + 8, b.begin() + 12, "PBM "))) {
+        for (size_t at = 12; at + 12 <= n;) {
+            const std::uint32_t length = HeaderBE32(&b[at + 4]);
+            if (std::equal(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at) + 4, "BMHD")) {
+                size = wxSize(int(HeaderBE16(&b[at + 8])), int(HeaderBE16(&b[at + 10])));
+                return true;
+            }
+            if (length > n)
+                return false;
+            at += 8 + length + (length & 1);
+        }
+        return false;
+    }
     return false;
 }
 
@@ -113,7 +207,7 @@ KXImageHeaderResult kxReadImageHeader(const wxString& path, wxSize& size)
         return KXImageHeaderResult::Unknown;
     std::vector<unsigned char> bytes(64 * 1024);
     bytes.resize(file.Read(bytes.data(), bytes.size()));
-    if (!HeaderSize(bytes, size))
+    if (!HeaderSize(file, wxFileName(path).GetExt(), bytes, size))
         return KXImageHeaderResult::Unknown;
     if (size.x <= 0 || size.y <= 0 || std::int64_t(size.x) * size.y > kxMAX_IMAGE_PIXELS)
         return KXImageHeaderResult::TooLarge;

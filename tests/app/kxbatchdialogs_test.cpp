@@ -504,8 +504,8 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
 }
 
 // The current style chosen in the program's own style picker, which opens on the project's
-// styles: a double-click on "Framed" takes it, OK with "None" as the new style takes the style
-// away from the objects of every slide that have it.
+// styles: "Framed" clicked and the picker's OK take it, OK with "None" as the new style takes
+// the style away from the objects of every slide that have it.
 TEST_F(BatchDialogs, EditMenuTakesAProjectStyleAwayThroughTheStylePicker)
 {
     ASSERT_NO_FATAL_FAILURE(OpenProject("AB"));
@@ -529,8 +529,10 @@ TEST_F(BatchDialogs, EditMenuTakesAProjectStyleAwayThroughTheStylePicker)
     script.Then(kxtest::UiScript::SettledRect([=] { return kxtest::StyleCellOnScreen(grid(), framed); }),
                 [=](kxtest::UiScript& s) {
                     EXPECT_EQ(grid()->GetSourceFilter(), kxLIB_SOURCE_PROJECT);
-                    s.Click(kxtest::StyleCellOnScreen(grid(), framed), 2);
+                    s.Click(kxtest::StyleCellOnScreen(grid(), framed));
                 });
+    script.Then([=] { return grid() && grid()->GetSelectedStyle() == framed; },
+                [=](kxtest::UiScript& s) { s.Click(picker()->FindWindow(wxID_OK)); });
     script.Then([=] { return !picker() && Named<wxTextCtrl>(dialog(), "currentstyle")->GetValue() == "Framed"; },
                 [=](kxtest::UiScript& s) { s.Click(ok()); });
     ASSERT_NO_FATAL_FAILURE(

@@ -83,12 +83,12 @@ protected:
     // What the project file holds besides its three slides A, B, C.
     virtual void Fill(CKXProject&) {}
 
-    wxString Png(const std::string& name, int width, int height) const
+    wxString Png(const std::string& name, int width, int height, wxBitmapType type = wxBITMAP_TYPE_PNG) const
     {
         const std::filesystem::path path = m_dir / name;
         wxImage image(width, height);
         image.SetRGB(wxRect(0, 0, width, height), 30, 120, 200);
-        EXPECT_TRUE(image.SaveFile(kxtest::P(path), wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(image.SaveFile(kxtest::P(path), type));
         return kxtest::P(path);
     }
     static wxPoint Centre(wxWindow* window, const wxRect& rect)
@@ -413,8 +413,9 @@ TEST_F(LibraryPicker, ChangeSlideBackgroundFromTheMenuPicksTheDoubleClickedPictu
     EXPECT_EQ(slide->GetBgImage(), nullptr);
 }
 
-// Two files dropped on the canvas by another program over XDND, as from a file manager: the
-// picture goes in as one step, the text file is named in one message.
+// Files dropped on the canvas by another program over XDND, as from a file manager: the
+// pictures (a TIFF too, which the media reader would take for a video) go in as one step, the
+// text file is named in one message.
 TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
 {
     CKXSlide* slide = m_project->GetCurrentSlide();
@@ -424,19 +425,24 @@ TEST_F(LibraryPicker, FilesDroppedFromAnotherProgramGoInAndTheOddOneIsNamed)
     std::ofstream(text) << "no picture";
     const wxPoint at = OnScreen(wxPoint(300, 250));
     kxtest::ChildProcess source({KXDND_SOURCE_PATH, std::to_string(at.x), std::to_string(at.y),
-                                 Png("dropped.png", 80, 60).utf8_string(), kxtest::P(text).utf8_string()});
+                                 Png("dropped.png", 80, 60).utf8_string(), kxtest::P(text).utf8_string(),
+                                 Png("scan.tif", 40, 30, wxBITMAP_TYPE_TIFF).utf8_string()});
     std::optional<int> status;
     ASSERT_TRUE(kxtest::PumpUntil([&] { return (status = source.Wait(std::chrono::milliseconds(0))).has_value(); }));
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(kxtest::YieldUntil([&] { return History() > before; }, 20000));
     EXPECT_EQ(History(), before + 1);
-    ASSERT_EQ(slide->GetControls().size(), controls + 1);
-    auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls().back());
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetRect().GetSize(), wxSize(80, 60));
+    ASSERT_EQ(slide->GetControls().size(), controls + 2);
+    const wxSize sizes[] = {{80, 60}, {40, 30}};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* picture = dynamic_cast<CKXControlImage*>(slide->GetControls()[controls + i]);
+        ASSERT_NE(picture, nullptr) << i;
+        EXPECT_EQ(picture->GetRect().GetSize(), sizes[i]);
+    }
     ASSERT_EQ(m_ui->messages.size(), 1u);
     EXPECT_TRUE(m_ui->messages[0].text.Contains("notes.txt"));
     EXPECT_FALSE(m_ui->messages[0].text.Contains("dropped.png"));
+    EXPECT_FALSE(m_ui->messages[0].text.Contains("scan.tif"));
 }
 
 // A thumbnail of the Resources pane dragged onto the canvas: pressed, moved in steps, released.

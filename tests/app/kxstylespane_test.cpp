@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "canvas/editing/kxbasestyledialog.h"
+#include "canvas/editing/kxtogglestyledialog.h"
 #include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
@@ -168,8 +169,9 @@ TEST_F(StylesPane, AddNewStyleOnTheProjectPageStoresTheNamedStyle)
     EXPECT_TRUE(added->IsDeleted());
 }
 
-// A multiple-choice question selected, its "Change Style" tool, "Rings" double-clicked in the
-// picker: every answer's radio button takes it in one step, and one Undo brings the old back.
+// A multiple-choice question selected, its "Change Style" tool: "Rings" double-clicked in the
+// picker opens its Style Editor, as on the page; after Cancel there, "Rings" clicked and OK:
+// every answer's radio button takes it in one step, and one Undo brings the old back.
 TEST_F(StylesPane, ChangeStyleOnTheQuestionStripRestylesEveryAnswerInOneStep)
 {
     Command(19358, 0);
@@ -214,10 +216,23 @@ TEST_F(StylesPane, ChangeStyleOnTheQuestionStripRestylesEveryAnswerInOneStep)
         if (pickerGrid()->GetSourceFilter() != kxLIB_SOURCE_PROJECT)
             s.Click(picker()->GetPanel()->FindWindow(kxLIBSTYLE_PROJECT));
     });
-    script.Then(kxtest::UiScript::SettledRect([&] { return kxtest::StyleCellOnScreen(pickerGrid(), rings); }),
-                [&](kxtest::UiScript& s) { s.Click(kxtest::StyleCellOnScreen(pickerGrid(), rings), 2); });
+    const auto ringsCell = [&] { return kxtest::StyleCellOnScreen(pickerGrid(), rings); };
+    const auto editor = [] { return kxtest::Modal<CKXToggleCtrlBaseStyleDlg>(); };
+    auto edited = std::make_shared<bool>(false);
+    script.Then(kxtest::UiScript::SettledRect(ringsCell),
+                [&](kxtest::UiScript& s) { s.Click(ringsCell(), 2); });
+    script.Then([&] { return editor() && editor()->IsShownOnScreen(); },
+                [&, edited](kxtest::UiScript& s) {
+                    *edited = editor()->GetTitle() == "Style Editor";
+                    s.Click(editor()->FindWindow(wxID_CANCEL));
+                });
+    script.Then([&] { return !editor() && pickerGrid() && pickerGrid()->IsShownOnScreen(); },
+                [&](kxtest::UiScript& s) { s.Click(ringsCell()); });
+    script.Then([&] { return pickerGrid() && pickerGrid()->GetSelectedStyle() == rings; },
+                [&](kxtest::UiScript& s) { s.Click(picker()->FindWindow(wxID_OK)); });
     ASSERT_TRUE(kxtest::YieldUntil([&] { return History() > before || script.TimedOut(); }, 120000));
     EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(*edited) << "a double click in the picker did not open the style's editor";
     EXPECT_EQ(History(), before + 1);
     for (CKXToggleControl* toggle : toggles())
         EXPECT_EQ(toggle->GetStyle().GetBaseStyle(), rings);

@@ -118,6 +118,60 @@ TEST_F(CanvasDropTest, OversizedImageIsRefusedFromItsHeader)
     EXPECT_TRUE(m_ui->messages[0].text.Contains("huge.png"));
 }
 
+// Pictures in the formats the image handlers read besides PNG, JPEG, GIF and BMP: each is an
+// image object of its own size, never taken by the media reader for a one-frame video.
+TEST_F(CanvasDropTest, PicturesOfEveryImageTypeBecomeImageObjects)
+{
+    Open();
+    CKXSlide* slide = m_project->GetCurrentSlide();
+    const struct
+    {
+        const char* name;
+        wxBitmapType type;
+    } pictures[] = {{"a.tif", wxBITMAP_TYPE_TIFF},
+                    {"b.tga", wxBITMAP_TYPE_TGA},
+                    {"c.pcx", wxBITMAP_TYPE_PCX},
+                    {"d.ppm", wxBITMAP_TYPE_PNM}};
+    wxArrayString paths;
+    for (const auto& picture : pictures) {
+        wxImage image(48, 32);
+        image.SetRGB(wxRect(0, 0, 48, 32), 200, 40, 40);
+        ASSERT_TRUE(image.SaveFile(P(m_dir / picture.name), picture.type)) << picture.name;
+        paths.push_back(P(m_dir / picture.name));
+    }
+    // Pictures whose size is not read before decoding are refused, not taken for videos: an
+    // XPM (the toolkit's decoder of 3.2 copies overlapping memory, so it is not decoded here),
+    // and a TIFF whose only directory is empty.
+    const fs::path xpm = m_dir / "e.xpm";
+    std::ofstream(xpm) << "/* XPM */\nstatic const char* e[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n";
+    paths.push_back(P(xpm));
+    const fs::path sizeless = m_dir / "sizeless.tif";
+    {
+        std::ofstream out(sizeless, std::ios::binary);
+        const unsigned char bytes[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    paths.push_back(P(sizeless));
+    EXPECT_TRUE(m_target->OnDropFiles(100, 100, paths));
+    wxTheApp->ProcessPendingEvents();
+
+    ASSERT_EQ(HistorySize(), 1u);
+    ASSERT_EQ(slide->GetControls().size(), std::size(pictures));
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        SCOPED_TRACE(pictures[i].name);
+        auto* image = dynamic_cast<CKXControlImage*>(slide->GetControls()[i]);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetRect().GetSize(), wxSize(48, 32));
+        ASSERT_NE(image->GetImage(), nullptr);
+        EXPECT_EQ(image->GetImage()->GetType(), kxRESOURCE_IMAGE);
+        EXPECT_TRUE(m_project->GetResourcesTable()->LoadItemImage(image->GetImage()).IsOk());
+    }
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.Contains("sizeless.tif")) << m_ui->messages[0].text;
+    EXPECT_TRUE(m_ui->messages[0].text.Contains("e.xpm")) << m_ui->messages[0].text;
+    EXPECT_FALSE(m_ui->messages[0].text.Contains("a.tif"));
+}
+
 TEST_F(CanvasDropTest, OwnProjectImagesGoInWithoutImport)
 {
     Open();
