@@ -481,9 +481,11 @@ void Store(CKXThumbnailCache& cache, int id, const CKXGraphicsBitmap& bitmap)
     cache.PutMade(id, [&bitmap] { return CopyPixels(bitmap); });
 }
 
+// Found, the entry counts as just used: a queued task whose result was made meanwhile stands
+// for a request, and that result must not be the next one evicted.
 bool IsCached(CKXThumbnailCache& cache, int id)
 {
-    return cache.Visit(id, false, [](const CKXGraphicsBitmap&) {});
+    return cache.Visit(id, true, [](const CKXGraphicsBitmap&) {});
 }
 
 void StorePlaceholder(CKXThumbnailCache& cache, int id)
@@ -560,7 +562,16 @@ void CKXResourcesTableMan::DoExtractThumbnail(CKXResourceItemInfo* item)
     int width = 0, height = 0;
     if (item->GetType() == kxRESOURCE_IMAGE) {
         CKXSectionLock lock(m_section);
-        const wxImage image = LoadItemImage(item);
+        wxImage image = m_imageCache.Get(id, true);
+        if (!image.IsOk()) {
+            // Bytes that do not decode must not wipe the size the item was stored with: the
+            // library shows it, and a thumbnail that failed is no reason to forget it.
+            image = DecodeImageData(ReadImageData(id));
+            if (image.IsOk()) {
+                item->SetSizeFromImage(image);
+                m_imageCache.Put(id, image);
+            }
+        }
         if (!image.IsOk() || !kxFitThumbnailSize(image.GetWidth(), image.GetHeight(), width, height))
             return;
         wxImage source = image;

@@ -163,8 +163,10 @@ TEST_F(ResourceTasks, AThumbnailIsQueuedOnceAndAnnouncedWithItsId)
 TEST_F(ResourceTasks, AFailedThumbnailLeavesThePlaceholderAndIsNotTriedAgain)
 {
     CKXResourceItemInfo* item = AddBrokenImage();
+    ASSERT_EQ(item->GetSize(), wxSize(4, 4));
     EXPECT_TRUE(m_table->GetItemThumbnail(item, true).IsNull());
     ASSERT_TRUE(m_listener.WaitFor(kxEVT_RESOURCE_THUMBNAIL, item->GetId())) << "announced also without a result";
+    EXPECT_EQ(item->GetSize(), wxSize(4, 4)) << "bytes that do not decode leave the stored size alone";
 
     m_table->PauseTasks();
     EXPECT_TRUE(IsPlaceholder(m_table->GetItemThumbnail(item, true)));
@@ -211,6 +213,40 @@ TEST_F(ResourceTasks, PreviewFramesAskedForNowAreMadeOnTheCallingThread)
     EXPECT_EQ(wxSize(frame.GetWidth(), frame.GetHeight()), wxSize(32, 24));
     EXPECT_EQ(m_table->GetQueuedTaskCount(), 0u);
     EXPECT_EQ(m_listener.Events(kxEVT_RESOURCE_PREVIEW_FRAME, video->GetId()), 0);
+    m_table->ResumeTasks();
+}
+
+// A queued task whose frame was made at once meanwhile counts as a use of that frame: the
+// frame is not the next one a full cache lets go.
+TEST_F(ResourceTasks, AQueuedPreviewFoundMadeKeepsItsFrameRecent)
+{
+    const fs::path clip = m_dir / "clip.mp4";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "color=red:size=16x16:rate=10:duration=1", "-c:v", "mpeg4"}, clip));
+    const auto addVideo = [&] {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_VIDEO, 0);
+        item->SetFormat("mp4");
+        EXPECT_TRUE(m_table->AddItem(item, wxString::FromUTF8(clip.string()), false));
+        return item;
+    };
+    constexpr int kCapacity = 30; // the preview-frame cache's own
+    CKXResourceItemInfo* first = addVideo();
+    m_table->PauseTasks();
+    EXPECT_TRUE(m_table->GetItemPreviewFrame(first, false).IsNull());
+    ASSERT_FALSE(m_table->GetItemPreviewFrame(first, true).IsNull());
+    std::vector<CKXResourceItemInfo*> others;
+    for (int i = 1; i < kCapacity; ++i) {
+        others.push_back(addVideo());
+        ASSERT_FALSE(m_table->GetItemPreviewFrame(others.back(), true).IsNull());
+    }
+    m_table->ResumeTasks();
+    ASSERT_TRUE(m_listener.WaitFor(kxEVT_RESOURCE_PREVIEW_FRAME, first->GetId()));
+
+    m_table->PauseTasks();
+    ASSERT_FALSE(m_table->GetItemPreviewFrame(addVideo(), true).IsNull());
+    EXPECT_FALSE(m_table->GetItemPreviewFrame(first, false).IsNull()) << "still cached";
+    EXPECT_TRUE(m_table->GetItemPreviewFrame(others.front(), false).IsNull()) << "the least recent went";
+    m_table->CancelTasks(true);
     m_table->ResumeTasks();
 }
 
