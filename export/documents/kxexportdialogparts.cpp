@@ -228,8 +228,10 @@ bool kxResolveExportOutput(const wxString& typed, CKXProject* project, wxFileNam
     if (!name.IsAbsolute() && project)
         name.MakeAbsolute(wxFileName(project->GetFilePath()).GetPath());
     name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    // A folder typed without a separator is a name like any other: it gets the document's
+    // extension and the export lands beside the folder.
     return !typed.empty() && !typed.EndsWith("/") && typed.Find(wxUniChar(0)) == wxNOT_FOUND && name.IsOk() &&
-           !name.GetFullName().empty() && !wxFileName::DirExists(name.GetFullPath());
+           !name.GetFullName().empty();
 }
 
 bool kxAcceptScormFileName(int scormChoice, const wxString& name, const wxString& caption)

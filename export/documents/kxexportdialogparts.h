@@ -105,7 +105,7 @@ KXExportOutputGroup kxAddExportOutputGroup(wxWindow* page, const wxString& templ
 void kxSizeExportNotebook(wxAuiNotebook* notebook, wxWindow* first, wxWindow* second);
 
 // The picker's text with "~" and dots resolved, made absolute against the project file's
-// folder; false when it names no file (empty, a folder, or ending in a separator).
+// folder; false when it names no file (empty, or ending in a separator).
 bool kxResolveExportOutput(const wxString& typed, CKXProject* project, wxFileName& name);
 
 // Asks through the document UI, under caption, whether to go on with a SCORM package whose

@@ -368,11 +368,16 @@ wxString KXOfficeTextStyle::ParseFontFamily(const wxString& value) const
         return m_format.fontFamily;
     wxString name = value.BeforeFirst(',');
     name.Trim(true).Trim(false);
-    if (name.length() >= 2 && name.StartsWith("'") && name.EndsWith("'")) {
+    const auto enclosedIn = [&name](const char* quote) {
+        return name.length() >= 2 && name.StartsWith(quote) && name.EndsWith(quote);
+    };
+    const bool singleQuoted = enclosedIn("'");
+    if (singleQuoted)
         name = name.Mid(1, name.length() - 2);
-        if (name.length() >= 2 && name.StartsWith("\"") && name.EndsWith("\""))
-            name = name.Mid(1, name.length() - 2);
-    }
+    // The browser engine quotes a family with spaces in double quotes; a workbook's font takes
+    // the bare name. Word and PowerPoint drop double quotes only inside single ones.
+    if ((singleQuoted || m_target == KXOfficeTextTarget::Excel) && enclosedIn("\""))
+        name = name.Mid(1, name.length() - 2);
     return name.empty() ? m_format.fontFamily : name;
 }
 

@@ -257,6 +257,29 @@ TEST_F(ExcelExportMenu, ChecksKeepTheDialogOpenAndABinaryWorkbookIsRefused)
         << "nothing stored without OK";
 }
 
+// A folder named without a separator at its end is a file name: the workbook takes the
+// folder's name with ".xlsx" beside it, and the folder is left as it was.
+TEST_F(ExcelExportMenu, AFolderTypedAsTheOutputGivesTheWorkbookBesideIt)
+{
+    CKestrixDoc* doc = Open(MakeProject("beside.lwproj", 800, 600));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    fs::create_directories(m_dir / "Book");
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Named<wxFilePickerCtrl>(Dialog(), "outputfile")->SetPath(P(m_dir / "Book"));
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxNO}; // not viewing the result
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Excel", script, [&] { return !Dialog() && !Running(); }));
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.front().text.utf8_string(), "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "Book.xlsx"));
+    EXPECT_TRUE(fs::is_empty(m_dir / "Book"));
+    const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.excel.params");
+    EXPECT_EQ(stored.ItemAt("output_file").AsString().utf8_string(), (m_dir / "Book.xlsx").string());
+}
+
 TEST_F(ExcelExportMenu, WithoutExcelTheCommandSaysSoAndShowsNoDialog)
 {
     CKestrixDoc* doc = Open(MakeProject("none.lwproj", 800, 600));

@@ -252,7 +252,7 @@ TEST_F(PptExportDialog, OkChecksTheOutputAndTheTemplate)
         {"../up/Deck", "", wxYES, "", true, (m_dir.Path().parent_path() / "up" / "Deck.pptx").string()},
         {"Caps.PPTX", "", wxYES, "", true, (m_dir / "Caps.PPTX").string()},
         {(m_dir / "folder").string() + "/", "", wxYES, "Please specify output file!", false, ""},
-        {(m_dir / "folder").string(), "", wxYES, "Please specify output file!", false, ""},
+        {(m_dir / "folder").string(), "", wxYES, "", true, (m_dir / "folder.pptx").string()},
         {"old.ppt", "", wxYES, refused, false, (m_dir / "old.ppt").string()},
         {"OLD.PPT", "", wxYES, refused, false, (m_dir / "OLD.PPT").string()},
         {(m_dir / "afile" / "sub" / "x.pptx").string(), "", wxYES, "Could not create specified file path.", false, ""},
