@@ -117,6 +117,8 @@ TEST(ColourPopup, HitPositionsMapToTheTableAndTheMoreButton)
         {3, 3, 0},  {24, 24, 0},          {25, 3, 1},  {3 + 22 * 7 + 10, 3 + 22 * 2 + 10, 23},
         {170, 100, 39}, {0, 0, 0},        {179, 50, -1}, {90, 120, -2}, {6, 116, -2},
         {5, 120, -1}, {90, 139, -1},      {90, 113, -1},
+        // Left of the popup: truncation would give column 0, but the pointer is over no cell.
+        {-5, 30, -1},
     };
     for (const Case& c : cases) {
         const wxColourPanel::Hit hit = popup->HitTest(c.x, c.y);
