@@ -5,6 +5,7 @@
 #include "widgets/kxgradientpanel.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/clrpicker.h>
@@ -154,6 +155,13 @@ TEST(ColourPopup, ClickOpensUnderTheButtonAndAReleaseReportsTheColour)
     ASSERT_TRUE(popup->IsShown());
     EXPECT_TRUE(popup->IsOpen());
     EXPECT_EQ(popup->GetCurrent(), wxColour(1, 2, 3));
+    // The button looks pressed while its palette is open, also after the button's own
+    // pointer tracking drops the look, as it does when the pointer crosses into the popup.
+    GtkWidget* button = static_cast<GtkWidget*>(picker->GetHandle());
+    const auto pressed = [&] { return (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE) != 0; };
+    EXPECT_TRUE(pressed());
+    gtk_widget_unset_state_flags(button, GTK_STATE_FLAG_ACTIVE);
+    EXPECT_TRUE(pressed());
     EXPECT_EQ(popup->GetScreenPosition(), picker->ClientToScreen(wxPoint(0, picker->GetSize().y)));
     // The colour is not in the palette: no cell is current, "More Colors..." stands for it.
     popup->Update();
@@ -169,6 +177,7 @@ TEST(ColourPopup, ClickOpensUnderTheButtonAndAReleaseReportsTheColour)
     kxcwSettle();
     EXPECT_FALSE(popup->IsShown());
     EXPECT_FALSE(popup->IsOpen());
+    EXPECT_FALSE(pressed());
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], wxColour(1, 2, 3));
 
