@@ -8,6 +8,8 @@
 #include <wx/intl.h>
 #include <wx/settings.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -21,6 +23,16 @@ KXNamedColour kxcpNamed(unsigned char r, unsigned char g, unsigned char b, const
 constexpr int kxcpPaletteWidth = 170;
 constexpr int kxcpPaletteHeight = 104;
 constexpr int kxcpCell = 22;
+
+// The toolkit's button works out its pressed look from the pointer again at every crossing
+// and grab change, and the open palette's grab is one: the look is put back whenever the
+// button drops it while it is to show pressed.
+void kxcpKeepPressed(GtkWidget* widget, GtkStateFlags, gpointer data)
+{
+    const auto* picker = static_cast<const wxColourPicker*>(data);
+    if (picker->IsShownPressed() && !(gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_ACTIVE))
+        gtk_widget_set_state_flags(widget, GTK_STATE_FLAG_ACTIVE, FALSE);
+}
 
 std::array<wxColour, 16>& kxcpCustomColours()
 {
@@ -146,9 +158,25 @@ wxColourPicker::wxColourPicker(wxWindow* parent, int id)
 {
     popup = new wxColourPanel(parent);
     popup->SetClientSize(182, 145);
+    g_signal_connect(GetHandle(), "state-flags-changed", G_CALLBACK(kxcpKeepPressed), this);
 }
 
-wxColourPicker::~wxColourPicker() = default;
+wxColourPicker::~wxColourPicker()
+{
+    // The popup, a sibling, outlives the button; an open one must not release it later.
+    if (popup && popup->IsOpen())
+        popup->Dismiss();
+    g_signal_handlers_disconnect_by_data(GetHandle(), this);
+}
+
+void wxColourPicker::ShowPressed(bool on)
+{
+    pressed = on;
+    if (on)
+        gtk_widget_set_state_flags(GetHandle(), GTK_STATE_FLAG_ACTIVE, FALSE);
+    else
+        gtk_widget_unset_state_flags(GetHandle(), GTK_STATE_FLAG_ACTIVE);
+}
 
 wxBitmap wxColourPicker::CreateButtonBitmap(const wxColour& value, int width, int height)
 {
@@ -200,7 +228,7 @@ void wxColourPicker::SetColour(const wxColour& value, bool notify)
 
 void wxColourPicker::OnClick(wxCommandEvent&)
 {
-    // The toolkit's button has no settable pressed state; the open popup shows the choice.
+    ShowPressed(true);
     const wxPoint at = ClientToScreen(wxPoint(0, GetSize().y));
     popup->SetCurrent(colour);
     popup->Move(kxPlacePopup(wxRect(at - wxPoint(0, GetSize().y), GetSize()), popup->GetSize()));
@@ -237,9 +265,12 @@ void wxColourPanel::PopupFor(wxWindow* focus, wxColourPicker* pickerOwner)
 
 void wxColourPanel::Dismiss()
 {
+    const bool wasOpen = shown;
     shown = false;
     UnsetToolTip();
     wxPopupTransientWindow::Dismiss();
+    if (wasOpen && owner)
+        owner->ShowPressed(false);
 }
 
 wxColourPanel::Hit wxColourPanel::HitTest(int x, int y) const

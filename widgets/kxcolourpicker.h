@@ -53,6 +53,9 @@ public:
     // Sends the change event whenever notify is true, also for an unchanged colour.
     void SetColour(const wxColour& value, bool notify);
     wxColourPanel* GetPopup() const { return popup; }
+    // Shows the button pressed (or released) while its palette is open.
+    void ShowPressed(bool on);
+    bool IsShownPressed() const { return pressed; }
 
     static wxBitmap CreateButtonBitmap(const wxColour& value, int width, int height);
 
@@ -61,6 +64,7 @@ private:
 
     wxColourPanel* popup = nullptr; // owned by the parent window
     wxColour colour = *wxBLACK;
+    bool pressed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,7 @@
 #include "widgets/kxgradientpanel.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/clrpicker.h>
@@ -117,6 +118,8 @@ TEST(ColourPopup, HitPositionsMapToTheTableAndTheMoreButton)
         {3, 3, 0},  {24, 24, 0},          {25, 3, 1},  {3 + 22 * 7 + 10, 3 + 22 * 2 + 10, 23},
         {170, 100, 39}, {0, 0, 0},        {179, 50, -1}, {90, 120, -2}, {6, 116, -2},
         {5, 120, -1}, {90, 139, -1},      {90, 113, -1},
+        // Left of the popup: truncation would give column 0, but the pointer is over no cell.
+        {-5, 30, -1},
     };
     for (const Case& c : cases) {
         const wxColourPanel::Hit hit = popup->HitTest(c.x, c.y);
@@ -152,6 +155,13 @@ TEST(ColourPopup, ClickOpensUnderTheButtonAndAReleaseReportsTheColour)
     ASSERT_TRUE(popup->IsShown());
     EXPECT_TRUE(popup->IsOpen());
     EXPECT_EQ(popup->GetCurrent(), wxColour(1, 2, 3));
+    // The button looks pressed while its palette is open, also after the button's own
+    // pointer tracking drops the look, as it does when the pointer crosses into the popup.
+    GtkWidget* button = static_cast<GtkWidget*>(picker->GetHandle());
+    const auto pressed = [&] { return (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE) != 0; };
+    EXPECT_TRUE(pressed());
+    gtk_widget_unset_state_flags(button, GTK_STATE_FLAG_ACTIVE);
+    EXPECT_TRUE(pressed());
     EXPECT_EQ(popup->GetScreenPosition(), picker->ClientToScreen(wxPoint(0, picker->GetSize().y)));
     // The colour is not in the palette: no cell is current, "More Colors..." stands for it.
     popup->Update();
@@ -167,6 +177,7 @@ TEST(ColourPopup, ClickOpensUnderTheButtonAndAReleaseReportsTheColour)
     kxcwSettle();
     EXPECT_FALSE(popup->IsShown());
     EXPECT_FALSE(popup->IsOpen());
+    EXPECT_FALSE(pressed());
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], wxColour(1, 2, 3));
 
