@@ -49,6 +49,7 @@ public:
     // Steps of Open, under the lock.
     bool UpgradeLibrary();
     bool MergeLibrary();
+    bool RepairToggleStyles();
 
 private:
     KXTemplateManager();

@@ -272,6 +272,21 @@ void CKXControl::LoadLegacyStyle(const wxJSONValue& json, CKXProject* project)
     m_style.GetOwn().SetLine(std::move(line));
 }
 
+// Only toggles use the shipped toggle styles; any other object naming one of their ids was
+// saved while those ids held plain note styles, and keeps its look through their new ids.
+void CKXControl::RemapMovedNoteStyle(CKXProject* project)
+{
+    const CKXBaseStyle* base = m_style.GetBaseStyle();
+    if (!base || GetKind() == kxCONTROL_TOGGLE)
+        return;
+    const int id = base->GetId();
+    const int moved = kxMovedNoteBaseStyleId(id);
+    if (moved == id || (base->GetType() != kxBASESTYLE_CHECKBOX && base->GetType() != kxBASESTYLE_RADIOBUTTON))
+        return;
+    if (CKXBaseStyle* note = kxGetBaseStyle(moved, project))
+        m_style.SetBaseStyle(note);
+}
+
 int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, int minor,
                      int build)
 {
@@ -288,6 +303,7 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
         const wxJSONValue& style = json.ItemAt("style");
         if (style.IsValid())
             m_style.Load(style, project, -1, -1, -1);
+        RemapMovedNoteStyle(project);
     }
 
     const wxJSONValue& rect = json.ItemAt("rect");
