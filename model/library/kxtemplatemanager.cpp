@@ -156,6 +156,38 @@ private:
     std::shared_ptr<void> m_token;
 };
 
+// Libraries copied from earlier builds of this version hold the plain note styles "Default"
+// and "Callout" at 1 and 2, where check boxes and radio buttons look for their styles, and
+// no state pictures: every toggle drew nothing. Such a library takes the shipped styles
+// below 2000 anew (the note styles come back at their new ids) and the shipped resources it
+// lacks; the user's own items are not touched. Without a shipped library it stays as it is.
+bool RepairToggleStyles(wxSQLiteDatabase& db)
+{
+    const wxString typeOf = "SELECT COUNT(*) FROM [basestyles] WHERE ([id] = %d) AND ([type] = %d);";
+    if (db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) == 1 &&
+        db.QueryInt(wxString::Format(typeOf, 2, kxBASESTYLE_RADIOBUTTON)) == 1)
+        return true;
+    ShippedLibrary shipped;
+    if (!shipped.Open() || shipped.db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) != 1)
+        return true;
+    BusyMessage busy;
+    auto copyMissing = [&db](const wxSQLiteResultSet& row) {
+        const int id = row.GetInt("id", 0);
+        return db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [resources] WHERE ([id]=%d);", id)) == 1 ||
+               CopyResourceRow(db, row, false);
+    };
+    auto copyStyle = [&db](const wxSQLiteResultSet& row) { return CopyBaseStyleRow(db, row); };
+    if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [resources] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
+                  copyMissing))
+        return false;
+    if (db.Execute(wxString::Format("DELETE FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID)) == -1000)
+        return false;
+    if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
+                  copyStyle))
+        return false;
+    return db.CommitTransaction() != -1000 && db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) != -1000;
+}
+
 } // namespace
 
 void kxSetLibraryBusyHandler(KXLibraryBusyHandler handler)
@@ -244,8 +276,8 @@ bool KXTemplateManager::UpgradeLibrary()
         const int64_t have = PackVersion(library);
         const int64_t want = PackVersion(current);
         if (have == want)
-            return RepairToggleStyles();
-        return have < want && MergeLibrary() && RepairToggleStyles();
+            return RepairToggleStyles(m_db);
+        return have < want && MergeLibrary() && RepairToggleStyles(m_db);
     }
 
     // A library from before the template_info table: its resources have no uuid column.
@@ -315,39 +347,6 @@ bool KXTemplateManager::MergeLibrary()
                                                     "SELECT COUNT(*) FROM [resources] WHERE ([id]=%d);", id)) == 0);
     };
     if (!CopyRows(shipped.db, "SELECT * FROM [resources] WHERE ([id] = 128) OR ([id] = 129);", refresh))
-        return false;
-    return m_db.CommitTransaction() != -1000 && m_db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) != -1000;
-}
-
-// Libraries copied from earlier builds of this version hold the plain note styles "Default"
-// and "Callout" at 1 and 2, where check boxes and radio buttons look for their styles, and
-// no state pictures: every toggle drew nothing. Such a library takes the shipped styles
-// below 2000 anew (the note styles come back at their new ids) and the shipped resources it
-// lacks; the user's own items are not touched. Without a shipped library it stays as it is.
-bool KXTemplateManager::RepairToggleStyles()
-{
-    wxCriticalSectionLocker lock(m_critsect);
-    const wxString typeOf = "SELECT COUNT(*) FROM [basestyles] WHERE ([id] = %d) AND ([type] = %d);";
-    if (m_db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) == 1 &&
-        m_db.QueryInt(wxString::Format(typeOf, 2, kxBASESTYLE_RADIOBUTTON)) == 1)
-        return true;
-    ShippedLibrary shipped;
-    if (!shipped.Open() || shipped.db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) != 1)
-        return true;
-    BusyMessage busy;
-    auto copyMissing = [this](const wxSQLiteResultSet& row) {
-        const int id = row.GetInt("id", 0);
-        return m_db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [resources] WHERE ([id]=%d);", id)) == 1 ||
-               CopyResourceRow(m_db, row, false);
-    };
-    auto copyStyle = [this](const wxSQLiteResultSet& row) { return CopyBaseStyleRow(m_db, row); };
-    if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [resources] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
-                  copyMissing))
-        return false;
-    if (m_db.Execute(wxString::Format("DELETE FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID)) == -1000)
-        return false;
-    if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
-                  copyStyle))
         return false;
     return m_db.CommitTransaction() != -1000 && m_db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) != -1000;
 }

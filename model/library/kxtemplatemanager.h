@@ -49,7 +49,6 @@ public:
     // Steps of Open, under the lock.
     bool UpgradeLibrary();
     bool MergeLibrary();
-    bool RepairToggleStyles();
 
 private:
     KXTemplateManager();

@@ -272,20 +272,25 @@ void CKXControl::LoadLegacyStyle(const wxJSONValue& json, CKXProject* project)
     m_style.GetOwn().SetLine(std::move(line));
 }
 
-// Only toggles use the shipped toggle styles; any other object naming one of their ids was
-// saved while those ids held plain note styles, and keeps its look through their new ids.
-void CKXControl::RemapMovedNoteStyle(CKXProject* project)
+namespace {
+
+// The shipped check-box (1) and radio-button (2) styles took the ids that the plain note
+// styles "Default" and "Callout" had before; those now live at 30 and 31. Only toggles use
+// the toggle styles, so any other object naming one of their ids was saved while they were
+// note styles, and keeps its look through their new ids.
+void RemapMovedNoteStyle(CKXStyle& style, int kind, CKXProject* project)
 {
-    const CKXBaseStyle* base = m_style.GetBaseStyle();
-    if (!base || GetKind() == kxCONTROL_TOGGLE)
+    const CKXBaseStyle* base = style.GetBaseStyle();
+    if (!base || kind == kxCONTROL_TOGGLE)
         return;
-    const int id = base->GetId();
-    const int moved = kxMovedNoteBaseStyleId(id);
-    if (moved == id || (base->GetType() != kxBASESTYLE_CHECKBOX && base->GetType() != kxBASESTYLE_RADIOBUTTON))
+    if (base->GetType() != kxBASESTYLE_CHECKBOX && base->GetType() != kxBASESTYLE_RADIOBUTTON)
         return;
-    if (CKXBaseStyle* note = kxGetBaseStyle(moved, project))
-        m_style.SetBaseStyle(note);
+    const int moved = base->GetId() == 1 ? 30 : base->GetId() == 2 ? 31 : 0;
+    if (CKXBaseStyle* note = moved ? kxGetBaseStyle(moved, project) : nullptr)
+        style.SetBaseStyle(note);
 }
+
+} // namespace
 
 int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, int minor,
                      int build)
@@ -303,7 +308,7 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
         const wxJSONValue& style = json.ItemAt("style");
         if (style.IsValid())
             m_style.Load(style, project, -1, -1, -1);
-        RemapMovedNoteStyle(project);
+        RemapMovedNoteStyle(m_style, GetKind(), project);
     }
 
     const wxJSONValue& rect = json.ItemAt("rect");

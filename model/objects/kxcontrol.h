@@ -195,7 +195,6 @@ protected:
     bool IsLive() const;
 
 private:
-    void RemapMovedNoteStyle(CKXProject* project);
     void SetFlag(std::uint32_t bit, bool on) { m_flags = on ? m_flags | bit : m_flags & ~bit; }
     void LoadLegacyStyle(const wxJSONValue& json, CKXProject* project);
 

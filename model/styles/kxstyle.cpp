@@ -244,18 +244,6 @@ void CKXStyle::Assign(const CKXStyle& other)
     m_own.Assign(other.m_own);
 }
 
-int kxMovedNoteBaseStyleId(int id)
-{
-    switch (id) {
-    case 1:
-        return 30;
-    case 2:
-        return 31;
-    default:
-        return id;
-    }
-}
-
 // ---- base style
 
 CKXBaseStyle::CKXBaseStyle(int type) : m_uuid(kxNilUuid()), m_type(type)

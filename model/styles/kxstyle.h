@@ -219,11 +219,6 @@ private:
     bool m_needsBackup = false;
 };
 
-// The shipped check-box (1) and radio-button (2) styles took the ids that the plain note
-// styles "Default" and "Callout" had before; those now live at 30 and 31. Gives the id an
-// object other than a toggle meant when it was saved naming 1 or 2, else the id unchanged.
-int kxMovedNoteBaseStyleId(int id);
-
 // Ids below 10000 (as unsigned numbers) resolve in the resource library, others in the
 // project (null without one). The owners of the tables install the lookup.
 CKXBaseStyle* kxGetBaseStyle(int id, CKXProject* project);
