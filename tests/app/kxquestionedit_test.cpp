@@ -310,6 +310,7 @@ TEST_F(QuestionEditing, ANewQuestionsRadioButtonsAndCheckBoxesShowOnTheCanvas)
 
 TEST_F(QuestionEditing, TitleAndAnswerEditedInPlaceKeepTheirWholeTextAtEveryZoom)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
     CKXControl* question = OpenWithQuestion();
     ASSERT_NE(question, nullptr);
     const std::vector<CKXControl*> titles = PartsOfType(question, kxNOTE_QUESTION_TITLE);
@@ -780,6 +781,7 @@ bool ShowsSomething(const wxImage& image)
 
 TEST_F(QuestionEditing, LongAndShortAnswersExportWholeAndApartToTheOfficeFormats)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
     CKXControl* question = OpenWithQuestion();
     ASSERT_NE(question, nullptr);
     const std::vector<CKXAnswerControl*> answers = AnswersOf(question);
