@@ -11,6 +11,7 @@
 #include "core/kxvaluetext.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -272,26 +273,6 @@ void CKXControl::LoadLegacyStyle(const wxJSONValue& json, CKXProject* project)
     m_style.GetOwn().SetLine(std::move(line));
 }
 
-namespace {
-
-// The shipped check-box (1) and radio-button (2) styles took the ids that the plain note
-// styles "Default" and "Callout" had before; those now live at 30 and 31. Only toggles use
-// the toggle styles, so any other object naming one of their ids was saved while they were
-// note styles, and keeps its look through their new ids.
-void RemapMovedNoteStyle(CKXStyle& style, int kind, CKXProject* project)
-{
-    const CKXBaseStyle* base = style.GetBaseStyle();
-    if (!base || kind == kxCONTROL_TOGGLE)
-        return;
-    if (base->GetType() != kxBASESTYLE_CHECKBOX && base->GetType() != kxBASESTYLE_RADIOBUTTON)
-        return;
-    const int moved = base->GetId() == 1 ? 30 : base->GetId() == 2 ? 31 : 0;
-    if (CKXBaseStyle* note = moved ? kxGetBaseStyle(moved, project) : nullptr)
-        style.SetBaseStyle(note);
-}
-
-} // namespace
-
 int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, int minor,
                      int build)
 {
@@ -308,7 +289,9 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
         const wxJSONValue& style = json.ItemAt("style");
         if (style.IsValid())
             m_style.Load(style, project, -1, -1, -1);
-        RemapMovedNoteStyle(m_style, GetKind(), project);
+        // A toggle's own styles are the ones at the moved ids.
+        if (GetKind() != kxCONTROL_TOGGLE)
+            kxTakeMovedNoteStyle(m_style, project);
     }
 
     const wxJSONValue& rect = json.ItemAt("rect");

@@ -19,6 +19,10 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/objects/kxnoteoptions.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectextinfo.h"
+#include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -412,6 +416,59 @@ TEST_F(TemplateManagerTest, ObjectsSavedWithTheOldNoteStyleIdsKeepTheirLook)
         EXPECT_EQ(control->GetStyle().GetBaseStyle()->GetId(), c.loadedId);
     }
     kxSetBaseStyleLookup(previous);
+}
+
+// A project an earlier build saved names "Default" and "Callout" by the ids 1 and 2, which the
+// objects and settings made here store as those bytes were: opened now, its notes, its closed
+// captions and its defaults for new objects keep those note styles, and its check box takes the
+// check-box style.
+TEST_F(TemplateManagerTest, AProjectSavedWithTheOldNoteStyleIdsOpensWithItsLook)
+{
+    fs::copy_file(Shipped(), m_path);
+    ASSERT_TRUE(Library()->Open(W(m_path), wxString()));
+    const fs::path path = m_dir / "before.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(W(path), true, "Before", wxString()), 0);
+        auto* slide = new CKXSlide();
+        project.AddSlide(slide);
+        for (const int saved : {1, 2}) {
+            auto* note = new CKXNote(kxNOTE_TEXT_CAPTION, &project);
+            note->GetStyle().SetBaseStyle(kxGetLibraryBaseStyle(saved));
+            slide->AddTopLevelControl(note);
+        }
+        auto* toggle = new CKXToggleControl(kxTOGGLE_CHECKBOX, &project);
+        toggle->GetStyle().SetBaseStyle(kxGetLibraryBaseStyle(1));
+        slide->AddTopLevelControl(toggle);
+        project.GetExtendedInfo().GetCaptionStyle().SetBaseStyle(kxGetLibraryBaseStyle(2));
+        CKXNoteOptions defaults(kxNOTE_TEXT_CAPTION);
+        defaults.SetStyle(1);
+        defaults.WriteToConfig(project.GetConfigsTable());
+        CKXClosedCaptionOptions captions;
+        captions.SetStyle(2);
+        captions.WriteToConfig(project.GetConfigsTable());
+        ASSERT_EQ(project.Save(), 0);
+    }
+    CKXProject project;
+    ASSERT_EQ(project.Open(W(path), wxString()), 0);
+    ASSERT_NE(project.GetSlide(0), nullptr);
+    const KXControlList& controls = project.GetSlide(0)->GetControls();
+    ASSERT_EQ(controls.size(), 3u);
+    const auto baseName = [](const CKXStyle& style) {
+        return style.GetBaseStyle() ? style.GetBaseStyle()->GetName() : wxString("<none>");
+    };
+    auto it = controls.begin();
+    EXPECT_EQ(baseName((*it++)->GetStyle()), "Default");
+    EXPECT_EQ(baseName((*it++)->GetStyle()), "Callout");
+    EXPECT_EQ(baseName((*it++)->GetStyle()), "Check Box");
+    EXPECT_EQ(baseName(project.GetExtendedInfo().GetCaptionStyle()), "Callout");
+    CKXNoteOptions defaults(kxNOTE_TEXT_CAPTION);
+    defaults.ReadFromConfig(project.GetConfigsTable());
+    EXPECT_EQ(defaults.GetStyle(), 30);
+    CKXClosedCaptionOptions captions;
+    captions.ReadFromConfig(project.GetConfigsTable());
+    EXPECT_EQ(captions.GetStyle(), 31);
+    project.Close(false);
 }
 
 // Every object kind names a library base style in its built-in defaults; a style missing from
