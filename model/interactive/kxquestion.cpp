@@ -80,7 +80,9 @@ void WidenForLetter(CKXControl& part)
     const wxString label = part.GetNumberingLabel();
     if (label.empty())
         return;
-    const wxString page = kxMakeHtmlDocument("<span style=\"visibility:visible;\">" + label + "</span>",
+    // The letter's trailing space counts: collapsed at the end of a line it would not, and the
+    // text would lack that much room beside the letter and wrap its last word.
+    const wxString page = kxMakeHtmlDocument("<span style=\"visibility:visible;white-space:pre;\">" + label + "</span>",
                                              part.GetStyle().GetText());
     int width = 0, height = 0;
     if (!kxGetHTMLRenderClient().Measure(page, width, height, 2000, false) || width <= 0)

@@ -363,6 +363,7 @@ void ExpectAnswersApart(const std::vector<CKXAnswerControl*>& answers)
 // the answers below them down; undo puts them back.
 TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
     CKXControl* question = OpenWithQuestion();
     ASSERT_NE(question, nullptr);
     std::vector<CKXAnswerControl*> answers = AnswersOf(question);
@@ -371,6 +372,12 @@ TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
         ASSERT_NE(answer->GetLabel(), nullptr);
         EXPECT_EQ(PlainText(answer->GetLabel()->GetHtmlText()), "Type the answer here");
         ExpectWholeText(answer->GetLabel(), "a new question's answer", 1.0);
+        // Its letter and its text on one line: the box widened for the letter holds both.
+        int width = 0, oneLine = 0;
+        ASSERT_TRUE(kxGetHTMLRenderClient().Measure(kxMakeHtmlDocument("A", answer->GetLabel()->GetStyle().GetText()),
+                                                    width, oneLine, 2000, false));
+        EXPECT_LT(answer->GetLabel()->GetContentRect(true).height, oneLine * 3 / 2)
+            << "a new answer wraps: " << answer->GetLabel()->GetContentRect(true).height << " high, a line is " << oneLine;
     }
     ExpectAnswersApart(answers);
     const int lineHeight = answers[0]->GetLabel()->GetRect().height;
