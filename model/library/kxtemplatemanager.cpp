@@ -158,9 +158,10 @@ private:
 
 // Libraries copied from earlier builds of this version hold the plain note styles "Default"
 // and "Callout" at 1 and 2, where check boxes and radio buttons look for their styles, and
-// no state pictures: every toggle drew nothing. Such a library takes the shipped styles
-// below 2000 anew (the note styles come back at their new ids) and the shipped resources it
-// lacks; the user's own items are not touched. Without a shipped library it stays as it is.
+// no state pictures: every toggle drew nothing. Such a library's note styles move to their new
+// ids as they are, with whatever the user changed in them, and it takes the shipped styles and
+// resources it lacks; the user's own items are not touched. Without a shipped library it stays
+// as it is.
 bool RepairToggleStyles(wxSQLiteDatabase& db)
 {
     const wxString typeOf = "SELECT COUNT(*) FROM [basestyles] WHERE ([id] = %d) AND ([type] = %d);";
@@ -171,18 +172,29 @@ bool RepairToggleStyles(wxSQLiteDatabase& db)
     if (!shipped.Open() || shipped.db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) != 1)
         return true;
     BusyMessage busy;
-    auto copyMissing = [&db](const wxSQLiteResultSet& row) {
-        const int id = row.GetInt("id", 0);
-        return db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [resources] WHERE ([id]=%d);", id)) == 1 ||
-               CopyResourceRow(db, row, false);
+    const struct
+    {
+        int from, to, toggleType;
+    } moves[] = {{1, 30, kxBASESTYLE_CHECKBOX}, {2, 31, kxBASESTYLE_RADIOBUTTON}};
+    for (const auto& m : moves) {
+        if (db.QueryInt(wxString::Format(typeOf, m.from, m.toggleType)) == 1)
+            continue;
+        const bool free = db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [basestyles] WHERE [id] = %d;", m.to)) == 0;
+        const wxString sql = free ? wxString::Format("UPDATE [basestyles] SET [id] = %d WHERE [id] = %d;", m.to, m.from)
+                                  : wxString::Format("DELETE FROM [basestyles] WHERE [id] = %d;", m.from);
+        if (db.Execute(sql) == -1000)
+            return false;
+    }
+    const auto missing = [&db](const char* table, const wxSQLiteResultSet& row) {
+        return db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [%s] WHERE ([id]=%d);", table, row.GetInt("id", 0))) == 0;
     };
-    auto copyStyle = [&db](const wxSQLiteResultSet& row) { return CopyBaseStyleRow(db, row); };
+    auto copyResource = [&](const wxSQLiteResultSet& row) {
+        return !missing("resources", row) || CopyResourceRow(db, row, false);
+    };
+    auto copyStyle = [&](const wxSQLiteResultSet& row) { return !missing("basestyles", row) || CopyBaseStyleRow(db, row); };
     if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [resources] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
-                  copyMissing))
-        return false;
-    if (db.Execute(wxString::Format("DELETE FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID)) == -1000)
-        return false;
-    if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
+                  copyResource) ||
+        !CopyRows(shipped.db, wxString::Format("SELECT * FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
                   copyStyle))
         return false;
     return db.CommitTransaction() != -1000 && db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) != -1000;

@@ -358,8 +358,8 @@ TEST_F(TemplateManagerTest, ShippedToggleStylesHoldASpriteOfSixVisibleCells)
 }
 
 // A library copied from an earlier build holds the note styles at 1 and 2 and no sprites;
-// opening it brings the toggle styles in and the note styles to their new ids, and keeps
-// what the user added.
+// opening it brings the toggle styles in and the note styles to their new ids as the user left
+// them (here without the shipped fill), and keeps what the user added.
 TEST_F(TemplateManagerTest, LibraryWithNoteStylesAtTheToggleIdsTakesTheShippedToggleStyles)
 {
     fs::copy_file(Shipped(), m_path);
@@ -381,6 +381,7 @@ TEST_F(TemplateManagerTest, LibraryWithNoteStylesAtTheToggleIdsTakesTheShippedTo
     ASSERT_TRUE(kxGetLibraryBaseStyle(30) && kxGetLibraryBaseStyle(31));
     EXPECT_EQ(kxGetLibraryBaseStyle(30)->GetName(), "Default");
     EXPECT_EQ(kxGetLibraryBaseStyle(31)->GetName(), "Callout");
+    EXPECT_EQ(kxGetLibraryBaseStyle(30)->GetData().GetFill(), nullptr) << "the shipped style replaced the user's";
     ASSERT_NE(kxGetLibraryBaseStyle(2000), nullptr);
     EXPECT_EQ(kxGetLibraryBaseStyle(2000)->GetName(), "Mine");
     EXPECT_NE(kxGetLibraryResourceItem(4), nullptr);
