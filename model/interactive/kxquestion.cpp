@@ -727,7 +727,13 @@ bool kxLayOutAroundLabel(CKXControl* label)
     auto* group = label ? dynamic_cast<CKXAnswerControl*>(label->GetParent()) : nullptr;
     if (!group || group->GetLabel() != label)
         return false;
+    // The parts are centred on each other: a label grown by lines would reach above where its
+    // answer began, onto the answer above, which then sorts below it. The answer keeps its top
+    // and grows downward, where the answers below make room.
+    const int top = group->GetRect().y;
     group->LayoutParts();
+    if (const int rose = top - group->GetRect().y; rose != 0)
+        group->MoveBy(0, rose);
     if (CKXQuestionControl* question = kxFindParentQuestion(group))
         question->KeepAnswersApart();
     return true;
