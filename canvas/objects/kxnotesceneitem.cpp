@@ -676,8 +676,20 @@ void CKXNoteSceneItem::FormatText(wxCommandEvent& event)
         return;
     graph->AddPendingAction(std::move(action), true);
     // An answer's label grows or shrinks with its font, and the answers below it follow.
-    if (kxIsAnswerLabel(object))
+    if (kxIsAnswerLabel(object)) {
         kxRefitAnswerLabel(*graph, *object);
+        return;
+    }
+    // A box that fits its text keeps doing so in the new font, in the same step.
+    if (object->GetFlags() & kxCTRL_AUTOFIT) {
+        const wxRect saved = object->GetRect();
+        object->FitToText();
+        if (object->GetRect() != saved) {
+            Invalidate(kxCHANGE_GEOMETRY);
+            Refresh();
+            AddRectAction(saved);
+        }
+    }
 }
 
 void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)

@@ -1,6 +1,7 @@
 #include "graphics/scene/sceneitem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/kxgeometry.h"
 #include "graphics/context/contextbase.h"
@@ -410,35 +411,44 @@ wxRect CKXSceneBoxItem::GetUpdateRect() const
 int CKXSceneBoxItem::HitTestBox(const wxRect& box, const wxPoint& point, int mode, int editFlags,
                                 double zx, double zy)
 {
-    const wxPoint p(static_cast<int>(point.x * zx), static_cast<int>(point.y * zy));
-    const wxRect b(static_cast<int>(zx * box.x), static_cast<int>(zy * box.y),
-                   static_cast<int>(zx * box.width), static_cast<int>(zy * box.height));
-    if (b.IsEmpty())
+    // In unrounded screen pixels, where DrawSelectionFrame puts the frame and its grips: at a
+    // zoom such as 75 % a rounded box lay up to a pixel off its grips, so that the bottom grip
+    // of a box one line of text high took a click at the middle of its text.
+    const double px = point.x * zx, py = point.y * zy;
+    const double bx = zx * box.x, by = zy * box.y, bw = zx * box.width, bh = zy * box.height;
+    if (static_cast<int>(bw) <= 0 || static_cast<int>(bh) <= 0)
         return KXHIT_NONE;
+    const auto inside = [px, py](double x, double y, double w, double h) {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    };
     if (mode & KXSCENE_PASS_SELECTION)
     {
-        if (!wxRect(b).Inflate(4).Contains(p))
+        if (!inside(bx - 4, by - 4, bw + 8, bh + 8))
             return KXHIT_NONE;
         if (editFlags & KXSCENE_EDIT_RESIZABLE)
         {
-            const int r = b.x + b.width - 1, btm = b.y + b.height - 1;
-            const int mx = b.x + b.width / 2, my = b.y + b.height / 2;
+            const double r = bx + bw - 1, btm = by + bh - 1;
+            const double mx = bx + std::trunc(bw / 2), my = by + std::trunc(bh / 2);
+            // Edge grips only where DrawResizeGrips draws them.
+            const bool across = bw - 1 > 20, upright = bh - 1 > 20;
             const struct
             {
-                int x, y, hit;
+                double x, y;
+                bool shown;
+                int hit;
             } handles[] = {
-                {r, btm, KXHIT_BOTTOMRIGHT}, {r, b.y, KXHIT_TOPRIGHT}, {b.x, btm, KXHIT_BOTTOMLEFT},
-                {b.x, b.y, KXHIT_TOPLEFT},   {r, my, KXHIT_RIGHT},     {mx, btm, KXHIT_BOTTOM},
-                {mx, b.y, KXHIT_TOP},        {b.x, my, KXHIT_LEFT},
+                {r, btm, true, KXHIT_BOTTOMRIGHT}, {r, by, true, KXHIT_TOPRIGHT}, {bx, btm, true, KXHIT_BOTTOMLEFT},
+                {bx, by, true, KXHIT_TOPLEFT},     {r, my, upright, KXHIT_RIGHT},  {mx, btm, across, KXHIT_BOTTOM},
+                {mx, by, across, KXHIT_TOP},       {bx, my, upright, KXHIT_LEFT},
             };
             for (const auto& h : handles)
-                if (wxRect(h.x - 4, h.y - 4, 8, 8).Contains(p))
+                if (h.shown && inside(h.x - 4, h.y - 4, 8, 8))
                     return h.hit;
         }
-        if (!wxRect(b).Deflate(4).Contains(p))
+        if (!inside(bx + 4, by + 4, bw - 8, bh - 8))
             return KXHIT_BORDER;
     }
-    if ((mode & KXSCENE_PASS_BODY) && b.Contains(p))
+    if ((mode & KXSCENE_PASS_BODY) && inside(bx, by, bw, bh))
         return KXHIT_BODY;
     return KXHIT_NONE;
 }

@@ -80,7 +80,9 @@ void WidenForLetter(CKXControl& part)
     const wxString label = part.GetNumberingLabel();
     if (label.empty())
         return;
-    const wxString page = kxMakeHtmlDocument("<span style=\"visibility:visible;\">" + label + "</span>",
+    // The letter's trailing space counts: collapsed at the end of a line it would not, and the
+    // text would lack that much room beside the letter and wrap its last word.
+    const wxString page = kxMakeHtmlDocument("<span style=\"visibility:visible;white-space:pre;\">" + label + "</span>",
                                              part.GetStyle().GetText());
     int width = 0, height = 0;
     if (!kxGetHTMLRenderClient().Measure(page, width, height, 2000, false) || width <= 0)
@@ -738,7 +740,13 @@ bool kxLayOutAroundLabel(CKXControl* label)
     auto* group = label ? dynamic_cast<CKXAnswerControl*>(label->GetParent()) : nullptr;
     if (!group || group->GetLabel() != label)
         return false;
+    // The parts are centred on each other: a label grown by lines would reach above where its
+    // answer began, onto the answer above, which then sorts below it. The answer keeps its top
+    // and grows downward, where the answers below make room.
+    const int top = group->GetRect().y;
     group->LayoutParts();
+    if (const int rose = top - group->GetRect().y; rose != 0)
+        group->MoveBy(0, rose);
     if (CKXQuestionControl* question = kxFindParentQuestion(group))
         question->KeepAnswersApart();
     return true;

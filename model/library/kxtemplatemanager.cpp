@@ -156,6 +156,50 @@ private:
     std::shared_ptr<void> m_token;
 };
 
+// Libraries copied from earlier builds of this version hold the plain note styles "Default"
+// and "Callout" at 1 and 2, where check boxes and radio buttons look for their styles, and
+// no state pictures: every toggle drew nothing. Such a library's note styles move to their new
+// ids as they are, with whatever the user changed in them, and it takes the shipped styles and
+// resources it lacks; the user's own items are not touched. Without a shipped library it stays
+// as it is.
+bool RepairToggleStyles(wxSQLiteDatabase& db)
+{
+    const wxString typeOf = "SELECT COUNT(*) FROM [basestyles] WHERE ([id] = %d) AND ([type] = %d);";
+    if (db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) == 1 &&
+        db.QueryInt(wxString::Format(typeOf, 2, kxBASESTYLE_RADIOBUTTON)) == 1)
+        return true;
+    ShippedLibrary shipped;
+    if (!shipped.Open() || shipped.db.QueryInt(wxString::Format(typeOf, 1, kxBASESTYLE_CHECKBOX)) != 1)
+        return true;
+    BusyMessage busy;
+    const struct
+    {
+        int from, to, toggleType;
+    } moves[] = {{1, 30, kxBASESTYLE_CHECKBOX}, {2, 31, kxBASESTYLE_RADIOBUTTON}};
+    for (const auto& m : moves) {
+        if (db.QueryInt(wxString::Format(typeOf, m.from, m.toggleType)) == 1)
+            continue;
+        const bool free = db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [basestyles] WHERE [id] = %d;", m.to)) == 0;
+        const wxString sql = free ? wxString::Format("UPDATE [basestyles] SET [id] = %d WHERE [id] = %d;", m.to, m.from)
+                                  : wxString::Format("DELETE FROM [basestyles] WHERE [id] = %d;", m.from);
+        if (db.Execute(sql) == -1000)
+            return false;
+    }
+    const auto missing = [&db](const char* table, const wxSQLiteResultSet& row) {
+        return db.QueryInt(wxString::Format("SELECT COUNT(*) FROM [%s] WHERE ([id]=%d);", table, row.GetInt("id", 0))) == 0;
+    };
+    auto copyResource = [&](const wxSQLiteResultSet& row) {
+        return !missing("resources", row) || CopyResourceRow(db, row, false);
+    };
+    auto copyStyle = [&](const wxSQLiteResultSet& row) { return !missing("basestyles", row) || CopyBaseStyleRow(db, row); };
+    if (!CopyRows(shipped.db, wxString::Format("SELECT * FROM [resources] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
+                  copyResource) ||
+        !CopyRows(shipped.db, wxString::Format("SELECT * FROM [basestyles] WHERE [id] < %d;", kxFIRST_USER_LIBRARY_ID),
+                  copyStyle))
+        return false;
+    return db.CommitTransaction() != -1000 && db.BeginTransaction(kxSQLITE_TRANSACTION_DEFERRED) != -1000;
+}
+
 } // namespace
 
 void kxSetLibraryBusyHandler(KXLibraryBusyHandler handler)
@@ -244,8 +288,8 @@ bool KXTemplateManager::UpgradeLibrary()
         const int64_t have = PackVersion(library);
         const int64_t want = PackVersion(current);
         if (have == want)
-            return true;
-        return have < want && MergeLibrary();
+            return RepairToggleStyles(m_db);
+        return have < want && MergeLibrary() && RepairToggleStyles(m_db);
     }
 
     // A library from before the template_info table: its resources have no uuid column.

@@ -11,6 +11,7 @@
 #include "core/kxvaluetext.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -288,6 +289,9 @@ int CKXControl::Load(const wxJSONValue& json, CKXProject* project, int major, in
         const wxJSONValue& style = json.ItemAt("style");
         if (style.IsValid())
             m_style.Load(style, project, -1, -1, -1);
+        // A toggle's own styles are the ones at the moved ids.
+        if (GetKind() != kxCONTROL_TOGGLE)
+            kxTakeMovedNoteStyle(m_style, project);
     }
 
     const wxJSONValue& rect = json.ItemAt("rect");

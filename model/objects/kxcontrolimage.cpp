@@ -10,6 +10,7 @@
 #include "model/objects/kxmediacontrolio.h"
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonvalue.h"
 
 CKXControlImage::CKXControlImage()
@@ -147,8 +148,10 @@ int CKXControlImage::Load(const wxJSONValue& json, CKXProject* project, int majo
         m_alpha = std::clamp(m_alpha, 0, 255);
         kxReadJSONInt(json, "img_hue", m_hue);
         const wxJSONValue& style = json.ItemAt("style");
-        if (style.IsValid())
+        if (style.IsValid()) {
             GetStyle().Load(style, project);
+            kxTakeMovedNoteStyle(GetStyle(), project);
+        }
     }
     kxLoadMediaControlLayout(*this, json, major, minor, build, kxCTRL_KEEP_ASPECT,
                              kxCTRL_KEEP_ASPECT | kxCTRL_VISIBLE);

@@ -4,6 +4,7 @@
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonvalue.h"
 
 namespace {
@@ -69,6 +70,8 @@ void CKXControlOptions::ReadFromConfig(CKXConfigsTableMan* table)
         m_autofit = autofit.AsBool();
     TakeIntOption(json, "showmode", m_showMode);
     TakeIntOption(json, "style", m_style);
+    // Toggles read their style on their own.
+    m_style = kxMovedNoteStyleId(m_style);
     TakeIntOption(json, "ineff", m_inEffect);
     TakeIntOption(json, "ineffdur", m_inEffectDuration);
     TakeIntOption(json, "ineffdir", m_inEffectDirection);

@@ -5,6 +5,7 @@
 #include "core/kxlanguage.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/project/kxproject.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
@@ -48,8 +49,10 @@ void CKXProjectExtendedInfo::FromJSON(const wxJSONValue& json, int major, int mi
         projectSlide->SetProject(m_owner);
         projectSlide->OnAttach();
     }
-    if (const wxJSONValue* style = json.Find("cc_style"))
+    if (const wxJSONValue* style = json.Find("cc_style")) {
         m_captionStyle.Load(*style, m_owner, major, minor, build);
+        kxTakeMovedNoteStyle(m_captionStyle, m_owner);
+    }
     if (const wxJSONValue& modes = json.ItemAt("cc_showmodes"); modes.IsInt())
         m_captionOptions.SetShowMode(modes.AsInt());
     if (const wxJSONValue& language = json.ItemAt("lang"); language.IsString()) {

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/kxuuid.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonwriter.h"
 
@@ -242,6 +243,21 @@ void CKXStyle::Assign(const CKXStyle& other)
 {
     SetBaseStyle(other.m_base);
     m_own.Assign(other.m_own);
+}
+
+int kxMovedNoteStyleId(int id)
+{
+    return id == 1 ? 30 : id == 2 ? 31 : id;
+}
+
+void kxTakeMovedNoteStyle(CKXStyle& style, CKXProject* project)
+{
+    const CKXBaseStyle* base = style.GetBaseStyle();
+    if (!base || (base->GetType() != kxBASESTYLE_CHECKBOX && base->GetType() != kxBASESTYLE_RADIOBUTTON))
+        return;
+    const int moved = kxMovedNoteStyleId(base->GetId());
+    if (CKXBaseStyle* note = moved != base->GetId() ? kxGetBaseStyle(moved, project) : nullptr)
+        style.SetBaseStyle(note);
 }
 
 // ---- base style

@@ -6,6 +6,7 @@
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/base/kxjsonfields.h"
+#include "model/styles/kxmovednotestyles.h"
 #include "platform/json/jsonvalue.h"
 
 // ---- node
@@ -267,7 +268,7 @@ void CKXClosedCaptionOptions::ReadFromConfig(CKXConfigsTableMan* table)
     if (!table)
         return;
     m_showMode = table->GetLong(GetConfigPrefix() + "showmode", m_showMode);
-    m_style = table->GetLong(GetConfigPrefix() + "style", m_style);
+    m_style = kxMovedNoteStyleId(table->GetLong(GetConfigPrefix() + "style", m_style));
 }
 
 void CKXClosedCaptionOptions::WriteToConfig(CKXConfigsTableMan* table)

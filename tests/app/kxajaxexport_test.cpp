@@ -18,12 +18,14 @@
 #include <wx/choice.h>
 #include <wx/filename.h>
 
+#include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 #include "export/html5/dialogs/kxtemplateparamgriddlg.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
@@ -56,6 +58,16 @@ protected:
         CKXAjaxGeneratorDlg::Hooks() = KXAjaxExportHooks();
         m_ui->answers.assign(8, wxNO);
         ShownProjectWindowTest::TearDown();
+        KXTemplateManager::Get()->Close();
+    }
+
+    // As the program starts: the shipped library copied into the user's folder and opened.
+    void OpenShippedLibrary()
+    {
+        const fs::path library = KXConfig::Get()->GetLibraryFile().utf8_string();
+        fs::create_directories(library.parent_path());
+        fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile()));
     }
 
     fs::path MakeProject(const std::string& file, wxSize size = wxSize(320, 240))
@@ -75,7 +87,7 @@ protected:
 
     // Export > AJAX Simulation with the dialog's options, its Export button clicked; the output
     // folder.
-    fs::path ExportFromTheMenu(const std::string& project)
+    fs::path ExportFromTheMenu(const std::string& project, const char* entry = "AJAX Simulation")
     {
         CKXAjaxGeneratorDlg::Hooks().openPage = [](const wxString&) { return true; };
         CKXAjaxGeneratorDlg::Hooks().errorQuestion = [](const wxString& message, const wxString&) {
@@ -91,8 +103,8 @@ protected:
                     }),
                     [](kxtest::UiScript& s) { s.Click(AjaxButton("Export")); });
         m_ui->answers = {wxNO};
-        PickFromMenu("x", "AJAX Simulation", script, [] { return !Modal<CKXAjaxGeneratorDlg>(); });
-        return m_dir / project / "AJAX";
+        PickFromMenu("x", entry, script, [] { return !Modal<CKXAjaxGeneratorDlg>(); });
+        return m_dir / project / (wxString(entry).StartsWith("HTML5") ? "HTML5" : "AJAX");
     }
 
     // What the exported start page did in headless Chromium, as play-export.mjs (or the script
@@ -314,6 +326,65 @@ TEST_F(AjaxExportMenu, TwoLineAnswersAreWholeAndClearOfTheNextInTheBrowser)
             EXPECT_GE(read[i]["gapRows"].AsInt(), 5) << raw;
             EXPECT_EQ(read[i]["gap"].AsInt(), 0) << "answer " << i + 1 << " reaches into answer " << i + 2 << ": " << raw;
         }
+    }
+}
+
+// A multiple-choice and a True/False question inserted from the menu with the shipped library
+// open, as the program runs, and exported from Export > HTML5 Simulation: in Chromium every
+// answer's toggle shows where it stands, and a click on it checks it and changes its picture.
+TEST_F(AjaxExportMenu, QuestionTogglesShowAndChangeWhenChosenInTheBrowser)
+{
+    const fs::path modules = fs::path(PELLORA_SOURCE_DIR) / "tests/templates/html5/node_modules";
+    if (!fs::exists(modules / "playwright-core") || !fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "needs node, Chromium and `npm ci` in tests/templates/html5";
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
+    CKestrixDoc* doc = Open(MakeProject("toggles.lwproj", wxSize(640, 480)));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CKXProject* project = doc->GetProject();
+    struct Case
+    {
+        int slide;
+        const char* entry;
+        size_t answers;
+    };
+    std::vector<std::string> args;
+    size_t total = 0;
+    for (const Case& c : {Case{0, "Multiple Choice", 4}, Case{1, "True/False", 2}}) {
+        SCOPED_TRACE(c.entry);
+        project->SelectSlide(project->GetCurrentSlideIndex(), false);
+        project->SelectSlide(c.slide, true);
+        Idle();
+        kxtest::UiScript none;
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("i", c.entry, none, [&] {
+            return project->GetSlide(c.slide)->FindControlByKind(kxCONTROL_QUESTION) != nullptr;
+        }));
+        auto* question = static_cast<CKXQuestionControl*>(project->GetSlide(c.slide)->FindControlByKind(kxCONTROL_QUESTION));
+        std::string ids;
+        size_t count = 0;
+        for (CKXControl* child : question->GetChildList())
+            if (auto* answer = dynamic_cast<CKXAnswerControl*>(child); answer && answer->GetInput()) {
+                ids += (ids.empty() ? "" : ",") + std::to_string(answer->GetInput()->GetId());
+                ++count;
+            }
+        ASSERT_EQ(count, c.answers);
+        args.push_back(std::to_string(c.slide) + ":" + ids);
+        total += count;
+    }
+    fs::path out;
+    ASSERT_NO_FATAL_FAILURE(out = ExportFromTheMenu("toggles", "HTML5 Simulation"));
+
+    const wxJSONValue read = Play(out, "toggles-read.mjs", args[0] + " " + args[1]);
+    const std::string raw = kxtest::ReadBytes(m_dir / "played.json");
+    ASSERT_EQ(read.Size(), int(total)) << raw;
+    for (int i = 0; i < read.Size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(read[i]["missing"].IsBool()) << "toggle " << i + 1 << " is not on the page: " << raw;
+        const int area = read[i]["box"]["width"].AsInt() * read[i]["box"]["height"].AsInt();
+        // The browser draws its own radio button there, a ring of some 60 pixels in a 16 px box.
+        EXPECT_GT(read[i]["ink"].AsInt(), area / 8) << "toggle " << i + 1 << " shows nearly nothing: " << raw;
+        EXPECT_TRUE(read[i]["checked"].IsBool() && read[i]["checked"].AsBool()) << "toggle " << i + 1 << ": " << raw;
+        EXPECT_GT(read[i]["changed"].AsInt(), 4) << "toggle " << i + 1 << " looks the same chosen: " << raw;
     }
 }
 

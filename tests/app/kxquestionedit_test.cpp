@@ -18,6 +18,8 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/regex.h>
 #include <wx/textentry.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
@@ -25,6 +27,7 @@
 #include "canvas/objects/kxquestionsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxtextutils.h"
 #include "editors/propgrid/kxpropgridpanel.h"
@@ -35,6 +38,7 @@
 #include "graphics/render/kxhtmlrenderclient.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxanswerlist.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
@@ -52,6 +56,7 @@
 namespace {
 
 constexpr int kInsertMultipleChoice = 17142;
+constexpr int kInsertMultipleResponse = 17143;
 
 wxString QuizLetter(CKXControl* question, const CKXAnswerControl* answer)
 {
@@ -97,7 +102,17 @@ protected:
         for (int i = 0; i < 4; ++i)
             m_ui->answers.push_back(wxNO);
         ProjectWindowTest::TearDown();
+        KXTemplateManager::Get()->Close();
         m_wm.reset();
+    }
+    // As the program starts: the shipped library copied into the user's folder and opened.
+    void OpenShippedLibrary()
+    {
+        const std::filesystem::path library = KXConfig::Get()->GetLibraryFile().utf8_string();
+        std::filesystem::create_directories(library.parent_path());
+        std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile()));
     }
 
     wxPoint ScreenPoint(const wxPoint& slidePoint) const
@@ -132,16 +147,17 @@ protected:
         return m_canvas->ClientToScreen(wxPoint(client.x - 8, client.y - 8));
     }
     // A new multiple choice question on the empty slide of a new project window.
-    CKXControl* OpenWithQuestion()
+    CKXControl* OpenWithQuestion(int insertCommand = kInsertMultipleChoice)
     {
-        const std::filesystem::path path = m_dir / "question.lwproj";
+        const std::filesystem::path path =
+            m_dir / (insertCommand == kInsertMultipleChoice ? "question.lwproj" : "question-" + std::to_string(insertCommand) + ".lwproj");
         MakeNotesProject(path, {}, false);
         if (HasFatalFailure())
             return nullptr;
         m_doc = Open(path);
         if (!m_doc)
             return nullptr;
-        Command(kInsertMultipleChoice);
+        Command(insertCommand);
         m_canvas = ShowCanvas(m_doc);
         const KXControlList& controls = m_doc->GetProject()->GetCurrentSlide()->GetControls();
         return m_canvas && controls.size() == 1 ? controls.front() : nullptr;
@@ -231,6 +247,19 @@ protected:
         return false;
     }
 
+    // Whether anything but the white slide shows in the square, frame included: an unchecked
+    // check box is white inside its frame.
+    bool DrawsOnTheWhiteSlide(const wxRect& square) const
+    {
+        for (int y = square.y; y <= square.GetBottom(); ++y)
+            for (int x = square.x; x <= square.GetRight(); ++x) {
+                const wxPoint at = ScreenPoint(wxPoint(x, y));
+                if (kxtest::ScreenPixel(m_display.get(), at.x, at.y) != 0xFFFFFF)
+                    return true;
+            }
+        return false;
+    }
+
     std::unique_ptr<kxtest::ChildProcess> m_wm;
     CKestrixDoc* m_doc = nullptr;
     CKXSlideCanvas* m_canvas = nullptr;
@@ -251,8 +280,37 @@ void ExpectWholeText(const CKXControl* object, const char* what, double zoom)
     EXPECT_LE(width, box.width) << what << " at zoom " << zoom;
 }
 
+// A new question's radio buttons and check boxes show their pictures on the canvas: each
+// toggle's square on the screen holds more than the white slide under it (a toggle without
+// its sprite draws nothing at all).
+TEST_F(QuestionEditing, ANewQuestionsRadioButtonsAndCheckBoxesShowOnTheCanvas)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
+    for (const int command : {kInsertMultipleChoice, kInsertMultipleResponse}) {
+        SCOPED_TRACE(command);
+        CKXControl* question = OpenWithQuestion(command);
+        ASSERT_NE(question, nullptr);
+        std::vector<CKXControl*> toggles;
+        for (CKXControl* part : *question->GetChildren())
+            if (auto* answer = dynamic_cast<CKXAnswerControl*>(part); answer && answer->GetInput())
+                toggles.push_back(answer->GetInput());
+        ASSERT_FALSE(toggles.empty());
+        ASSERT_TRUE(kxtest::PointInto(m_canvas, [this] { return m_canvas->ClientToScreen(wxPoint(3, 3)); }));
+        for (CKXControl* toggle : toggles) {
+            ASSERT_EQ(toggle->GetKind(), kxCONTROL_TOGGLE);
+            const wxRect square = toggle->GetRect();
+            EXPECT_TRUE(kxtest::YieldUntil([&] { return DrawsOnTheWhiteSlide(square); }, 20000))
+                << "nothing drawn at " << square.x << "," << square.y << " " << square.width << "x" << square.height;
+        }
+        CloseWindow(m_doc);
+        m_doc = nullptr;
+        m_canvas = nullptr;
+    }
+}
+
 TEST_F(QuestionEditing, TitleAndAnswerEditedInPlaceKeepTheirWholeTextAtEveryZoom)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
     CKXControl* question = OpenWithQuestion();
     ASSERT_NE(question, nullptr);
     const std::vector<CKXControl*> titles = PartsOfType(question, kxNOTE_QUESTION_TITLE);
@@ -305,6 +363,7 @@ void ExpectAnswersApart(const std::vector<CKXAnswerControl*>& answers)
 // the answers below them down; undo puts them back.
 TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
     CKXControl* question = OpenWithQuestion();
     ASSERT_NE(question, nullptr);
     std::vector<CKXAnswerControl*> answers = AnswersOf(question);
@@ -313,6 +372,12 @@ TEST_F(QuestionEditing, AnswersKeepRoomForTheirLetterAndLongOnesPushTheNextDown)
         ASSERT_NE(answer->GetLabel(), nullptr);
         EXPECT_EQ(PlainText(answer->GetLabel()->GetHtmlText()), "Type the answer here");
         ExpectWholeText(answer->GetLabel(), "a new question's answer", 1.0);
+        // Its letter and its text on one line: the box widened for the letter holds both.
+        int width = 0, oneLine = 0;
+        ASSERT_TRUE(kxGetHTMLRenderClient().Measure(kxMakeHtmlDocument("A", answer->GetLabel()->GetStyle().GetText()),
+                                                    width, oneLine, 2000, false));
+        EXPECT_LT(answer->GetLabel()->GetContentRect(true).height, oneLine * 3 / 2)
+            << "a new answer wraps: " << answer->GetLabel()->GetContentRect(true).height << " high, a line is " << oneLine;
     }
     ExpectAnswersApart(answers);
     const int lineHeight = answers[0]->GetLabel()->GetRect().height;
@@ -694,8 +759,36 @@ std::vector<kxofficetest::PdfWord> DrawnRun(const std::vector<kxofficetest::PdfW
 // whose others are single short words typed in at 75 %, exported from the Export menu to Word,
 // Excel and PowerPoint: in what LibreOffice draws of each file, the title and every answer are
 // whole, no word broken across lines, and each lies above the next without reaching into it.
+// The pictures of an exported package no larger than a toggle's, as the package holds them.
+std::vector<wxImage> TogglePicturesOf(const std::filesystem::path& package)
+{
+    std::vector<wxImage> pictures;
+    wxFFileInputStream file(kxtest::P(package));
+    wxZipInputStream zip(file);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (!entry->GetName().Lower().EndsWith(".png"))
+            continue;
+        wxImage image;
+        if (image.LoadFile(zip, wxBITMAP_TYPE_PNG) && image.GetWidth() <= 20 && image.GetHeight() <= 20)
+            pictures.push_back(image);
+    }
+    return pictures;
+}
+
+bool ShowsSomething(const wxImage& image)
+{
+    if (!image.HasAlpha())
+        return true;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetAlpha(x, y) > 0)
+                return true;
+    return false;
+}
+
 TEST_F(QuestionEditing, LongAndShortAnswersExportWholeAndApartToTheOfficeFormats)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
     CKXControl* question = OpenWithQuestion();
     ASSERT_NE(question, nullptr);
     const std::vector<CKXAnswerControl*> answers = AnswersOf(question);
@@ -775,5 +868,49 @@ TEST_F(QuestionEditing, LongAndShortAnswersExportWholeAndApartToTheOfficeFormats
             EXPECT_GE(top, above) << "\"" << part << "\" reaches into the text above it";
             above = bottom;
         }
+    }
+}
+
+// With the shipped library, as the program runs, the radio buttons of a question exported from
+// the menu to Word, Excel and PowerPoint travel as pictures with something to see.
+TEST_F(QuestionEditing, RadioButtonsExportAsVisiblePicturesToTheOfficeFormats)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShippedLibrary());
+    CKXControl* question = OpenWithQuestion();
+    ASSERT_NE(question, nullptr);
+    struct Export
+    {
+        const char* entry;
+        const char* file;
+        std::function<wxDialog*()> dialog;
+    };
+    const Export exports[] = {
+        {"Microsoft Word", "question.docx", [] { return kxtest::Modal<CKXExportWordDialog>(); }},
+        {"Microsoft Excel", "question.xlsx", [] { return kxtest::Modal<CKXExportExcelDialog>(); }},
+        {"Microsoft PowerPoint", "question.pptx", [] { return kxtest::Modal<CKXExportPptDialog>(); }},
+    };
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.entry);
+        const std::filesystem::path out = m_dir / "out" / e.file;
+        const auto ok = [&]() -> wxWindow* { return e.dialog() ? e.dialog()->FindWindow(wxID_OK) : nullptr; };
+        kxtest::UiScript script;
+        script.Then(kxtest::UiScript::Settled(ok), [&](kxtest::UiScript& s) {
+            kxtest::Named<wxFilePickerCtrl>(e.dialog(), "outputfile")->SetPath(kxtest::P(out));
+            s.Click(ok());
+        });
+        m_ui->answers = {wxNO}; // not viewing the result
+        const auto running = [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* progress = dynamic_cast<CKXProgressDialog*>(window); progress && progress->IsShown())
+                    return true;
+            return false;
+        };
+        ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", e.entry, script, [&] { return !e.dialog() && !running(); }));
+        ASSERT_TRUE(std::filesystem::exists(out));
+        const std::vector<wxImage> toggles = TogglePicturesOf(out);
+        EXPECT_FALSE(toggles.empty()) << "no radio button pictures in " << e.file;
+        for (const wxImage& picture : toggles)
+            EXPECT_TRUE(ShowsSomething(picture))
+                << "a " << picture.GetWidth() << "x" << picture.GetHeight() << " picture draws nothing";
     }
 }

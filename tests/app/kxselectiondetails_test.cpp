@@ -20,7 +20,13 @@
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "graphics/render/kxhtmlrenderclient.h"
+#include "model/objects/kxcontrol.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxslide.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxtextstyle.h"
 #include "model/render/kxnoterenderer.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "tests/app/projectwindowtest.h"
@@ -137,6 +143,53 @@ TEST_F(SelectionDetails, AClickedNoteShowsItsFontInTheFormatToolbar)
     GtkWidget* entry = gtk_bin_get_child(GTK_BIN(sizeBox->GetHandle()));
     ASSERT_NE(entry, nullptr);
     EXPECT_GE(gtk_widget_get_allocated_width(entry), sizeBox->GetTextExtent("18").x);
+}
+
+// A note the author set to AutoFit Text from its context menu, given a larger font on the Format
+// toolbar: its box grows around the whole text in the same step, and one undo puts back both.
+TEST_F(SelectionDetails, AnAutoFitNoteGivenALargerFontOnTheFormatToolbarRefitsInTheSameStep)
+{
+    const wxRect rect(60, 60, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenWithNotes({rect}));
+    CKXControl* note = m_doc->GetProject()->GetCurrentSlide()->GetControls().front();
+    {
+        kxtest::MenuEntryPicker picker("AutoFit Text");
+        const wxRect view = m_canvas->SceneToViewRect(rect);
+        const wxPoint at = m_canvas->ClientToScreen(view.GetPosition() + view.GetSize() / 2);
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return (note->GetFlags() & kxCTRL_AUTOFIT) != 0 || picker.Escaped(); }, 30000));
+        ASSERT_TRUE(picker.Found());
+    }
+    const wxRect fitted = note->GetRect();
+    const int size = kxTextSizeOf(note->GetStyle().GetText());
+    ASSERT_LT(size, 40);
+
+    wxTextEntry* box = nullptr;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return (box = Box(kxID_FORMAT_FONT_SIZE)) != nullptr; }, 20000));
+    auto* field = dynamic_cast<wxWindow*>(box);
+    ASSERT_NE(field, nullptr);
+    const wxRect r = field->GetScreenRect();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(r.x + std::min(12, r.width / 3)),
+                                           std::to_string(r.y + r.height / 2), "click", "1"}));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "40", "40"}));
+    ASSERT_TRUE(Keys("Return"));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return kxTextSizeOf(note->GetStyle().GetText()) == 40; }, 20000))
+        << "the font size is " << kxTextSizeOf(note->GetStyle().GetText());
+
+    // The text as the renderer lays it out in the new font, inside the box.
+    const wxRect content = note->GetContentRect(true);
+    int width = content.width, height = content.height, limit = 0;
+    note->GetTextLayout(width, height, limit);
+    ASSERT_TRUE(kxGetHTMLRenderClient().Measure(
+        kxMakeHtmlDocument(note->GetDrawnHtmlText(), note->GetStyle().GetText()), width, height, limit, true));
+    EXPECT_GT(note->GetRect().height, fitted.height) << "the box did not grow with its font";
+    EXPECT_LE(height, content.height) << "the text needs " << height << ", its box holds " << content.height;
+    EXPECT_LE(width, content.width);
+
+    Command(16006);
+    EXPECT_EQ(kxTextSizeOf(note->GetStyle().GetText()), size);
+    EXPECT_EQ(note->GetRect(), fitted) << "one undo puts back the font and the box";
 }
 
 // A double-click into a note: the format toolbar shows the face the text is drawn with (the

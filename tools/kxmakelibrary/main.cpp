@@ -155,7 +155,8 @@ bool AddResource(wxSQLiteDatabase& db, const wxJSONValue& entry, const wxString&
     stmt.Bind(1, item.GetId());
     stmt.Bind(2, item.GetName());
     stmt.Bind(3, item.GetType());
-    stmt.Bind(4, 0);
+    // Toggle sprites carry the subtype that marks them check-box (64) or radio-button (32) art.
+    stmt.Bind(4, entry.HasMember("subtype") ? entry["subtype"].AsInt() : 0);
     stmt.Bind(5, 0);
     stmt.Bind(6, item.GetHintText());
     stmt.Bind(7, bytes.data(), static_cast<int>(bytes.size()));

@@ -1,8 +1,10 @@
 #include "tests/export/office/officereader.h"
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 
+#include "core/kxfontnames.h"
 #include "tests/support/testsupport.h"
 
 namespace kxofficetest {
@@ -10,9 +12,17 @@ namespace kxofficetest {
 fs::path ConvertToPdf(const fs::path& document, const fs::path& work)
 {
     const fs::path out = work / "pdf";
+    // The reader has the faces the styles name, as a reader of the document elsewhere does: its
+    // fontconfig takes the program's metric-compatible stand-ins for them. Without them it drew
+    // "MS PGothic" in a wider face, and one-line texts wrapped below their boxes.
+    fs::create_directories(work);
+    const fs::path fonts = work / "fonts.conf";
+    if (!(std::ofstream(fonts) << kxFontAliasesConfig()))
+        return {};
     kxtest::ChildProcess soffice({"/usr/bin/soffice", "-env:UserInstallation=file://" + (work / "profile").string(),
                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", out.string(),
-                                  document.string()});
+                                  document.string()},
+                                 {"FONTCONFIG_FILE=" + fonts.string()});
     if (!soffice.Started() || soffice.Wait(std::chrono::seconds(180)).value_or(-1) != 0)
         return {};
     const fs::path pdf = out / document.filename().replace_extension(".pdf");

@@ -94,6 +94,9 @@ TEST(SceneBoxItem, HitTestInScreenPixels)
     g.InsertItem(box);
     auto* narrow = new Box(&g, wxRect(200, 0, 3, 40), 0);
     g.InsertItem(narrow);
+    // A question's title one 16 px line high, at 75 % 12 screen pixels.
+    auto* line = new Box(&g, wxRect(10, 10, 174, 16));
+    g.InsertItem(line);
     struct Case
     {
         double zoom;
@@ -118,6 +121,15 @@ TEST(SceneBoxItem, HitTestInScreenPixels)
         {1, narrow, {201, 20}, 1, KXHIT_BORDER},
         {1, narrow, {197, 20}, 1, KXHIT_BORDER},
         {1, narrow, {201, 20}, 2, KXHIT_BODY},
+        // Its middle, where a click lands from the screen, is text, not the bottom grip drawn
+        // from screen 15.5 to 21.5; the grip still takes a click on itself.
+        {0.75, line, {97, 18}, 3, KXHIT_BODY},
+        {0.75, line, {97, 19}, 3, KXHIT_BODY},
+        {0.75, line, {97, 21}, 1, KXHIT_BOTTOM},
+        {0.75, line, {97, 26}, 1, KXHIT_BOTTOM},
+        // The left and right grips are drawn on sides longer than 20 pixels only.
+        {0.75, line, {10, 18}, 1, KXHIT_BORDER},
+        {1.5, line, {10, 18}, 1, KXHIT_LEFT},
     };
     for (const Case& c : cases)
     {

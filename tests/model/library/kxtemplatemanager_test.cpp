@@ -9,14 +9,20 @@
 #include "core/kxsqlitedb.h"
 #include "core/kxuuid.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxfillstyle.h"
 #include "model/styles/kxstyle.h"
 #include "model/styles/kxstylestable.h"
 #include "model/library/kxtemplatemanager.h"
+#include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxinputoptions.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/objects/kxnoteoptions.h"
+#include "model/project/kxproject.h"
+#include "model/project/kxprojectextinfo.h"
+#include "model/project/kxslide.h"
+#include "model/tracks/kxclosedcaption.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxtestenv.h"
 
@@ -304,8 +310,166 @@ TEST_F(TemplateManagerTest, StartUpSetsABrokenLibraryAsideWithItsFiles)
     EXPECT_EQ(cursor->GetName(), "Arrow cursor");
     EXPECT_EQ(kxGetResourceItem(12000, nullptr), nullptr);
     ASSERT_NE(kxGetLibraryBaseStyle(1), nullptr);
-    EXPECT_EQ(kxGetLibraryBaseStyle(1)->GetName(), "Default");
+    EXPECT_EQ(kxGetLibraryBaseStyle(1)->GetName(), "Check Box");
+    ASSERT_NE(kxGetLibraryBaseStyle(30), nullptr);
+    EXPECT_EQ(kxGetLibraryBaseStyle(30)->GetName(), "Default");
     EXPECT_EQ(kxGetLibraryBaseStyle(10001), nullptr);
+}
+
+// Check boxes and radio buttons are drawn only from their style's sprite: two columns
+// (checked, unchecked) by three rows of equal cells, each with something to see.
+TEST_F(TemplateManagerTest, ShippedToggleStylesHoldASpriteOfSixVisibleCells)
+{
+    fs::copy_file(Shipped(), m_path);
+    ASSERT_TRUE(Library()->Open(W(m_path), wxString()));
+    struct Case
+    {
+        int toggleType;
+        int styleType;
+        int subtype;
+    };
+    for (const Case& c : {Case{kxTOGGLE_CHECKBOX, kxBASESTYLE_CHECKBOX, 64}, Case{kxTOGGLE_RADIO, kxBASESTYLE_RADIOBUTTON, 32}}) {
+        SCOPED_TRACE(c.toggleType);
+        CKXToggleOptions options(c.toggleType);
+        options.ResetToBuiltIn();
+        CKXBaseStyle* style = kxGetLibraryBaseStyle(options.GetStyle());
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->GetType(), c.styleType);
+        const CKXFillStyle* fill = style->GetData().GetFill();
+        ASSERT_NE(fill, nullptr);
+        ASSERT_EQ(fill->GetType(), kxFILL_IMAGE);
+        CKXResourceItemInfo* sprite = static_cast<const CKXFillImageStyle*>(fill)->GetImage();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->GetSubType(), c.subtype);
+        const wxImage image = Library()->GetResourcesTable()->LoadItemImage(sprite);
+        ASSERT_TRUE(image.IsOk());
+        ASSERT_EQ(image.GetWidth() % 2, 0);
+        ASSERT_EQ(image.GetHeight() % 3, 0);
+        const int w = image.GetWidth() / 2;
+        const int h = image.GetHeight() / 3;
+        for (int cell = 0; cell < 6; ++cell) {
+            int opaque = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    opaque += !image.HasAlpha() || image.GetAlpha((cell % 2) * w + x, (cell / 2) * h + y) > 0;
+            EXPECT_GT(opaque, w * h / 3) << "cell " << cell;
+        }
+    }
+}
+
+// A library copied from an earlier build holds the note styles at 1 and 2 and no sprites;
+// opening it brings the toggle styles in and the note styles to their new ids as the user left
+// them (here without the shipped fill), and keeps what the user added.
+TEST_F(TemplateManagerTest, LibraryWithNoteStylesAtTheToggleIdsTakesTheShippedToggleStyles)
+{
+    fs::copy_file(Shipped(), m_path);
+    {
+        File file(m_path);
+        file.Run("DELETE FROM [basestyles] WHERE [id] IN (1, 2, 30, 31);");
+        file.Run("DELETE FROM [resources] WHERE [id] IN (4, 5);");
+        file.Run("INSERT INTO [basestyles] ([id], [uuid], [name], [deleted], [type], [data]) VALUES "
+                 "(1, '9222e358-8634-4b32-b69b-a1faaf4fa485', 'Default', 0, 0, '{}'), "
+                 "(2, '1d1f3f1a-51f9-421e-b1c5-2b846c482c40', 'Callout', 0, 0, '{}'), "
+                 "(2000, 'a4f8a2d6-5f0e-4c62-9a51-0d1b2c3e4f50', 'Mine', 0, 0, '{}');");
+    }
+    ASSERT_TRUE(Library()->Open(W(m_path), wxString()));
+    CKXBaseStyle* check = kxGetLibraryBaseStyle(1);
+    CKXBaseStyle* radio = kxGetLibraryBaseStyle(2);
+    ASSERT_TRUE(check && radio);
+    EXPECT_EQ(check->GetType(), kxBASESTYLE_CHECKBOX);
+    EXPECT_EQ(radio->GetType(), kxBASESTYLE_RADIOBUTTON);
+    ASSERT_TRUE(kxGetLibraryBaseStyle(30) && kxGetLibraryBaseStyle(31));
+    EXPECT_EQ(kxGetLibraryBaseStyle(30)->GetName(), "Default");
+    EXPECT_EQ(kxGetLibraryBaseStyle(31)->GetName(), "Callout");
+    EXPECT_EQ(kxGetLibraryBaseStyle(30)->GetData().GetFill(), nullptr) << "the shipped style replaced the user's";
+    ASSERT_NE(kxGetLibraryBaseStyle(2000), nullptr);
+    EXPECT_EQ(kxGetLibraryBaseStyle(2000)->GetName(), "Mine");
+    EXPECT_NE(kxGetLibraryResourceItem(4), nullptr);
+    EXPECT_NE(kxGetLibraryResourceItem(5), nullptr);
+    Library()->Close();
+    EXPECT_EQ(File(m_path).Ids("basestyles"), Union(m_shippedStyles, {2000}));
+}
+
+// Saved objects name library styles by id: a note saved while 1 and 2 were note styles keeps
+// them (at their new ids), a toggle keeps the toggle style its id now names.
+TEST_F(TemplateManagerTest, ObjectsSavedWithTheOldNoteStyleIdsKeepTheirLook)
+{
+    fs::copy_file(Shipped(), m_path);
+    ASSERT_TRUE(Library()->Open(W(m_path), wxString()));
+    const KXBaseStyleLookup previous = kxSetBaseStyleLookup([](int id, CKXProject*) { return kxGetLibraryBaseStyle(id); });
+    struct Case
+    {
+        bool toggle;
+        int savedId;
+        int loadedId;
+    };
+    for (const Case& c : {Case{false, 1, 30}, Case{false, 2, 31}, Case{false, 9, 9}, Case{true, 1, 1}, Case{true, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.toggle << " " << c.savedId);
+        wxJSONValue json;
+        json["style"]["baseid"] = c.savedId;
+        std::unique_ptr<CKXControl> control;
+        if (c.toggle)
+            control = std::make_unique<CKXToggleControl>();
+        else
+            control = std::make_unique<CKXNote>();
+        control->Load(json, nullptr, -1, -1, -1);
+        ASSERT_NE(control->GetStyle().GetBaseStyle(), nullptr);
+        EXPECT_EQ(control->GetStyle().GetBaseStyle()->GetId(), c.loadedId);
+    }
+    kxSetBaseStyleLookup(previous);
+}
+
+// A project an earlier build saved names "Default" and "Callout" by the ids 1 and 2, which the
+// objects and settings made here store as those bytes were: opened now, its notes, its closed
+// captions and its defaults for new objects keep those note styles, and its check box takes the
+// check-box style.
+TEST_F(TemplateManagerTest, AProjectSavedWithTheOldNoteStyleIdsOpensWithItsLook)
+{
+    fs::copy_file(Shipped(), m_path);
+    ASSERT_TRUE(Library()->Open(W(m_path), wxString()));
+    const fs::path path = m_dir / "before.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(W(path), true, "Before", wxString()), 0);
+        auto* slide = new CKXSlide();
+        project.AddSlide(slide);
+        for (const int saved : {1, 2}) {
+            auto* note = new CKXNote(kxNOTE_TEXT_CAPTION, &project);
+            note->GetStyle().SetBaseStyle(kxGetLibraryBaseStyle(saved));
+            slide->AddTopLevelControl(note);
+        }
+        auto* toggle = new CKXToggleControl(kxTOGGLE_CHECKBOX, &project);
+        toggle->GetStyle().SetBaseStyle(kxGetLibraryBaseStyle(1));
+        slide->AddTopLevelControl(toggle);
+        project.GetExtendedInfo().GetCaptionStyle().SetBaseStyle(kxGetLibraryBaseStyle(2));
+        CKXNoteOptions defaults(kxNOTE_TEXT_CAPTION);
+        defaults.SetStyle(1);
+        defaults.WriteToConfig(project.GetConfigsTable());
+        CKXClosedCaptionOptions captions;
+        captions.SetStyle(2);
+        captions.WriteToConfig(project.GetConfigsTable());
+        ASSERT_EQ(project.Save(), 0);
+    }
+    CKXProject project;
+    ASSERT_EQ(project.Open(W(path), wxString()), 0);
+    ASSERT_NE(project.GetSlide(0), nullptr);
+    const KXControlList& controls = project.GetSlide(0)->GetControls();
+    ASSERT_EQ(controls.size(), 3u);
+    const auto baseName = [](const CKXStyle& style) {
+        return style.GetBaseStyle() ? style.GetBaseStyle()->GetName() : wxString("<none>");
+    };
+    auto it = controls.begin();
+    EXPECT_EQ(baseName((*it++)->GetStyle()), "Default");
+    EXPECT_EQ(baseName((*it++)->GetStyle()), "Callout");
+    EXPECT_EQ(baseName((*it++)->GetStyle()), "Check Box");
+    EXPECT_EQ(baseName(project.GetExtendedInfo().GetCaptionStyle()), "Callout");
+    CKXNoteOptions defaults(kxNOTE_TEXT_CAPTION);
+    defaults.ReadFromConfig(project.GetConfigsTable());
+    EXPECT_EQ(defaults.GetStyle(), 30);
+    CKXClosedCaptionOptions captions;
+    captions.ReadFromConfig(project.GetConfigsTable());
+    EXPECT_EQ(captions.GetStyle(), 31);
+    project.Close(false);
 }
 
 // Every object kind names a library base style in its built-in defaults; a style missing from
