@@ -719,8 +719,10 @@ void CKXMultiChoiceEventPanel::Load(KXCommandDocument* document, CKXQuestionCont
     for (CKXControl* toggleObject : ChoiceToggles()) {
         auto* toggle = static_cast<CKXToggleControl*>(toggleObject);
         CKXEventManager* toggleEvents = toggle->GetEventManager();
-        // A missing listener is not made on the live toggle: Apply makes it through the command.
-        const CKXEventListener* source = toggleEvents ? toggleEvents->FindListenerByType(kxEVENT_SELECTED) : nullptr;
+        // The toggle's own listener is the one Apply's points and actions steps address, so a
+        // toggle without one gets it here, empty.
+        const CKXEventListener* source =
+            toggleEvents ? toggleEvents->FindOrAddListener(kxEVENT_SELECTED, wxString()) : nullptr;
         auto copy = source ? std::make_unique<CKXEventListener>(*source) : std::make_unique<CKXEventListener>();
         copy->SetType(kxEVENT_CHOICE);
         const CKXControl* label = static_cast<const CKXAnswerControl*>(toggle->GetParent())->GetLabel();
@@ -760,25 +762,8 @@ bool CKXMultiChoiceEventPanel::Apply(KXCommand* command)
         CKXEventManager* toggleEvents = toggle->GetEventManager();
         CKXEventListener* listener = toggleEvents ? toggleEvents->FindListenerByType(kxEVENT_SELECTED) : nullptr;
         const CKXEventListener& copy = *m_choices[i];
-        if (!listener) {
-            // The toggle gets the listener with its points and actions in a new manager,
-            // so that undo and Cancel leave the toggle as it was.
-            if (!toggleEvents || !(scoreByChoice || actionByChoice))
-                continue;
-            auto events = std::make_unique<CKXEventManager>(*toggleEvents);
-            CKXEventListener* made = events->FindOrAddListener(kxEVENT_SELECTED, wxString());
-            if (scoreByChoice)
-                made->SetPoints(copy.GetPoints());
-            if (actionByChoice) {
-                CKXEventListener scratch(copy);
-                made->SetAction(scratch.SetAction(nullptr));
-            }
-            auto action = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_EVENT_MANAGER, false);
-            action->AddControlParam(toggle, false);
-            action->AddParam().InitEventManager(events.release(), true);
-            command->AddAction(std::move(action));
+        if (!listener)
             continue;
-        }
         if (scoreByChoice) {
             auto action = std::make_unique<KXCommandAction>(kxCMD_LISTENER_POINTS, false);
             action->AddParam().InitEventRecord(listener, false);

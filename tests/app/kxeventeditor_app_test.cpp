@@ -31,6 +31,7 @@
 #include "editors/interaction/kxeventeditordialog.h"
 #include "editors/interaction/kxeventeditorpanel.h"
 #include "editors/propgrid/kxpropgridpanel.h"
+#include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -463,7 +464,8 @@ protected:
 
 // A double click on the question between its parts opens the editor on the question, whether
 // the question was selected or not, instead of the slide's background dialog; Cancel closes it
-// leaving the project as it was saved. (The editor keeps Escape from dropping edits.)
+// leaving the project as it was saved but for the answer toggles' selection listeners that its
+// Choice page makes. (The editor keeps Escape from dropping edits.)
 TEST_F(EventEditorOnANewQuestion, ADoubleClickOnTheQuestionsBodyOpensTheEditor)
 {
     CKXControl* question = OpenWithNewQuestion();
@@ -498,6 +500,16 @@ TEST_F(EventEditorOnANewQuestion, ADoubleClickOnTheQuestionsBodyOpensTheEditor)
         EXPECT_TRUE(item->IsSelected());
         EXPECT_EQ(Steps(), before);
         EXPECT_FALSE(m_doc->IsModified());
+    }
+    // The Choice page gave each answer toggle the selection listener its points and actions
+    // are kept on: 1 point, no action.
+    std::vector<CKXToggleControl*> toggles;
+    ASSERT_GE(static_cast<CKXQuestionControl*>(question)->CollectToggles(toggles), 2);
+    for (const CKXToggleControl* toggle : toggles) {
+        const CKXEventListener* listener = toggle->GetEventManager()->FindListenerByType(kxEVENT_SELECTED);
+        ASSERT_NE(listener, nullptr);
+        EXPECT_EQ(listener->GetPoints(), 1);
+        EXPECT_EQ(listener->GetActionCount(), 0);
     }
 }
 

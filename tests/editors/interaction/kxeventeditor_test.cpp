@@ -216,7 +216,7 @@ TEST_F(EventEditorTest, PressKeyNeedsAKey)
 }
 
 // A multiple-choice question: picking another correct choice flips both toggles at OK, and
-// scoring by choice stores every answer's points; nothing reaches the toggles before OK.
+// scoring by choice stores every answer's points; no edit reaches the toggles before OK.
 TEST_F(EventEditorTest, TheChoicePageFlipsCorrectTogglesAndStoresPointsAtOk)
 {
     CKXQuestionControl* question = AddQuestion(1);
@@ -224,8 +224,8 @@ TEST_F(EventEditorTest, TheChoicePageFlipsCorrectTogglesAndStoresPointsAtOk)
     ASSERT_GE(question->CollectToggles(toggles), 2);
     for (size_t i = 0; i < toggles.size(); ++i)
         toggles[i]->SetChecked(i == 0);
-    const std::string before = ObjectJson(question);
     auto dialog = Open(question);
+    const std::string before = ObjectJson(question);
     CKXMultiChoiceEventPanel* page = dialog->GetChoicePage();
     ASSERT_NE(page, nullptr);
     std::vector<CKXListCell*> checks;
@@ -281,15 +281,72 @@ TEST_F(EventEditorTest, TheChoicePageOfATrueFalseQuestionMakesFalseTheRightAnswe
     EXPECT_FALSE(toggles[1]->IsChecked());
 }
 
+// The Choice page addresses each answer toggle's own selection listener: a toggle without one
+// gets it, empty, when the page loads, and keeps it whatever the dialog ends with. Scoring by
+// choice then sets its points in the "Change Event" step, and Undo takes back only the points.
+TEST_F(EventEditorTest, TheChoicePageGivesEachToggleItsSelectionListener)
+{
+    CKXQuestionControl* question = AddQuestion(1);
+    std::vector<CKXToggleControl*> toggles;
+    ASSERT_GE(question->CollectToggles(toggles), 2);
+    for (CKXToggleControl* toggle : toggles)
+        ASSERT_EQ(toggle->GetEventManager()->FindListenerByType(kxEVENT_SELECTED), nullptr);
+    const auto listeners = [&] {
+        std::vector<std::string> made;
+        for (CKXToggleControl* toggle : toggles) {
+            const CKXEventListener* listener = toggle->GetEventManager()->FindListenerByType(kxEVENT_SELECTED);
+            made.push_back(!listener ? "none"
+                                     : std::to_string(listener->GetPoints()) +
+                                           (listener->GetActionCount() == 0 ? " points" : " points, actions"));
+        }
+        return made;
+    };
+    const std::vector<std::string> empty(toggles.size(), "1 points");
+    {
+        auto dialog = Open(question);
+        ASSERT_NE(dialog->GetChoicePage(), nullptr);
+        EXPECT_EQ(listeners(), empty);
+        dialog->CallAfter([&] { dialog->EndModal(wxID_CANCEL); });
+        EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    }
+    EXPECT_EQ(listeners(), empty);
+    EXPECT_EQ(HistorySize(), 0u);
+
+    auto dialog = Open(question);
+    CKXMultiChoiceEventPanel* page = dialog->GetChoicePage();
+    ASSERT_NE(page, nullptr);
+    page->GetScoreBox()->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, page->GetScoreBox()->GetId());
+    click.SetEventObject(page->GetScoreBox());
+    click.SetInt(1);
+    page->GetScoreBox()->GetEventHandler()->ProcessEvent(click);
+    std::vector<CKXListCell*> points;
+    page->GetList()->GetColumnCells(2, points);
+    ASSERT_EQ(points.size(), toggles.size());
+    // Every points cell of a multiple-choice question takes an edit.
+    points[0]->BeginEdit(wxRect(page->GetList()->GetColumnOffset(2), 0, 80, 24));
+    CKXListCellEdit* edit = page->GetList()->GetContentPanel()->GetActiveEdit();
+    auto* editor = edit ? dynamic_cast<wxSpinCtrl*>(edit->GetEditor()) : nullptr;
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(7);
+    edit->Finish(false);
+    ASSERT_TRUE(dialog->ApplyChanges());
+    EXPECT_EQ(std::ranges::count(LastCommandCodes(), static_cast<int>(kxCMD_LISTENER_POINTS)),
+              static_cast<long>(toggles.size()));
+    EXPECT_EQ(listeners().front(), "7 points");
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(listeners(), empty);
+}
+
 // Edits on every kind of page, then Cancel: the objects, the question's answer toggles
-// included, are exactly as stored.
+// included, are exactly as the pages found them.
 TEST_F(EventEditorTest, CancelAfterEditsLeavesTheObjectsAsTheyWere)
 {
     CKXControl* box = AddObject(kxCONTROL_TEXTINPUT, "box");
     CKXQuestionControl* question = AddQuestion(1);
     for (CKXControl* object : std::vector<CKXControl*>{box, question}) {
-        const std::string before = ObjectJson(object);
         auto dialog = Open(object);
+        const std::string before = ObjectJson(object);
         if (CKXEventEditorPanel* page = dialog->GetAnswerPage()) {
             page->AddAnswer(-1);
             page->GetCaseBox()->SetValue(!page->GetCaseBox()->GetValue());
