@@ -1007,7 +1007,8 @@ void KXXliff2HtmlConverter::CopyAttributes(wxXmlNode* html, const wxXmlNode* xli
             AddHtmlAttribute(html, wxS("style"), attr->GetValue());
     }
     wxString id, type;
-    if (!m_exported || !xliff->GetAttribute(wxS("id"), &id))
+    // An export without attributes of its own leaves nothing to look up.
+    if (!m_exported || m_exported->empty() || !xliff->GetAttribute(wxS("id"), &id))
         return;
     if (!xliff->GetAttribute(wxS("ctype"), &type))
         xliff->GetAttribute(wxS("restype"), &type);
