@@ -137,7 +137,7 @@ bool NeedsJoiningBlank(const wxXmlNode* textBefore)
 // Where white space is text as it stands.
 bool IsPreformatted(const wxString& tag)
 {
-    return tag == wxS("PRE") || tag == wxS("LISTING") || tag == wxS("TEXTAREA");
+    return Is(tag, wxS("PRE")) || Is(tag, wxS("LISTING")) || Is(tag, wxS("TEXTAREA"));
 }
 
 // The runs of nodes between units and groups, each handed to wrap as [first, last), and the
@@ -313,8 +313,10 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
     while (!names.empty()) {
         const wxString name = names.back().Lower();
         const bool derived = std::any_of(kDerived.begin(), kDerived.end(), [&](const auto& d) {
+            if (name != d.first)
+                return false;
             const auto found = declared.find(d.second);
-            return name == d.first && found != declared.end() && found->second.CmpNoCase(values.back()) == 0;
+            return found != declared.end() && found->second.CmpNoCase(values.back()) == 0;
         });
         if (!derived)
             break;
@@ -714,7 +716,7 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 
     // A span or font right after one of the same format goes on in it: adjacent runs of one
     // format (a list's number and its item, runs a deck split) are one piece of text.
-    const bool joins = info.tag == wxS("SPAN") || info.tag == wxS("FONT");
+    const bool joins = Is(info.tag, wxS("SPAN")) || Is(info.tag, wxS("FONT"));
     if (info.isInline && conv->m_tmxStyle) {
         wxString openRid;
         std::unique_ptr<wxXmlNode> reopened; // the end code of the pair this tag goes on in
