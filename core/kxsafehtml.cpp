@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The length first: every tag and attribute is held against these lists, and most names
+// differ from most entries in length, which the string's own comparison measures every time.
+bool EdhIs(const wxString& name, std::wstring_view literal)
+{
+    return name.length() == literal.size() && std::wmemcmp(name.wx_str(), literal.data(), literal.size()) == 0;
+}
 
 bool EdhIsNameChar(wxUniChar c)
 {
@@ -21,17 +30,17 @@ bool EdhIsSpace(wxUniChar c)
 // Elements dropped with everything inside them.
 bool EdhDropsContent(const wxString& name)
 {
-    static const std::array<const wchar_t*, 10> kNames = {
-        wxS("script"), wxS("iframe"), wxS("frame"),   wxS("frameset"), wxS("object"),
-        wxS("embed"),  wxS("applet"), wxS("noembed"), wxS("noframes"), wxS("style")};
-    return std::any_of(kNames.begin(), kNames.end(), [&](const wchar_t* n) { return name == n; });
+    static constexpr std::array<std::wstring_view, 10> kNames = {
+        L"script", L"iframe", L"frame", L"frameset", L"object", L"embed", L"applet", L"noembed", L"noframes", L"style"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::wstring_view n) { return EdhIs(name, n); });
 }
 
 // Elements dropped on their own (no content).
 bool EdhDropsTag(const wxString& name)
 {
-    return name == wxS("link") || name == wxS("meta") || name == wxS("base") || name == wxS("param") ||
-           name == wxS("html") || name == wxS("head") || name == wxS("body") || name == wxS("title");
+    static constexpr std::array<std::wstring_view, 8> kNames = {L"link", L"meta", L"base", L"param",
+                                                                L"html", L"head", L"body", L"title"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::wstring_view n) { return EdhIs(name, n); });
 }
 
 // A script address, also when spelled with blanks or control characters inside the scheme.
@@ -195,10 +204,10 @@ wxString EdhDecodeForCheck(const wxString& value)
 bool kxIsUrlAttribute(const wxString& name)
 {
     // Wide literals: a narrow one is converted through the locale on every comparison.
-    return name == wxS("href") || name == wxS("src") || name == wxS("action") || name == wxS("formaction") ||
-           name == wxS("xlink:href") || name == wxS("data") || name == wxS("background") || name == wxS("poster") ||
-           name == wxS("lowsrc") || name == wxS("dynsrc") || name == wxS("cite") || name == wxS("longdesc") ||
-           name == wxS("usemap") || name == wxS("codebase") || name == wxS("ping");
+    static constexpr std::array<std::wstring_view, 15> kNames = {
+        L"href",   L"src",    L"action", L"formaction", L"xlink:href", L"data",   L"background", L"poster",
+        L"lowsrc", L"dynsrc", L"cite",   L"longdesc",   L"usemap",     L"codebase", L"ping"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::wstring_view n) { return EdhIs(name, n); });
 }
 
 wxString kxSanitizeEditorHtml(const wxString& html)
@@ -252,11 +261,11 @@ wxString kxSanitizeEditorHtml(const wxString& html)
         }
         out << wxS("<") << tag.name;
         for (const auto& [name, value] : tag.attributes) {
-            if (name.StartsWith(wxS("on")) || name == wxS("srcdoc") || name == wxS("formaction"))
+            if (name.StartsWith(wxS("on")) || EdhIs(name, L"srcdoc") || EdhIs(name, L"formaction"))
                 continue;
             if (kxIsUrlAttribute(name) && EdhIsScriptUrl(EdhDecodeForCheck(value)))
                 continue;
-            if (name == wxS("style")) {
+            if (EdhIs(name, L"style")) {
                 const wxString decoded = EdhDecodeForCheck(value).Lower();
                 if (decoded.Find(wxS("expression(")) != wxNOT_FOUND || decoded.Find(wxS("javascript:")) != wxNOT_FOUND)
                     continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -73,10 +74,27 @@ wxString CtypeOf(const wxString& tag)
     return "x-html-" + tag.Lower();
 }
 
+// A name against a wide literal, the length first: the string's own comparison measures the
+// literal and compares characters every time, and most names a walk meets differ in length.
+template <size_t N>
+bool Is(const wxString& text, const wchar_t (&literal)[N])
+{
+    return text.length() == N - 1 && std::wmemcmp(text.wx_str(), literal, N - 1) == 0;
+}
+
+// The attribute of that name, or null; without the copy of its value the toolkit's lookup makes.
+template <size_t N>
+const wxXmlAttribute* FindAttribute(const wxXmlNode* node, const wchar_t (&name)[N])
+{
+    for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+        if (Is(a->GetName(), name))
+            return a;
+    return nullptr;
+}
+
 bool IsUnitOrGroup(const wxXmlNode& node)
 {
-    return node.GetType() == wxXML_ELEMENT_NODE &&
-           (node.GetName() == wxS("trans-unit") || node.GetName() == wxS("group"));
+    return node.GetType() == wxXML_ELEMENT_NODE && (Is(node.GetName(), wxS("trans-unit")) || Is(node.GetName(), wxS("group")));
 }
 
 wxXmlNode* NewElement(const wxString& name)
@@ -119,7 +137,7 @@ bool NeedsJoiningBlank(const wxXmlNode* textBefore)
 // Where white space is text as it stands.
 bool IsPreformatted(const wxString& tag)
 {
-    return tag == wxS("PRE") || tag == wxS("LISTING") || tag == wxS("TEXTAREA");
+    return Is(tag, wxS("PRE")) || Is(tag, wxS("LISTING")) || Is(tag, wxS("TEXTAREA"));
 }
 
 // The runs of nodes between units and groups, each handed to wrap as [first, last), and the
@@ -152,7 +170,7 @@ void TrimSource(wxXmlNode* source)
                 edge = edge->GetNext();
         if (!edge || edge->GetType() != wxXML_TEXT_NODE)
             continue;
-        wxString text = edge->GetContent();
+        const wxString& text = edge->GetContent();
         size_t from = 0, to = text.length();
         if (leading)
             while (from < to && IsBlank(text[from]))
@@ -163,7 +181,8 @@ void TrimSource(wxXmlNode* source)
         if (from == to) {
             source->RemoveChild(edge);
             delete edge;
-        } else {
+        } else if (to - from < text.length()) {
+            // Most edges have no blank to trim and keep their text without a copy.
             edge->SetContent(text.Mid(from, to - from));
         }
     }
@@ -277,7 +296,7 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
     const size_t count = std::min(names.size(), values.size());
     names.resize(count);
     values.resize(count);
-    if (!tag.HasParam(wxS("STYLE")))
+    if (names.empty() || !tag.HasParam(wxS("STYLE")))
         return;
     std::map<wxString, wxString> declared;
     for (const wxString& declaration : wxSplit(tag.GetParam(wxS("STYLE")), ';', '\0'))
@@ -294,8 +313,10 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
     while (!names.empty()) {
         const wxString name = names.back().Lower();
         const bool derived = std::any_of(kDerived.begin(), kDerived.end(), [&](const auto& d) {
+            if (name != d.first)
+                return false;
             const auto found = declared.find(d.second);
-            return name == d.first && found != declared.end() && found->second.CmpNoCase(values.back()) == 0;
+            return found != declared.end() && found->second.CmpNoCase(values.back()) == 0;
         });
         if (!derived)
             break;
@@ -635,14 +656,15 @@ void KXHtml2XliffTagHandler::AddXhtmlAttributes(wxXmlNode* element, const wxHtml
 
 bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 {
-    if (tag.GetName().Lower() == wxS("style"))
+    if (tag.GetName().length() == 5 && tag.GetName().IsSameAs(wxS("style"), false))
         return true;
     const auto found = m_tags.find(tag.GetName());
     KXHtml2XliffConverter* conv = Converter();
     if (found == m_tags.end() || conv->m_depth >= kMaxDepth)
         return false;
     const KXHtmlTagInfo& info = kxGetHtmlTagTable()[found->second];
-    const wxString lowerName = info.tag.Lower();
+    // Only TMX codes spell the tag out.
+    const wxString lowerName = conv->m_tmxStyle ? info.tag.Lower() : wxString();
 
     const bool groupRule = info.isGroup && !info.isInline;
     if (!groupRule && info.isEmpty) {
@@ -694,7 +716,7 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 
     // A span or font right after one of the same format goes on in it: adjacent runs of one
     // format (a list's number and its item, runs a deck split) are one piece of text.
-    const bool joins = info.tag == wxS("SPAN") || info.tag == wxS("FONT");
+    const bool joins = Is(info.tag, wxS("SPAN")) || Is(info.tag, wxS("FONT"));
     if (info.isInline && conv->m_tmxStyle) {
         wxString openRid;
         std::unique_ptr<wxXmlNode> reopened; // the end code of the pair this tag goes on in
@@ -798,7 +820,17 @@ KXXliff2HtmlConverter::KXXliff2HtmlConverter()
     for (size_t i = 0; !table[i].tag.empty(); ++i) {
         m_byCtype[table[i].ctype] = i;
         m_byTag[table[i].tag] = i;
+        m_byLowerTag[table[i].tag.Lower()] = i;
     }
+}
+
+const KXHtmlTagInfo* KXXliff2HtmlConverter::TagOfName(const wxString& name) const
+{
+    // The rebuilt tree names its elements in lower case: most are found without a copy.
+    if (const auto found = m_byLowerTag.find(name); found != m_byLowerTag.end())
+        return &kxGetHtmlTagTable()[found->second];
+    const auto found = m_byTag.find(name.Upper());
+    return found == m_byTag.end() ? nullptr : &kxGetHtmlTagTable()[found->second];
 }
 
 void KXXliff2HtmlConverter::BuildDocument(const wxXmlNode* element)
@@ -844,18 +876,18 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
     // Elements are only opened while the rebuilt tree stays within the nesting it may have.
     const bool roomBelow = DepthOf(parent) < kMaxDepth;
 
-    if (name == wxS("ph")) {
+    if (Is(name, wxS("ph"))) {
         if (roomBelow && node->GetChildren())
             if (wxXmlNode* made = ParseTagText(node->GetChildren()->GetContent()))
                 parent->AddChild(made);
         return;
     }
-    const wxString pos = node->GetAttribute(wxS("pos"));
-    if (name == wxS("bpt") || name == wxS("bx") || (name == wxS("it") && pos == wxS("open"))) {
+    const wxXmlAttribute* pos = Is(name, wxS("it")) ? FindAttribute(node, wxS("pos")) : nullptr;
+    if (Is(name, wxS("bpt")) || Is(name, wxS("bx")) || (pos && Is(pos->GetValue(), wxS("open")))) {
         wxXmlNode* made = nullptr;
         if (!roomBelow)
             return;
-        if (name == wxS("bx")) {
+        if (Is(name, wxS("bx"))) {
             const KXHtmlTagInfo* info = FindTagByType(node);
             if (!info)
                 return;
@@ -868,21 +900,23 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
             if (!made)
                 return;
         }
-        if (node->HasAttribute(wxS("rid")))
-            SetAttribute(made, wxS("rid"), node->GetAttribute(wxS("rid")));
-        else if (node->HasAttribute(wxS("id")))
-            SetAttribute(made, wxS("id"), node->GetAttribute(wxS("id")));
+        if (const wxXmlAttribute* rid = FindAttribute(node, wxS("rid")))
+            SetAttribute(made, wxS("rid"), rid->GetValue());
+        else if (const wxXmlAttribute* id = FindAttribute(node, wxS("id")))
+            SetAttribute(made, wxS("id"), id->GetValue());
         m_open.push_back(made);
         parent->AddChild(made);
         return;
     }
-    if (name == wxS("ept") || name == wxS("ex") || (name == wxS("it") && pos == wxS("close"))) {
+    if (Is(name, wxS("ept")) || Is(name, wxS("ex")) || (pos && Is(pos->GetValue(), wxS("close")))) {
+        const wxXmlAttribute* rid = FindAttribute(node, wxS("rid"));
+        const wxXmlAttribute* id = FindAttribute(node, wxS("id"));
         for (size_t i = m_open.size(); i-- > 0;) {
             const wxXmlNode* open = m_open[i];
-            const bool match = node->HasAttribute(wxS("rid")) && open->HasAttribute(wxS("rid"))
-                                   ? node->GetAttribute(wxS("rid")) == open->GetAttribute(wxS("rid"))
-                                   : node->HasAttribute(wxS("id")) && open->HasAttribute(wxS("id")) &&
-                                         node->GetAttribute(wxS("id")) == open->GetAttribute(wxS("id"));
+            const wxXmlAttribute* openRid = rid ? FindAttribute(open, wxS("rid")) : nullptr;
+            const wxXmlAttribute* openId = FindAttribute(open, wxS("id"));
+            const bool match = rid && openRid ? rid->GetValue() == openRid->GetValue()
+                                              : id && openId && id->GetValue() == openId->GetValue();
             if (!match)
                 continue;
             while (m_open.size() > i) {
@@ -901,15 +935,15 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
         CopyAttributes(destination, node);
     }
     const wxXmlNode* from = node;
-    if (name == wxS("trans-unit")) {
+    if (Is(name, wxS("trans-unit"))) {
         const wxXmlNode* target = nullptr;
         const wxXmlNode* source = nullptr;
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
             if (child->GetType() != wxXML_ELEMENT_NODE)
                 continue;
-            if (!target && child->GetName() == wxS("target") && !kxIsXliffTargetBlank(child))
+            if (!target && Is(child->GetName(), wxS("target")) && !kxIsXliffTargetBlank(child))
                 target = child;
-            if (!source && child->GetName() == wxS("source"))
+            if (!source && Is(child->GetName(), wxS("source")))
                 source = child;
         }
         from = target ? target : source;
@@ -936,10 +970,12 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
 
 const KXHtmlTagInfo* KXXliff2HtmlConverter::FindTagByType(const wxXmlNode* element) const
 {
-    wxString key;
-    if (!element->GetAttribute(wxS("ctype"), &key) && !element->GetAttribute(wxS("restype"), &key))
+    const wxXmlAttribute* key = FindAttribute(element, wxS("ctype"));
+    if (!key)
+        key = FindAttribute(element, wxS("restype"));
+    if (!key)
         return nullptr;
-    const auto found = m_byCtype.find(key);
+    const auto found = m_byCtype.find(key->GetValue());
     return found == m_byCtype.end() ? nullptr : &kxGetHtmlTagTable()[found->second];
 }
 
@@ -973,7 +1009,8 @@ void KXXliff2HtmlConverter::CopyAttributes(wxXmlNode* html, const wxXmlNode* xli
             AddHtmlAttribute(html, wxS("style"), attr->GetValue());
     }
     wxString id, type;
-    if (!m_exported || !xliff->GetAttribute(wxS("id"), &id))
+    // An export without attributes of its own leaves nothing to look up.
+    if (!m_exported || m_exported->empty() || !xliff->GetAttribute(wxS("id"), &id))
         return;
     if (!xliff->GetAttribute(wxS("ctype"), &type))
         xliff->GetAttribute(wxS("restype"), &type);
@@ -998,8 +1035,8 @@ void KXXliff2HtmlConverter::PruneEmptyElements(wxXmlNode* element)
         wxXmlNode* next = child->GetNext();
         if (child->GetType() == wxXML_ELEMENT_NODE) {
             PruneEmptyElements(child);
-            const auto found = m_byTag.find(child->GetName().Upper());
-            if (!child->GetChildren() && found != m_byTag.end() && !kxGetHtmlTagTable()[found->second].isEmpty) {
+            const KXHtmlTagInfo* info = child->GetChildren() ? nullptr : TagOfName(child->GetName());
+            if (info && !info->isEmpty) {
                 element->RemoveChild(child);
                 delete child;
             }
@@ -1017,15 +1054,16 @@ void KXXliff2HtmlConverter::RemoveUnsafeElements(wxXmlNode* element)
             child = next;
             continue;
         }
-        const wxString upper = child->GetName().Upper();
-        if (DropsWithContent(upper)) {
+        // Every name these tests take is a tag of the table.
+        const KXHtmlTagInfo* info = TagOfName(child->GetName());
+        if (info && DropsWithContent(info->tag)) {
             element->RemoveChild(child);
             delete child;
             child = next;
             continue;
         }
         RemoveUnsafeElements(child);
-        if (upper == wxS("FORM") || upper == wxS("INPUT") || !IsElementName(upper) || !m_byTag.contains(upper)) {
+        if (!info || Is(info->tag, wxS("FORM")) || Is(info->tag, wxS("INPUT"))) {
             // The element goes; what it held takes its place.
             while (wxXmlNode* inner = child->GetChildren()) {
                 child->RemoveChild(inner);

@@ -9,9 +9,11 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/hashmap.h>
 #include <wx/html/htmlpars.h>
 #include <wx/string.h>
 #include <wx/xml/xml.h>
@@ -164,8 +166,12 @@ private:
     // unknown elements leaving their content).
     void RemoveUnsafeElements(wxXmlNode* element);
 
-    std::map<wxString, size_t> m_byCtype;
+    // The record of an element name, in any case; null for a name outside the table.
+    const KXHtmlTagInfo* TagOfName(const wxString& name) const;
+
+    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_byCtype;
     std::map<wxString, size_t> m_byTag;
+    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_byLowerTag;
     std::vector<wxXmlNode*> m_open;
     const KXXliffAttributes* m_exported = nullptr;
 };

@@ -4,6 +4,8 @@
 // CPU times sit beside the wall-clock ones (a shared machine moves them far less), and the peak
 // resident sizes of this process and of xmllint close the report.
 // Usage: bench_export_xliff [slides [work folder]]   (default 2000, a folder in the temp folder)
+// A work folder given keeps the written files and the texts that came back (*.back.html), so
+// that two builds' outputs can be compared byte for byte; the default one is removed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -92,7 +94,7 @@ struct Times
     double cpu = 0, lintCpu = 0; // out and back; xmllint
 };
 
-Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file)
+Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file, wxString* cameBack)
 {
     Times t;
     double cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
@@ -141,8 +143,12 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
     cpu0 = kxbench::CpuSeconds(RUSAGE_SELF);
     t0 = std::chrono::steady_clock::now();
     size_t chars = 0;
-    for (const wxXmlNode* group = body->GetChildren(); group; group = group->GetNext())
-        chars += kxConvertXliffToHtml(group).length();
+    for (const wxXmlNode* group = body->GetChildren(); group; group = group->GetNext()) {
+        const wxString html = kxConvertXliffToHtml(group);
+        chars += html.length();
+        if (cameBack)
+            *cameBack << html << wxS('\n');
+    }
     t.back = kxbench::Seconds(t0);
     t.cpu += kxbench::CpuSeconds(RUSAGE_SELF) - cpu0;
     if (chars == 0) {
@@ -167,7 +173,8 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-    const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "pellora-bench-xliff";
+    const bool keep = argc > 2;
+    const fs::path dir = keep ? fs::path(argv[2]) : fs::temp_directory_path() / "pellora-bench-xliff";
     fs::create_directories(dir);
     const std::vector<wxString> texts = ProjectTexts(slides);
     std::printf("%d slides, %zu rich texts; load average %s\n", slides, texts.size(), kxbench::LoadAverage().c_str());
@@ -177,13 +184,25 @@ int main(int argc, char** argv)
         std::vector<double> out, write, back, lint, cpu, lintCpu;
         const fs::path file = dir / (tmx ? "tmx.xlf" : "xliff.xlf");
         for (int run = 0; run < 5; ++run) {
-            const Times t = RunOnce(texts, tmx, file);
+            const Times t = RunOnce(texts, tmx, file, nullptr);
             out.push_back(t.out);
             write.push_back(t.write);
             back.push_back(t.back);
             lint.push_back(t.lint);
             cpu.push_back(t.cpu);
             lintCpu.push_back(t.lintCpu);
+        }
+        if (keep) {
+            // Apart from the timed runs: the copy would count in the way back's time.
+            wxString cameBack;
+            RunOnce(texts, tmx, file, &cameBack);
+            const fs::path backFile = fs::path(file).replace_extension(".back.html");
+            wxFileOutputStream out(backFile.string());
+            const wxScopedCharBuffer utf8 = cameBack.utf8_str();
+            if (!out.IsOk() || !out.WriteAll(utf8.data(), utf8.length())) {
+                std::fprintf(stderr, "cannot write %s\n", backFile.c_str());
+                return 1;
+            }
         }
         // Apart from the timed runs: time(1) around xmllint would count in its time.
         lintPeakMB = std::max(lintPeakMB, kxbench::MeasureChild({"/usr/bin/xmllint", "--noout", file.string()}).rssMB);
@@ -201,6 +220,7 @@ int main(int argc, char** argv)
     std::printf("the toolkit's HTML parser alone over the same texts (no node made) %.3f s = %.2fx xmllint of the XLIFF file\n",
                 kxbench::Median(alone), kxbench::Median(alone) / lintXliff);
     std::printf("peak resident size: this process %ld MB, xmllint %ld MB\n", kxbench::SelfPeakMB(), lintPeakMB);
-    fs::remove_all(dir);
+    if (!keep)
+        fs::remove_all(dir);
     return 0;
 }
