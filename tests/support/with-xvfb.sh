@@ -23,6 +23,11 @@ if ! [ -s "$tmp/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
+# A runtime folder of the test's own: the accessibility bus's socket is named after the display
+# there, and a bus left over from another test of a display of the same number deletes it as it
+# ends, so that a program started later never joins the test's bus.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR="$tmp/run"
 # The test's stderr passes through unchanged and is kept: a toolkit assertion or a pixman bug
 # report means the program misused the toolkit, which fails the test even when its checks
 # passed.
