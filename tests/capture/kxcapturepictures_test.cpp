@@ -159,6 +159,8 @@ protected:
         const Object tab(atspi_accessible_get_parent(found.object.get(), nullptr));
         return tab && HasState(tab.get(), ATSPI_STATE_SELECTED);
     }
+    // The menu windows that showed before the drop-down's list opened.
+    std::size_t m_popups = 0;
     // Clicks at once, as a user who knows where the control is does, and waits for `done`.
     std::function<bool()> ClicksAtOnce(std::function<std::optional<wxRect>()> where, std::function<bool()> done)
     {
@@ -171,7 +173,7 @@ protected:
     }
 };
 
-TEST_F(CaptureGtk4WidgetFactory, TabsAndButtonsGoByTheirLabelsAndItemsPickedAtOnceShowTheirPopups)
+TEST_F(CaptureGtk4WidgetFactory, TabsAndButtonsGoByTheLabelsTheyShowAndAMenuItemPickedAtOnceShowsItsPopover)
 {
     const auto bounds = [this](const std::string& role, const std::string& name) {
         return [=, this] { return Bounds(role, name); };
@@ -186,17 +188,20 @@ TEST_F(CaptureGtk4WidgetFactory, TabsAndButtonsGoByTheirLabelsAndItemsPickedAtOn
          "Click on [NYC] page tab", bounds("label", "NYC"), ""},
         // Its cells say no text, so that it goes by none.
         {"drop-down",
-         ClicksAtOnce(bounds("combo box", "GtkComboBox"),
-                      [this] {
-                          const auto r = Bounds("combo box", "GtkComboBox");
-                          return r && PopupAt(wxPoint(Centre(*r).x, r->GetBottom() + 20)).has_value();
-                      }),
+         [this] {
+             const auto r = Bounds("combo box", "GtkComboBox");
+             m_popups = kxtest::ShownPopups(m_display.get()).size();
+             return r
+                    && Xdotool({"mousemove", std::to_string(Centre(*r).x), std::to_string(Centre(*r).y), "click", "1"})
+                    && WaitFor([this] { return kxtest::ShownPopups(m_display.get()).size() > m_popups; });
+         },
          "Left click here", bounds("combo box", "GtkComboBox"), ""},
-        // Closed as a user does before the next control.
-        {"list closed", [this] { return Xdotool({"key", "Escape"}) && WaitFor([this] {
-                                     const auto r = Bounds("combo box", "GtkComboBox");
-                                     return r && !PopupAt(wxPoint(Centre(*r).x, r->GetBottom() + 20));
-                                 }); },
+        // Its list closed as a user does before the next control.
+        {"list closed",
+         [this] {
+             return Xdotool({"key", "Escape"})
+                    && WaitFor([this] { return kxtest::ShownPopups(m_display.get()).size() == m_popups; });
+         },
          "Press [Esc]", nullptr, ""},
         {"stack switcher",
          ClicksAtOnce(headerBar("page tab", "Page _2"),
