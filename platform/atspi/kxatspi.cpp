@@ -965,9 +965,10 @@ std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, st
             if (auto item = shown.Name(); item && !item->empty())
                 return item;
     }
-    // A tab goes by the label it shows: a toolkit may name every tab alike ("Tab"), or keep
-    // the underscore of its key in the name.
-    if (role == ATSPI_ROLE_PAGE_TAB)
+    // A tab of a toolkit that reports positions within its windows goes by the label it holds:
+    // it may name every tab alike ("Tab"), or keep the underscore of its key in the name. (Other
+    // toolkits list a tab's page below it, whose labels are no name of the tab's.)
+    if (role == ATSPI_ROLE_PAGE_TAB && node.ReportsWindowCoordinates())
         if (auto text = ShownText(node))
             return text;
     if (name && !name->empty()) {
