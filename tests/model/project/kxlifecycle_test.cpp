@@ -169,7 +169,13 @@ protected:
             candidates.push_back(std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, 0));
         a = src->AddBlob(kxRESOURCE_IMAGE, "a", m_dir / "a.bin");
         b = src->AddBlob(kxRESOURCE_AUDIO, "b", m_dir / "b.bin");
-        for (int i = 0; i < 16; ++i)
+        // Freed chunks of the files' set-up may all lie below or above 'a', so candidates are
+        // made until one stands on each side.
+        const auto onSide = [&](bool below) {
+            return std::any_of(candidates.begin(), candidates.end(),
+                               [&](auto& item) { return std::less<void*>()(item.get(), a) == below; });
+        };
+        for (int i = 0; i < 4096 && (i < 16 || !onSide(true) || !onSide(false)); ++i)
             candidates.push_back(std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, 0));
         const auto wanted = std::find_if(candidates.begin(), candidates.end(), [&](auto& item) {
             return !m_composedFirst || (std::less<void*>()(item.get(), a) == *m_composedFirst);
