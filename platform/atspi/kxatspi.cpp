@@ -97,7 +97,9 @@ GDBusConnection* AtspiBus()
 }
 
 // What is left of the calling thread's budget for the next call, in milliseconds; 0 when
-// nothing is left.
+// nothing is left. One call may wait for all of it: a program busy drawing on a loaded machine
+// answers a single question a second or more late, and a call given up sooner left the walk
+// down to the object under a press with one of the outer objects it had passed.
 int CallTimeout()
 {
     if (!t_deadline)
@@ -105,7 +107,7 @@ int CallTimeout()
     // Rounded up: a call that times out ends at the deadline, never just before it.
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(*t_deadline - std::chrono::steady_clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, kDefaultCallMs));
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
 }
 
 // One call, within the budget; null when it is not made or fails. Takes the parameters'
