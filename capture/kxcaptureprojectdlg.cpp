@@ -403,8 +403,10 @@ void KXCaptureProjectDlg::SelectApplication(int index)
     KXX11Desktop desktop;
     if (!desktop.IsOk() || WindowRect(window).IsEmpty())
         return;
-    // Restored and raised first: a minimised window's rectangle is not the one captured.
+    // Restored and raised first: a minimised window's rectangle is not the one captured. The
+    // dialog stays above it: a window that fills the screen would hide its OK.
     desktop.Activate(window);
+    Raise();
     wxRect rect = WindowRect(window);
     if (m_resizeApplication->GetValue()) {
         rect.SetSize(m_areaManager->GetArea()->GetRect().GetSize());

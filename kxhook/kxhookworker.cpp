@@ -34,8 +34,9 @@ constexpr std::size_t kModuleNameUnits = 98;
 constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
 // A press goes on to its window once it has been held that long, but the element it landed on
 // names its slide: a program that answers late, as on a busy machine, is waited for longer.
-// It has mostly not even taken the press by then.
-constexpr auto kPressDescribeBudget = std::chrono::milliseconds(2000);
+// It has mostly not even taken the press by then. One that has, and does what the press asks
+// (lays out the page a tab shows), answers nothing for two seconds and more under load.
+constexpr auto kPressDescribeBudget = std::chrono::milliseconds(5000);
 constexpr auto kPressCaretBudget = std::chrono::milliseconds(200);
 // How often the items of open menus are read while no event comes, and how long the
 // application may take to say: its first answer about an open menu is slow.

@@ -97,7 +97,9 @@ GDBusConnection* AtspiBus()
 }
 
 // What is left of the calling thread's budget for the next call, in milliseconds; 0 when
-// nothing is left.
+// nothing is left. One call may wait for all of it: a program busy drawing on a loaded machine
+// answers a single question a second or more late, and a call given up sooner left the walk
+// down to the object under a press with one of the outer objects it had passed.
 int CallTimeout()
 {
     if (!t_deadline)
@@ -105,7 +107,7 @@ int CallTimeout()
     // Rounded up: a call that times out ends at the deadline, never just before it.
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(*t_deadline - std::chrono::steady_clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, kDefaultCallMs));
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
 }
 
 // One call, within the budget; null when it is not made or fails. Takes the parameters'
@@ -830,8 +832,22 @@ KXAtspiNode kxAtspiDeepestObjectAt(std::vector<KXAtspiNode> windows, int x, int 
 
 namespace {
 
+// A label's text as it shows: each underscore that marks the next letter as its key gone, a
+// doubled one standing for itself.
+std::string WithoutMnemonics(const std::string& text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // A toolkit that names an object without a name after its type ("GtkButton") and a button
-// after its label twice over ("7 7"): the name it would have said.
+// after its label twice over ("7 7"), the second time as it shows and the first with the
+// underscore of its key ("_Act Act"): the name it would have said.
 std::optional<std::string> OwnName(const KXAtspiNode& node, std::optional<std::string> name)
 {
     if (!name || name->empty() || !node.ReportsWindowCoordinates())
@@ -847,11 +863,17 @@ std::optional<std::string> OwnName(const KXAtspiNode& node, std::optional<std::s
                           && std::all_of(n.begin(), n.end(), [&](char c) { return upper(c) || lower(c); });
     if (typeName)
         return std::string();
-    if (n.size() % 2 == 1) {
-        const std::size_t half = n.size() / 2;
-        if (n[half] == ' ' && n.compare(0, half, n, half + 1, half) == 0)
-            return n.substr(0, half);
-    }
+    const auto twice = [](const std::string& text) -> std::optional<std::string> {
+        const std::size_t half = text.size() / 2;
+        if (text.size() % 2 == 1 && text[half] == ' ' && text.compare(0, half, text, half + 1, half) == 0)
+            return text.substr(0, half);
+        return std::nullopt;
+    };
+    if (auto once = twice(n))
+        return once;
+    if (n.find('_') != std::string::npos)
+        if (auto once = twice(WithoutMnemonics(n)))
+            return once;
     return name;
 }
 
@@ -929,9 +951,10 @@ std::optional<std::string> LabelBeside(const KXAtspiNode& node)
 std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name)
 {
     name = OwnName(node, std::move(name));
+    // A toolkit may say a control is labelled by itself, under its type's name.
     const auto labelledBy = [&]() -> std::optional<std::string> {
         for (const KXAtspiNode& label : node.LabelledBy())
-            if (auto text = label.Name(); text && !text->empty())
+            if (auto text = OwnName(label, label.Name()); text && !text->empty())
                 return text;
         return std::nullopt;
     };
@@ -944,8 +967,19 @@ std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, st
             if (auto item = shown.Name(); item && !item->empty())
                 return item;
     }
-    if (name && !name->empty())
+    // A tab of a toolkit that reports positions within its windows goes by the label it holds:
+    // it may name every tab alike ("Tab"), or keep the underscore of its key in the name. (Other
+    // toolkits list a tab's page below it, whose labels are no name of the tab's.)
+    if (role == ATSPI_ROLE_PAGE_TAB && node.ReportsWindowCoordinates())
+        if (auto text = ShownText(node))
+            return text;
+    if (name && !name->empty()) {
+        // A control whose name still holds the underscore of its key shows its label without.
+        if (name->find('_') != std::string::npos && node.ReportsWindowCoordinates())
+            if (auto text = ShownText(node); text && *text == WithoutMnemonics(*name))
+                return text;
         return name;
+    }
     if (auto label = labelledBy())
         return label;
     switch (role) {

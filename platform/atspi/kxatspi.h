@@ -164,7 +164,7 @@ KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y);
 // box goes by its label, else by the item it shows (its own name may be that of the item's
 // icon, or the item's text); an object without a name by the label it is labelled by, a control
 // that shows no text of its own (an entry, a spin button, a slider, a list) by a label beside it
-// that stands before it on the screen, and a button or item without a name by the text it
-// shows. A toolkit's stand-ins for names (the name of the object's type, a label's text said
-// twice over) are no names.
+// that stands before it on the screen, a tab and a button or item without a name by the text
+// it shows. A toolkit's stand-ins for names (the name of the object's type, a label's text
+// said twice over, the underscore that marks a label's key) are no names.
 std::optional<std::string> kxAtspiUserName(const KXAtspiNode& node, int role, std::optional<std::string> name);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -350,6 +351,33 @@ TEST_F(KXHookDescribe, ATargetThatDoesNotAnswerStillGetsItsRecord)
     EXPECT_EQ(press->controlType, 0);
     EXPECT_EQ(press->pathStatus, -5);
     EXPECT_TRUE(press->path.empty());
+}
+
+TEST_F(KXHookDescribe, ATargetThatAnswersLateStillNamesThePressedElement)
+{
+    // Described once, so the bridge is known to answer when the target runs.
+    ASSERT_TRUE(ClickUntil(kOKX, kOKY, Complete)) << m_seen.str();
+    Take();
+    // Longer than one question was once given: a program busy drawing on a loaded machine
+    // answers that late.
+    ASSERT_EQ(kill(s_app->Pid(), SIGSTOP), 0);
+    const bool clicked =
+        RunTool({"/usr/bin/xdotool", "mousemove", std::to_string(kOKX), std::to_string(kOKY), "click", "1"});
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(kill(s_app->Pid(), SIGCONT), 0);
+    ASSERT_TRUE(clicked);
+    std::optional<Record> press;
+    ASSERT_TRUE(kxtest::WaitUntil(
+        [&] {
+            for (Record& r : Take())
+                if (r.message == kKXMsgLButtonDown)
+                    press = std::move(r);
+            return press.has_value();
+        },
+        30s));
+    EXPECT_EQ(press->accessibleRole, 43);
+    EXPECT_EQ(press->elementName, u"OK");
+    EXPECT_EQ(press->path, (std::vector<std::int32_t>{1, 3}));
 }
 
 } // namespace
