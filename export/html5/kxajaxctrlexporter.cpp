@@ -119,8 +119,12 @@ wxRect kxAjaxSingleLineTextRect(CKXControl* control, CKXControlRenderer* rendere
 
 wxString kxAjaxAccText(const wxString& text)
 {
-    wxString escaped = kxEscapeHTML(text, kxESCAPE_ATTRIBUTE);
-    escaped.Replace(">", "&gt;");
+    // The escapes every template decodes; "<" and ">" are harmless inside a quoted attribute.
+    wxString escaped = text;
+    escaped.Replace("&", "&amp;");
+    escaped.Replace("\"", "&quot;");
+    escaped.Replace("'", "&#39;");
+    escaped.Replace("\n", "&#10;");
     return escaped;
 }
 

@@ -44,7 +44,7 @@ using KXAjaxResourceList = std::vector<std::pair<CKXResourceItemInfo*, int>>;
 
 // {"t", "l", "w", "h"} of a rectangle.
 wxJSONValue kxAjaxRectJSON(const wxRect& rect);
-// Escaped for an HTML attribute, "<" and ">" included, so the player can set it as it is.
+// Escaped for a quoted HTML attribute, line feeds included, so that it stays one line.
 wxString kxAjaxAccText(const wxString& text);
 // "id", "kind", "startTime", "duration" (a media length resolved) and "showMode".
 void kxAjaxWriteCommonKeys(const CKXControl* control, wxJSONValue& json);

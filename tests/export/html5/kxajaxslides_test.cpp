@@ -323,7 +323,7 @@ TEST_F(AjaxSlides, ObjectRectanglesAndImagesFollowTheZoom)
     CKXSlide* slide = AddSlide();
     auto note = std::make_unique<CKXControlImage>();
     note->SetRect(wxRect(10, 20, 101, 40));
-    note->SetAccName("Tom & \"Jerry\" <b>");
+    note->SetAccName("Tom & \"Jerry\"\n<b>'s");
     note->SetFlags(note->GetFlags() & ~kxCTRL_AUTO_ACCTEXT);
     Add(slide, std::move(note), 27);
     m_options.zoom_percent = 50;
@@ -335,7 +335,7 @@ TEST_F(AjaxSlides, ObjectRectanglesAndImagesFollowTheZoom)
     EXPECT_EQ(ctrl["kind"].AsInt(), 2);
     EXPECT_EQ(Compact(ctrl["rect"]), "{\"t\":9,\"l\":4,\"w\":52,\"h\":22}");
     EXPECT_FALSE(ctrl.HasMember("fshtml")) << "text drawn into the image";
-    EXPECT_EQ(ctrl["acctext"].AsString(), "Tom &amp; &quot;Jerry&quot; &lt;b&gt;");
+    EXPECT_EQ(ctrl["acctext"].AsString(), "Tom &amp; &quot;Jerry&quot;&#10;<b>&#39;s");
     fipImage image;
     ASSERT_TRUE(image.load(Data("img_0.27.png").string().c_str()));
     EXPECT_EQ(image.getWidth(), 52u);
