@@ -39,16 +39,6 @@ const std::vector<KXSActionTypeRow>& ActionTable()
     return table;
 }
 
-// Whether a stored action is a type-24 action with list data, whose elements a reader moves
-// into the list that holds it.
-bool IsStoredList(const wxJSONValue& action)
-{
-    int type = 0;
-    const wxJSONValue& data = action.ItemAt("data");
-    return kxReadJSONInt(action, "type", type) && type == kxSACTION_LIST && data.IsObject() &&
-           data.ItemAt("type").IsInt() && data.ItemAt("type").AsInt() == kxSACTIONDATA_LIST;
-}
-
 } // namespace
 
 // ---- data kinds
@@ -210,22 +200,9 @@ int CKXSActionDataActionsList::Load(const wxJSONValue& json, const KXLoadContext
     const wxJSONValue& subacts = json.ItemAt("subacts");
     if (!subacts.IsArray())
         return 0;
-    // A file may nest lists as deep as its reader allows; walking them with a stack of our
-    // own keeps the program's stack flat, and the elements land in this one list.
-    std::vector<std::pair<wxJSONArray, std::size_t>> pending{{subacts.AsArray(), 0}};
-    while (!pending.empty()) {
-        auto& [elements, next] = pending.back();
-        if (next >= elements.size()) {
-            pending.pop_back();
-            continue;
-        }
-        const wxJSONValue& element = elements[next++];
-        if (IsStoredList(element)) {
-            const wxJSONValue& inner = element.ItemAt("data").ItemAt("subacts");
-            if (inner.IsArray())
-                pending.emplace_back(inner.AsArray(), 0);
-            continue;
-        }
+    // Each element as it is stored, a list among them too, so that an object reads back to the
+    // text it came from; the reader's nesting bound keeps the recursion shallow.
+    for (const wxJSONValue& element : subacts.AsArray()) {
         auto action = std::make_unique<CKXSAction>();
         action->Load(element, context);
         m_actions.push_back(std::move(action));

@@ -5,9 +5,9 @@
 // that describes an action, and the walks that keep object references right.
 //
 // Ownership: an action owns its data; an actions list owns its sub-actions; whoever holds an
-// action (a listener, another list) owns it. An actions list never holds another actions
-// list: inserting or loading one moves its elements into the outer list, so action trees are
-// at most two levels deep whatever a file holds.
+// action (a listener, another list) owns it. Inserting a list into a list moves its elements
+// into the outer one, so the program never nests lists itself; a file that does keeps its
+// nesting, which the walks over actions follow.
 //
 // Actions carry no lock: they are used on the thread that owns the project. The label tables
 // are built once, on first use, with the translations in force then, and may be read from

@@ -204,7 +204,7 @@ TEST(SAction, ListSelectionsMoveAndRemove)
     }
 }
 
-TEST(SAction, NestedStoredListsAreFlattenedInOrder)
+TEST(SAction, NestedStoredListsReadBackAsStored)
 {
     const std::string nested =
         R"({"type":24,"data":{"type":5,"subacts":[{"type":16,"data":{"type":1,"int":1}},)"
@@ -214,16 +214,30 @@ TEST(SAction, NestedStoredListsAreFlattenedInOrder)
         R"({"type":16,"data":{"type":1,"int":4}}]}})";
     const auto action = Loaded(nested);
     ASSERT_NE(action->GetList(), nullptr);
-    EXPECT_EQ(HiddenIds(*action->GetList()), (std::vector<int>{1, 2, 3, 0, 4}))
-        << "a list without data stays an action of its own";
-    EXPECT_EQ(action->GetList()->GetAt(3)->GetType(), kxSACTION_LIST);
+    const CKXSActionDataActionsList& list = *action->GetList();
+    ASSERT_EQ(list.GetCount(), 5);
+    EXPECT_EQ(HiddenIds(list), (std::vector<int>{1, 0, 0, 0, 4}));
+    ASSERT_NE(list.GetAt(1)->GetList(), nullptr);
+    EXPECT_EQ(list.GetAt(1)->GetList()->GetCount(), 2);
+    ASSERT_NE(list.GetAt(2)->GetList(), nullptr);
+    EXPECT_EQ(list.GetAt(2)->GetList()->GetCount(), 0);
+    EXPECT_EQ(Saved(*action),
+              R"({"type":24,"data":{"type":5,"subacts":[{"type":16,"data":{"type":1,"int":1}},)"
+              R"({"type":24,"data":{"type":5,"subacts":[{"type":16,"data":{"type":1,"int":2}},)"
+              R"({"type":24,"data":{"type":5,"subacts":[{"type":16,"data":{"type":1,"int":3}}]}}]}},)"
+              R"({"type":24,"data":{"type":5,"subacts":[]}},{"type":24},)"
+              R"({"type":16,"data":{"type":1,"int":4}}]}})");
 
-    // As deep as the reader lets a file nest: one action at the bottom.
-    std::string deep = R"({"type":16,"data":{"type":1,"int":9}})";
+    // As deep as the reader lets a file nest, the walks still reach the action at the bottom.
+    std::string deep = R"({"type":15,"data":{"type":1,"int":9}})";
     for (int level = 0; level < 160; ++level)
         deep = R"({"type":24,"data":{"type":5,"subacts":[)" + deep + "]}}";
-    EXPECT_EQ(Saved(*Loaded(deep)),
-              R"({"type":24,"data":{"type":5,"subacts":[{"type":16,"data":{"type":1,"int":9}}]}})");
+    const auto deepAction = Loaded(deep);
+    deepAction->RemapIds(KXIdMap{{9, 90}});
+    std::string expected = R"({"type":15,"data":{"type":1,"int":90}})";
+    for (int level = 0; level < 160; ++level)
+        expected = R"({"type":24,"data":{"type":5,"subacts":[)" + expected + "]}}";
+    EXPECT_EQ(Saved(*deepAction), expected);
 }
 
 TEST(SAction, IdsAreRenumberedForObjectTargetsOnly)

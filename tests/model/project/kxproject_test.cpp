@@ -18,6 +18,8 @@
 #include "model/base/kxprogress.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxeventmanager.h"
+#include "model/objects/kxsaction.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
 #include "model/resources/kxresourceitem.h"
@@ -356,6 +358,57 @@ TEST_F(Project, UnchangedSlidesKeepTheirStoredTextByteForByte)
     EXPECT_EQ(after[1], before[1]);
     EXPECT_NE(after[2], before[2]);
     EXPECT_NE(after[2].find("\"changed\""), std::string::npos);
+}
+
+// A file may hold an action list inside an action list: it opens as it was written, with no
+// object reported damaged, and an edited slide writes the nesting back.
+TEST_F(Project, AnActionListNestedInAFileOpensWholeAndIsWrittenBack)
+{
+    const fs::path path = m_dir / "nested.lwproj";
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Create(P(path), false, "Demo", wxString()), 0);
+        CKXSlide* slide = NewSlide("A");
+        project.AddSlide(slide);
+        auto button = KXControlFactory::Get()->CreateControl(kxCONTROL_BUTTON);
+        CKXEventListener* clicked = button->GetEventManager()->FindOrAddListener(kxEVENT_COMPLETE, wxString());
+        clicked->SetAction(nullptr);
+        for (const int id : {71, 72}) {
+            auto hide = std::make_unique<CKXSAction>();
+            std::unique_ptr<CKXSActionData> data = std::make_unique<CKXSActionDataInt>(id);
+            ASSERT_TRUE(hide->SetData(data, kxSACTION_HIDE));
+            clicked->AddAction(std::move(hide));
+        }
+        ASSERT_GE(slide->AddTopLevelControl(button.release(), -1), 0);
+        ASSERT_EQ(project.Save(), 0);
+        ASSERT_EQ(project.Close(false), 0);
+    }
+    const std::string second = R"({"type":16,"data":{"type":1,"int":72}})";
+    const std::string nested = R"({"type":24,"data":{"type":5,"subacts":[{"type":16,"data":{"type":1,"int":72}},)"
+                               R"({"type":16,"data":{"type":1,"int":73}}]}})";
+    std::string contents = StoredContents(path, "A").bytes;
+    const std::size_t at = contents.find(second);
+    ASSERT_NE(at, std::string::npos) << contents;
+    StoreContents(path, "A", contents.replace(at, second.size(), nested));
+
+    {
+        CKXProject project;
+        ASSERT_EQ(project.Open(P(path), wxString()), 0);
+        CKXSlide* slide = project.GetFirstSlide();
+        EXPECT_TRUE(slide->GetDamagedObjects().empty()) << slide->GetDamagedObjects().front();
+        const CKXControl* button = slide->FindControlByKind(kxCONTROL_BUTTON);
+        ASSERT_NE(button, nullptr);
+        const CKXEventListener* clicked = button->GetEventManager()->FindListenerByType(kxEVENT_COMPLETE);
+        ASSERT_NE(clicked, nullptr);
+        ASSERT_EQ(clicked->GetActionCount(), 2);
+        const CKXSAction* inner = clicked->GetAction(1);
+        ASSERT_NE(inner->GetList(), nullptr);
+        EXPECT_EQ(inner->GetList()->GetCount(), 2);
+        slide->SetDescription("changed");
+        slide->SetChanged();
+        ASSERT_EQ(project.Save(), 0);
+    }
+    EXPECT_NE(StoredContents(path, "A").bytes.find(nested), std::string::npos);
 }
 
 TEST_F(Project, SlidesOpenInTheOrderOfTheirIndexNotOfTheirRows)
