@@ -325,13 +325,9 @@ void CKestrixView::OnShapeDropDown(wxCommandEvent& event)
     auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
     if (!bar)
         return;
-    // A dismissed popup is only hidden: the toolbar keeps one and shows it again.
-    CKXShapePopupMenu* popup = nullptr;
-    for (wxWindow* child : bar->GetChildren())
-        if (!popup)
-            popup = dynamic_cast<CKXShapePopupMenu*>(child);
-    if (!popup)
-        popup = new CKXShapePopupMenu(bar);
+    // A fresh popup each time, so the notes show the library's shape style as it is now; the
+    // dismissed ones stay hidden children until their parent goes.
+    auto* popup = new CKXShapePopupMenu(bar);
     popup->SetOwnerTool(16065, bar);
     const wxRect rect = bar->GetToolRect(16065);
     popup->Position(bar->ClientToScreen(rect.GetTopLeft()), rect.GetSize());

@@ -249,13 +249,9 @@ void CKXControlOptionPanel::OnChangeShapeClicked(wxCommandEvent&)
     if (m_filling || !GetRecord(sel) || sel == m_posFeedback || sel == m_posImage || sel == m_posAudio ||
         sel == m_posVideo)
         return;
-    // A dismissed popup is only hidden: the button keeps one and shows it again.
-    CKXShapePopupMenu* popup = nullptr;
-    for (wxWindow* child : m_changeShape->GetChildren())
-        if (!popup)
-            popup = dynamic_cast<CKXShapePopupMenu*>(child);
-    if (!popup)
-        popup = new CKXShapePopupMenu(m_changeShape);
+    // A fresh popup each time, so the notes show the library's shape style as it is now; the
+    // dismissed ones stay hidden children until their parent goes.
+    auto* popup = new CKXShapePopupMenu(m_changeShape);
     popup->SetOwnerTool(kxSHAPE_SELECTED_ID, nullptr);
     popup->Position(m_changeShape->GetScreenPosition(), m_changeShape->GetSize());
     popup->Popup(m_changeShape);

@@ -12,6 +12,7 @@
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "model/interactive/kxinputctrl.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxeventmanager.h"
@@ -20,6 +21,9 @@
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/resources/kxwavecache.h"
+#include "model/styles/kxfillstyle.h"
+#include "model/styles/kxstyle.h"
+#include "model/styles/kxstylestable.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
@@ -858,4 +862,73 @@ TEST_F(ShownViewInsert, TheShapeToolsArrowOpensTheShapesAndACellInsertsItsShape)
     EXPECT_EQ(note->GetShapeType(), kxSHAPE_LEFT_ARROW);
     EXPECT_EQ(shapes(), nullptr) << "the shapes stayed open";
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), steps + 1);
+}
+
+// The shapes are drawn in the library's shape style as it is when the arrow opens them: after
+// that style's fill changes, the next opening shows the new fill, not the one seen before.
+TEST_F(ShownViewInsert, TheShapeToolsArrowDrawsTheShapesInTheLibraryStyleOfThatMoment)
+{
+    KXTemplateManager* library = KXTemplateManager::Get();
+    bool closeLibrary = false;
+    if (!library->IsOpen()) {
+        const std::filesystem::path path = m_dir / "library.lwlib";
+        std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", path);
+        ASSERT_TRUE(library->Open(kxtest::P(path), wxString()));
+        closeLibrary = true;
+    }
+    CKXBaseStyle* shapeStyle = library->GetStylesTable()->GetBaseStyleById(9);
+    ASSERT_NE(shapeStyle, nullptr);
+    CKXFillStyle* before = shapeStyle->GetData().GetFill();
+    std::unique_ptr<CKXFillStyle> kept = before ? before->Clone() : nullptr;
+
+    CKestrixDoc* doc = Open(MakeProject("shapestyle.lwproj", "A"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(ShowCanvas(doc), nullptr);
+    wxAuiToolBar* bar = nullptr;
+    const auto findBar = [&] {
+        wxAuiPaneInfoArray& panes = m_main->GetAuiManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount() && !bar; ++i)
+            if (auto* tools = dynamic_cast<wxAuiToolBar*>(panes.Item(i).window);
+                tools && panes.Item(i).IsShown() && tools->IsShownOnScreen() && tools->FindTool(16065))
+                bar = tools;
+        return bar != nullptr;
+    };
+    ASSERT_TRUE(kxtest::YieldUntil(findBar, 30000));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return bar->GetToolEnabled(16065); }, 30000));
+    const auto shapes = [&]() -> CKXShapePopupMenu* {
+        for (wxWindow* child : bar->GetChildren())
+            if (auto* popup = dynamic_cast<CKXShapePopupMenu*>(child); popup && popup->IsShownOnScreen())
+                return popup;
+        return nullptr;
+    };
+    // The middle of the first cell's rectangle note, as the arrow opens the shapes.
+    const auto openAndSample = [&]() -> wxColour {
+        EXPECT_TRUE(kxtest::PointInto(bar, [bar] {
+            const wxRect tool = bar->GetToolRect(16065);
+            return bar->ClientToScreen(wxPoint(tool.GetRight() - 3, tool.y + tool.height / 2));
+        }));
+        EXPECT_TRUE(kxtest::RunXdotoolPumping({"click", "1"}));
+        if (!kxtest::YieldUntil([&] { return shapes() != nullptr; }, 30000))
+            return wxNullColour;
+        CKXShapePopupMenu* popup = shapes();
+        const wxColour sample = popup->GetShapeBitmap().GetPixel(12 + 18, 12 + 18);
+        popup->Dismiss();
+        return sample;
+    };
+    struct
+    {
+        std::uint32_t fill;
+        bool red;
+    } const fills[] = {{0xFFFF0000u, true}, {0xFF00FF00u, false}};
+    for (const auto& fill : fills) {
+        shapeStyle->SetFill(std::make_unique<CKXFillSolidStyle>(fill.fill));
+        const wxColour seen = openAndSample();
+        ASSERT_TRUE(seen.IsOk()) << "no shapes under the tool";
+        EXPECT_EQ(seen.Red() > seen.Green(), fill.red)
+            << std::hex << fill.fill << " drawn as " << seen.GetAsString(wxC2S_HTML_SYNTAX);
+    }
+    if (kept)
+        shapeStyle->SetFill(std::move(kept));
+    if (closeLibrary)
+        library->Close();
 }
