@@ -263,14 +263,8 @@ int CKXExportWordDialog::Ask(const wxString& text, long style) const
 
 void CKXExportWordDialog::OnOK(wxCommandEvent&)
 {
-    const wxString typed = m_outputFilePicker->GetPath();
-    wxFileName name(typed);
-    name.Normalize(wxPATH_NORM_TILDE);
-    if (!name.IsAbsolute() && m_project)
-        name.MakeAbsolute(wxFileName(m_project->GetFilePath()).GetPath());
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    if (typed.empty() || typed.EndsWith("/") || typed.Find(wxUniChar(0)) != wxNOT_FOUND || !name.IsOk() ||
-        name.GetFullName().empty() || wxFileName::DirExists(name.GetFullPath())) {
+    wxFileName name;
+    if (!kxResolveExportOutput(m_outputFilePicker->GetPath(), m_project, name)) {
         Ask(_("Please specify output file!"), wxOK | wxCENTRE);
         m_outputFilePicker->SetFocus();
         return;

@@ -270,9 +270,6 @@ int CKXWordGenerator::WriteTemplateLayout()
             if (canvas.IsOk()) {
                 if (slide && ExportSlideToCanvas(slide, canvas, false) == kxFAILED)
                     return kxFAILED;
-                // An unused canvas loses its placeholder too, so a later copy cannot find it.
-                if (!slide)
-                    canvas.SetAlternativeText(wxString());
                 ++images;
                 found = true;
             }

@@ -211,6 +211,29 @@ TEST_F(WordExportMenu, ExportMicrosoftWordWritesTheSlidesInOrder)
     EXPECT_FALSE(doc->GetProject()->IsModified());
 }
 
+// A folder named without a separator at its end is a file name: the document takes the
+// folder's name with ".docx" beside it, and the folder is left as it was.
+TEST_F(WordExportMenu, AFolderTypedAsTheOutputGivesTheDocumentBesideIt)
+{
+    CKestrixDoc* doc = Open(MakeProject("beside.lwproj", {"Only slide"}));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    fs::create_directories(m_dir / "Manual");
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Output()->SetPath(P(m_dir / "Manual"));
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxNO}; // not viewing the result
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Word", script, [&] { return !Dialog() && !Running(); }));
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.front().text.utf8_string(), "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "Manual.docx"));
+    EXPECT_TRUE(fs::is_empty(m_dir / "Manual"));
+    const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.word.params");
+    EXPECT_EQ(stored.ItemAt("output_file").AsString().utf8_string(), (m_dir / "Manual.docx").string());
+}
+
 TEST_F(WordExportMenu, OldFormatIsRefusedAndAStopKeepsTheEarlierDocument)
 {
     CKestrixDoc* doc = Open(MakeProject("long.lwproj", std::vector<std::string>(150, "Step"), nullptr, wxSize(1024, 768)));

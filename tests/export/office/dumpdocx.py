@@ -47,10 +47,17 @@ def main():
         for p in s.footer.paragraphs:
             footer += [e.text for e in p._p.iter(qn("w:instrText"))]
     canvases = []
+    alts = []
     for c in d.element.body.iter(WPC):
         pics = c.findall(".//{http://schemas.openxmlformats.org/drawingml/2006/picture}pic")
         canvases.append(len(pics))
-    out = {"body": body, "instr": instr, "footer": footer, "canvases": canvases}
+        # The canvas's own description sits on the drawing that holds it.
+        holder = c.getparent()
+        while holder is not None and holder.tag not in (qn("wp:inline"), qn("wp:anchor")):
+            holder = holder.getparent()
+        doc_pr = holder.find(qn("wp:docPr")) if holder is not None else None
+        alts.append(doc_pr.get("descr", "") if doc_pr is not None else "")
+    out = {"body": body, "instr": instr, "footer": footer, "canvases": canvases, "alts": alts}
     with open(sys.argv[2], "w") as f:
         json.dump(out, f)
 

@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "document/kxdocumentui.h"
 #include "export/office/kxwordgenerator.h"
 #include "model/base/kxprogress.h"
 #include "model/interactive/kxquestion.h"
@@ -274,6 +275,12 @@ TEST_F(WordGenerator, TemplateRunsOnePassPerSlotsAndKeepsLongerPlaceholders)
     for (int i = 0; i < document.ItemAt("canvases").Size(); ++i)
         pictures += std::to_string(document.ItemAt("canvases").ItemAt(i).AsInt());
     EXPECT_EQ(pictures, "011101110100");
+    // A slot the last pass has no slide for keeps its placeholder; every drawn one lost it.
+    std::string alts;
+    for (int i = 0; i < document.ItemAt("alts").Size(); ++i)
+        alts += document.ItemAt("alts").ItemAt(i).AsString().utf8_string() + "|";
+    EXPECT_EQ(alts, "Slide $SlideImage12||||Slide $SlideImage12||||Slide $SlideImage12||Slide $SlideImage2|"
+                    "Slide $SlideImage3|");
 
     // No slot at all: the question, and No stops the run.
     const fs::path empty = MakeTemplate({"Nothing to fill"});
@@ -283,6 +290,29 @@ TEST_F(WordGenerator, TemplateRunsOnePassPerSlotsAndKeepsLongerPlaceholders)
     EXPECT_EQ(Run(plain, &error), 1);
     EXPECT_EQ(error, "");
     EXPECT_FALSE(fs::exists(m_docx));
+
+    // A template with nothing in its body has no slot either: Yes goes on in the table layout.
+    struct YesUI : KXDocumentUI
+    {
+        int Message(const wxString& text, const wxString&, long, wxWindow*) override
+        {
+            asked.push_back(text);
+            return wxYES;
+        }
+        std::vector<wxString> asked;
+    };
+    auto ui = std::make_unique<YesUI>();
+    YesUI* yes = ui.get();
+    kxSetDocumentUI(std::move(ui));
+    const int rc = Run(R"("use_template_layout": true, "template": ")" + MakeTemplate({}).string() + "\"");
+    const std::vector<wxString> asked = yes->asked;
+    kxSetDocumentUI(nullptr);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].StartsWith("The selected template does not contains layout information.")) << asked[0];
+    const wxJSONValue table = FirstTable(ReadDocument(m_docx));
+    EXPECT_EQ(Text(table, 0, 0), "Step 1");
+    EXPECT_EQ(Text(table, 4, 0), "Step 3");
 }
 
 TEST_F(WordGenerator, TemplateWithPlaceholdersInATableFillsTheCells)
