@@ -6,6 +6,7 @@
 
 #include "capture/kxcapture.h"
 #include "core/kxkeynames.h"
+#include "model/tracks/kxcursorevents.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxinputoptions.h"
 #include "model/interactive/kxtextinput.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// X has no system-wide double-click time; the toolkits' default.
-constexpr int kDoubleClickMs = 400;
 constexpr int kRoleEditableText = 42;
 constexpr int kRoleMenuItem = 12;
 constexpr std::uint32_t kStateUnavailable = 0x1;
@@ -177,7 +176,7 @@ bool KXCapturedSlideData::Merge(const KXCapturedSlideData& next)
             return false;
         const long dx = next.point.x - point.x;
         const long dy = next.point.y - point.y;
-        if (dx * dx + dy * dy > 24 || next.time - time > kDoubleClickMs)
+        if (dx * dx + dy * dy > 24 || next.time - time > kxGetDoubleClickTime())
             return false;
         actionClass = 4;
     } else {

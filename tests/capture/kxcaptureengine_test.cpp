@@ -34,6 +34,7 @@
 #include "app/mainframe.h"
 #include "capture/kxcapture.h"
 #include "capture/kxcapturemanager.h"
+#include "capture/kxcapturedslidedata.h"
 #include "capture/kxdataprocessor.h"
 #include "common/kxhookprotocol.h"
 #include "core/kxconfig.h"
@@ -367,6 +368,17 @@ TEST_F(CaptureEngine, TheDesktopsDoubleClickTimeReachesTheCapture)
     }
     ASSERT_EQ(events.GetEvents().size(), 1u);
     EXPECT_EQ(events.GetEvents().begin()->second->kind, 4);
+    // The slide of the first press takes the second as its double click too.
+    KXCapturedSlideData first;
+    first.kind = 1;
+    first.type = kxCAP_LBUTTONDOWN;
+    first.actionClass = 1;
+    first.point = wxPoint(40, 40);
+    first.time = 1000;
+    KXCapturedSlideData second = first;
+    second.time = 1700;
+    EXPECT_TRUE(first.Merge(second));
+    EXPECT_EQ(first.actionClass, 4);
 }
 
 TEST_F(CaptureEngine, TheHookLibraryFollowsTheCaptureRectangleWhenItMoves)
