@@ -138,8 +138,20 @@ try {
       state.bandInk = 0;
       for (let at = 0; at < band.data.length; at += 4) state.bandInk += band.data[at] > 160 && band.data[at + 1] > 160;
     }
+    // Captions switched off and on again as the controls' menu does: the band empties, then
+    // shows the caption again, the track kept off the picture.
+    state.switchedOff = await page.evaluate(() => {
+      document.getElementById('video').textTracks[0].mode = 'disabled';
+    }).then(() => page.waitForFunction(() => document.getElementById('player-captions').innerText.trim() === '',
+      null, { timeout: 10000 })).then(() => true, () => false);
+    state.switchedOn = await page.evaluate(() => {
+      document.getElementById('video').textTracks[0].mode = 'showing';
+    }).then(() => page.waitForFunction(() => document.getElementById('video').textTracks[0].mode === 'hidden' &&
+      /bravo/.test(document.getElementById('player-captions').innerText), null, { timeout: 10000 }))
+      .then(() => true, () => false);
     state.problems = problems;
     passed = state.time > 1 && !state.error && state.tracks === 1 && state.trackKind === 'captions' &&
+      state.switchedOff && state.switchedOn &&
       state.trackMode !== 'disabled' && state.cues.length === 1 && /bravo/.test(state.cues[0]) &&
       /bravo/.test(state.band) && state.bandInk > 50 &&
       state.pictureCaptionPixels >= 0 && state.pictureCaptionPixels < 20 &&
