@@ -820,7 +820,7 @@ TEST_F(VideoGenerator, EveryContainerChangesSlidesOnTheFramesOfTheClock)
 }
 
 // "Embedded in HTML" with the captions as a subtitle file: the page shows them from its track,
-// once, over pictures that do not carry them. Served, the page plays the video; opened from
+// once, in a band below pictures that do not carry them, none laid over the slide. Served, the page plays the video; opened from
 // disk, it says why it cannot and shows the link to the video file with its icon.
 TEST_F(VideoGenerator, TheFlashVideoPageShowsEachCaptionOnceAndSaysWhereItCannotPlay)
 {

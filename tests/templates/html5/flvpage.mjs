@@ -1,8 +1,10 @@
 // Plays an exported Flash video page in headless Chromium:
 //   node flvpage.mjs <folder>            served over HTTP from its folder: passes (exit 0) when the
 //                                        video runs past one second of its own clock, its caption
-//                                        track shows the caption of that moment, and the picture
-//                                        itself carries no caption (green ink) to stand twice
+//                                        track is on with the caption of that moment, the picture
+//                                        itself carries no caption (green ink) to stand twice, and
+//                                        the page shows that caption in the band below the picture,
+//                                        none of it laid over the picture
 //   node flvpage.mjs <folder> --from-disk  opened from disk: passes when the page shows, in place
 //                                        of the video, the sentence why it cannot play there and
 //                                        the link to the video file, its icon drawn
@@ -90,25 +92,70 @@ try {
         tracks: video.textTracks.length, trackKind: track ? track.kind : null, trackMode: track ? track.mode : null,
         trackLanguage: track ? track.language : null,
         cues: track && track.activeCues ? Array.from(track.activeCues, (cue) => cue.text) : [],
-        pictureCaptionPixels: (() => {
-          // The decoded picture alone, without the track's text laid over it.
-          const canvas = document.createElement('canvas');
-          canvas.width = video.videoWidth;
-          canvas.height = video.videoHeight;
-          if (!canvas.width || !canvas.height) return -1;
-          const context = canvas.getContext('2d');
-          context.drawImage(video, 0, 0);
-          const d = context.getImageData(0, 0, canvas.width, canvas.height).data;
-          let green = 0;
-          for (let at = 0; at < d.length; at += 4) green += d[at + 1] > 160 && d[at] < 100 && d[at + 2] < 100;
-          return green;
-        })(),
+        band: (document.getElementById('player-captions') || {}).innerText,
       };
     });
+    // The decoded picture alone, without the track's text laid over it.
+    const frame = await page.evaluate(() => {
+      const video = document.getElementById('video');
+      const canvas = document.createElement('canvas');
+      canvas.width = video.videoWidth;
+      canvas.height = video.videoHeight;
+      if (!canvas.width || !canvas.height) return null;
+      const context = canvas.getContext('2d');
+      context.drawImage(video, 0, 0);
+      return { width: canvas.width, height: canvas.height,
+        data: Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data) };
+    });
+    state.pictureCaptionPixels = -1;
+    state.pictureUnlikeFrame = -1;
+    if (frame) {
+      const d = frame.data;
+      state.pictureCaptionPixels = 0;
+      for (let at = 0; at < d.length; at += 4) state.pictureCaptionPixels += d[at + 1] > 160 && d[at] < 100 && d[at + 2] < 100;
+      // The browser's controls lie over the picture's bottom while paused; without them, what the
+      // page draws over the picture is what differs from the decoded frame.
+      await page.evaluate(() => new Promise((resolve) => {
+        document.getElementById('video').controls = false;
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }));
+      // The page centres the player, so the picture may start between two pixel rows.
+      const box = await page.locator('#video').boundingBox();
+      const shot = decodePng(await page.screenshot({ clip: { x: Math.round(box.x), y: Math.round(box.y),
+        width: frame.width, height: frame.height } }));
+      if (shot.width === frame.width && shot.height === frame.height) {
+        state.pictureUnlikeFrame = 0;
+        for (let at = 0; at < d.length; at += 4) {
+          state.pictureUnlikeFrame += Math.abs(shot.data[at] - d[at]) + Math.abs(shot.data[at + 1] - d[at + 1]) +
+            Math.abs(shot.data[at + 2] - d[at + 2]) > 120;
+        }
+      }
+    }
+    // The band's caption ink: light text on its dark ground.
+    state.bandInk = -1;
+    if (await page.locator('#player-captions').count() === 1) {
+      const band = decodePng(await page.locator('#player-captions').screenshot());
+      state.bandInk = 0;
+      for (let at = 0; at < band.data.length; at += 4) state.bandInk += band.data[at] > 160 && band.data[at + 1] > 160;
+    }
+    // Captions switched off and on again as the controls' menu does: the band empties, then
+    // shows the caption again, the track kept off the picture.
+    state.switchedOff = await page.evaluate(() => {
+      document.getElementById('video').textTracks[0].mode = 'disabled';
+    }).then(() => page.waitForFunction(() => document.getElementById('player-captions').innerText.trim() === '',
+      null, { timeout: 10000 })).then(() => true, () => false);
+    state.switchedOn = await page.evaluate(() => {
+      document.getElementById('video').textTracks[0].mode = 'showing';
+    }).then(() => page.waitForFunction(() => document.getElementById('video').textTracks[0].mode === 'hidden' &&
+      /bravo/.test(document.getElementById('player-captions').innerText), null, { timeout: 10000 }))
+      .then(() => true, () => false);
     state.problems = problems;
     passed = state.time > 1 && !state.error && state.tracks === 1 && state.trackKind === 'captions' &&
-      state.trackMode === 'showing' && state.cues.length === 1 && /bravo/.test(state.cues[0]) &&
-      state.pictureCaptionPixels >= 0 && state.pictureCaptionPixels < 20;
+      state.switchedOff && state.switchedOn &&
+      state.trackMode !== 'disabled' && state.cues.length === 1 && /bravo/.test(state.cues[0]) &&
+      /bravo/.test(state.band) && state.bandInk > 50 &&
+      state.pictureCaptionPixels >= 0 && state.pictureCaptionPixels < 20 &&
+      state.pictureUnlikeFrame >= 0 && state.pictureUnlikeFrame < 20;
   }
 } finally {
   await browser.close();
