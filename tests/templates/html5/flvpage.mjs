@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { launchHeadlessChromium } from './browser.mjs';
 import { decodePng } from './make-fixture.mjs';
+import { seriousViolations } from './axe.mjs';
 
 const [folder, mode] = process.argv.slice(2);
 if (!folder) {
@@ -149,8 +150,11 @@ try {
     }).then(() => page.waitForFunction(() => document.getElementById('video').textTracks[0].mode === 'hidden' &&
       /bravo/.test(document.getElementById('player-captions').innerText), null, { timeout: 10000 }))
       .then(() => true, () => false);
+    // The page as a learner meets it, band and controls included.
+    await page.evaluate(() => { document.getElementById('video').controls = true; });
+    state.axe = await seriousViolations(page);
     state.problems = problems;
-    passed = state.time > 1 && !state.error && state.tracks === 1 && state.trackKind === 'captions' &&
+    passed = state.axe.length === 0 && state.time > 1 && !state.error && state.tracks === 1 && state.trackKind === 'captions' &&
       state.switchedOff && state.switchedOn &&
       state.trackMode !== 'disabled' && state.cues.length === 1 && /bravo/.test(state.cues[0]) &&
       /bravo/.test(state.band) && state.bandInk > 50 &&
