@@ -628,6 +628,41 @@ TEST_F(DrawingCommandsTest, FlipsAndRotationsAreOneUndoStepEachThatUndoRestores)
     }
 }
 
+TEST_F(DrawingCommandsTest, SaveAsLetsTheOpenersFileGoEvenWhenCancelledAndAPlainSaveWritesItAgain)
+{
+    CKXDrawingView* view = OpenEditor(40, 30);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingDoc* doc = view->GetDrawingDoc();
+    const wxString temporary = doc->GetFilename();
+    doc->SetOwnTemporaryFile(temporary);
+    std::vector<wxString> news;
+    doc->Bind(kxEVT_RESOURCE_SAVED, [&news](CKXResourceSavedEvent& event) {
+        news.push_back(event.GetPath());
+        event.Skip();
+    });
+    Command(17202);
+    ASSERT_TRUE(doc->IsModified());
+
+    {
+        DialogAnswer cancel(wxID_CANCEL);
+        Command(5004);
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_FALSE(wxFileExists(temporary));
+    EXPECT_TRUE(news.empty());
+    EXPECT_TRUE(doc->IsModified());
+
+    Command(5003);
+    ASSERT_TRUE(wxFileExists(temporary));
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0], temporary);
+    wxImage saved(temporary, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(saved.IsOk());
+    // The flip reached the file: the blue top-left pixel is now top-right.
+    EXPECT_EQ(wxColour(saved.GetRed(39, 0), saved.GetGreen(39, 0), saved.GetBlue(39, 0)), wxColour(0, 0, 255));
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DrawingCommandsTest, FlipsAndRotationsMoveEveryPixelAsTheImageTransformsDo)
 {
     // Every pixel distinct, some translucent: the turns work on the premultiplied pixels.
