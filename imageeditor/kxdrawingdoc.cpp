@@ -258,7 +258,8 @@ bool CKXDrawingDoc::DoOpenDocument(const wxString& path)
     }
     wxImage image;
     if (!kxLoadCheckedImage(path, image) || !image.IsOk()) {
-        ShowError(_("Could not read image file.\nFile format may not be supported."));
+        // The opener that wrote the file takes the refusal and removes it; the log keeps why.
+        wxLogMessage("The image editor could not read %s", path);
         return false;
     }
     if (!image.HasAlpha())

@@ -39,6 +39,7 @@
 #include "widgets/kxsystemclipboard.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/wxtestenv.h"
 #include "tests/imageeditor/drawingtest.h"
 
 namespace {
@@ -391,12 +392,18 @@ TEST_F(DrawingTest, PicturesThatCannotBeDecodedOrAreTooLargeOpenNothing)
     {
         wxString path;
         wxString says;
-    } table[] = {{broken, "Could not read image file"}, {huge, "larger than 8192 x 8192"}};
+    } table[] = {{broken, ""}, {huge, "larger than 8192 x 8192"}};
     for (const auto& row : table) {
+        kxtest::ScopedCapture capture;
         DialogAnswer answer(wxID_OK);
         EXPECT_EQ(OpenDoc(row.path), nullptr) << row.path;
-        EXPECT_EQ(answer.shown, 1) << row.path;
+        // An undecodable file is refused without a word to the user, its opener removes it,
+        // and only the log keeps why.
+        EXPECT_EQ(answer.shown, row.says.empty() ? 0 : 1) << row.path;
         EXPECT_TRUE(answer.message.Contains(row.says)) << answer.message;
+        if (row.says.empty()) {
+            EXPECT_TRUE(capture.log.Contains("could not read " + row.path)) << row.path;
+        }
     }
     EXPECT_EQ(m_docs->GetDocuments().GetCount(), 0u);
 }
@@ -810,7 +817,7 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     EXPECT_EQ(doc->GetImage().GetPixel(at.x + 49, at.y + 39), wxColour(0, 255, 0, 255));
     EXPECT_EQ(doc->GetImage().GetPixel(at.x + 50, at.y + 40), wxColour(255, 0, 0, 255));
 
-    // Bytes offered as PNG that decode to nothing: a message, nothing placed, no step.
+    // Bytes offered as PNG that decode to nothing: nothing placed, no step, not a word.
     {
         auto* junk = new wxCustomDataObject(wxDataFormat("PNG"));
         junk->SetData(4, "junk");
@@ -820,12 +827,12 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     }
     DialogAnswer answer(wxID_OK);
     Command(16010);
-    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.shown, 0);
     EXPECT_EQ(canvas->GetManipulator(), nullptr);
-    // A picture wider than the editor takes: the same.
+    // A picture wider than the editor takes: refused too, and the refusal is told.
     kxCopyImageToClipboard(wxImage(kxDRAWING_MAX_SIDE + 1, 1));
     Command(16010);
-    EXPECT_EQ(answer.shown, 2);
+    EXPECT_EQ(answer.shown, 1);
     EXPECT_NE(answer.message.Find("larger"), wxNOT_FOUND);
     EXPECT_EQ(canvas->GetManipulator(), nullptr);
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
