@@ -630,10 +630,8 @@ void CKXDrawingCanvas::Paste()
         }
     }
     wxTheClipboard->Close();
-    if (!picture.IsOk()) {
-        wxMessageBox(_("The picture on the clipboard could not be read."), "Pellora", wxOK | wxCENTRE, this);
+    if (!picture.IsOk())
         return;
-    }
     if (!picture.HasAlpha())
         picture.InitAlpha();
     PlacePicture(picture);

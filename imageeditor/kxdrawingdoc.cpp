@@ -258,7 +258,8 @@ bool CKXDrawingDoc::DoOpenDocument(const wxString& path)
     }
     wxImage image;
     if (!kxLoadCheckedImage(path, image) || !image.IsOk()) {
-        ShowError(_("Could not read image file.\nFile format may not be supported."));
+        // The opener that wrote the file takes the refusal and removes it; the log keeps why.
+        wxLogMessage("The image editor could not read %s", path);
         return false;
     }
     if (!image.HasAlpha())
@@ -320,12 +321,12 @@ bool CKXDrawingDoc::DoSaveDocument(const wxString& path)
 
 bool CKXDrawingDoc::SaveAs()
 {
-    const wxString previous = GetFilename();
+    // The opener's pending edit lapses with its file, whatever the dialog brings: the picture
+    // lives on in this document, and a later plain save writes the file (and its news) again.
+    if (!m_savedElsewhere)
+        DeleteOwnTemporaryFile();
     if (!wxDocument::SaveAs())
         return false;
-    // The opener's file goes only once the picture is safe in the new one.
-    if (!m_savedElsewhere && previous == m_ownTemporaryFile && GetFilename() != previous)
-        DeleteOwnTemporaryFile();
     m_savedElsewhere = true;
     return true;
 }

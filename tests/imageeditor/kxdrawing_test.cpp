@@ -39,6 +39,7 @@
 #include "widgets/kxsystemclipboard.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
+#include "tests/support/wxtestenv.h"
 #include "tests/imageeditor/drawingtest.h"
 
 namespace {
@@ -391,12 +392,18 @@ TEST_F(DrawingTest, PicturesThatCannotBeDecodedOrAreTooLargeOpenNothing)
     {
         wxString path;
         wxString says;
-    } table[] = {{broken, "Could not read image file"}, {huge, "larger than 8192 x 8192"}};
+    } table[] = {{broken, ""}, {huge, "larger than 8192 x 8192"}};
     for (const auto& row : table) {
+        kxtest::ScopedCapture capture;
         DialogAnswer answer(wxID_OK);
         EXPECT_EQ(OpenDoc(row.path), nullptr) << row.path;
-        EXPECT_EQ(answer.shown, 1) << row.path;
+        // An undecodable file is refused without a word to the user, its opener removes it,
+        // and only the log keeps why.
+        EXPECT_EQ(answer.shown, row.says.empty() ? 0 : 1) << row.path;
         EXPECT_TRUE(answer.message.Contains(row.says)) << answer.message;
+        if (row.says.empty()) {
+            EXPECT_TRUE(capture.log.Contains("could not read " + row.path)) << row.path;
+        }
     }
     EXPECT_EQ(m_docs->GetDocuments().GetCount(), 0u);
 }
@@ -628,6 +635,41 @@ TEST_F(DrawingCommandsTest, FlipsAndRotationsAreOneUndoStepEachThatUndoRestores)
     }
 }
 
+TEST_F(DrawingCommandsTest, SaveAsLetsTheOpenersFileGoEvenWhenCancelledAndAPlainSaveWritesItAgain)
+{
+    CKXDrawingView* view = OpenEditor(40, 30);
+    ASSERT_NE(view, nullptr);
+    CKXDrawingDoc* doc = view->GetDrawingDoc();
+    const wxString temporary = doc->GetFilename();
+    doc->SetOwnTemporaryFile(temporary);
+    std::vector<wxString> news;
+    doc->Bind(kxEVT_RESOURCE_SAVED, [&news](CKXResourceSavedEvent& event) {
+        news.push_back(event.GetPath());
+        event.Skip();
+    });
+    Command(17202);
+    ASSERT_TRUE(doc->IsModified());
+
+    {
+        DialogAnswer cancel(wxID_CANCEL);
+        Command(5004);
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_FALSE(wxFileExists(temporary));
+    EXPECT_TRUE(news.empty());
+    EXPECT_TRUE(doc->IsModified());
+
+    Command(5003);
+    ASSERT_TRUE(wxFileExists(temporary));
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0], temporary);
+    wxImage saved(temporary, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(saved.IsOk());
+    // The flip reached the file: the blue top-left pixel is now top-right.
+    EXPECT_EQ(wxColour(saved.GetRed(39, 0), saved.GetGreen(39, 0), saved.GetBlue(39, 0)), wxColour(0, 0, 255));
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DrawingCommandsTest, FlipsAndRotationsMoveEveryPixelAsTheImageTransformsDo)
 {
     // Every pixel distinct, some translucent: the turns work on the premultiplied pixels.
@@ -775,7 +817,7 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     EXPECT_EQ(doc->GetImage().GetPixel(at.x + 49, at.y + 39), wxColour(0, 255, 0, 255));
     EXPECT_EQ(doc->GetImage().GetPixel(at.x + 50, at.y + 40), wxColour(255, 0, 0, 255));
 
-    // Bytes offered as PNG that decode to nothing: a message, nothing placed, no step.
+    // Bytes offered as PNG that decode to nothing: nothing placed, no step, not a word.
     {
         auto* junk = new wxCustomDataObject(wxDataFormat("PNG"));
         junk->SetData(4, "junk");
@@ -785,12 +827,12 @@ TEST_F(DrawingCommandsTest, FlipsOfAFloatingSelectionAndPastedPicturesBecomeStep
     }
     DialogAnswer answer(wxID_OK);
     Command(16010);
-    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.shown, 0);
     EXPECT_EQ(canvas->GetManipulator(), nullptr);
-    // A picture wider than the editor takes: the same.
+    // A picture wider than the editor takes: refused too, and the refusal is told.
     kxCopyImageToClipboard(wxImage(kxDRAWING_MAX_SIDE + 1, 1));
     Command(16010);
-    EXPECT_EQ(answer.shown, 2);
+    EXPECT_EQ(answer.shown, 1);
     EXPECT_NE(answer.message.Find("larger"), wxNOT_FOUND);
     EXPECT_EQ(canvas->GetManipulator(), nullptr);
     EXPECT_EQ(doc->GetCommandProcessor()->GetCommands().GetCount(), 2u);
