@@ -126,8 +126,8 @@ wxDocTemplate* kxRegisterProjectTemplate(wxDocManager* docManager)
     // The oldest project files keep their objects' texts as rich-text XML, read as XHTML.
     kxSetRichTextConverter(kxRichTextXmlToXhtml);
     // The manager owns its templates.
-    return new wxDocTemplate(docManager, _("Pellora Project"), "*.lwproj", wxString(), "lwproj", "Pellora Project",
-                             "Pellora View", wxCLASSINFO(CKestrixDoc), wxCLASSINFO(CKestrixView));
+    return new wxDocTemplate(docManager, _("Pellora Project"), "*.lwproj", wxString(), "lwproj", _("Pellora Project"),
+                             "PelloraView", wxCLASSINFO(CKestrixDoc), wxCLASSINFO(CKestrixView));
 }
 
 CKestrixApp::CKestrixApp() = default;
@@ -404,7 +404,7 @@ void CKestrixApp::CleanBeforeExit()
     if (!m_firstInstance)
         return;
     if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT) && dynamic_cast<CMWLog*>(wxLog::GetActiveTarget()))
-        wxLogMessage("%s %s (Release Build: %s) shut down\n", kxPRODUCT_NAME, kxPRODUCT_VERSION,
+        wxLogMessage("%s %s (Release Build: %s) shutted down\n", kxPRODUCT_NAME, kxPRODUCT_VERSION,
                      kxPRODUCT_BUILD_DATE);
     // Errors still waiting for the screen (a start that failed) are shown before the end.
     if (wxLog* target = wxLog::SetActiveTarget(nullptr)) {

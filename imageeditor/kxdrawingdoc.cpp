@@ -485,7 +485,7 @@ void CKXDrawingView::OnActivateView(bool activate, wxView* activeView, wxView*)
 
 wxDocTemplate* kxRegisterImageTemplate(wxDocManager* docManager)
 {
-    return new wxDocTemplate(docManager, _("Image"), "*.png", wxString(), "png", "Drawing Doc", kDrawingViewName,
+    return new wxDocTemplate(docManager, "Image", "*.png", wxString(), "png", "Image", kDrawingViewName,
                              wxCLASSINFO(CKXDrawingDoc), wxCLASSINFO(CKXDrawingView), wxTEMPLATE_INVISIBLE);
 }
 

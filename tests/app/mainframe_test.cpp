@@ -19,11 +19,13 @@
 #include <wx/gauge.h>
 #include <wx/menu.h>
 
+#include "app/kestrixapp.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "widgets/kxstatusbar.h"
 #include "widgets/toolbarex.h"
 #include "common/kxproduct.h"
+#include "imageeditor/kxdrawingdoc.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "core/kxlanguage.h"
@@ -746,6 +748,41 @@ TEST_F(MainFrame, WebPagesOpenThroughTheDesktopWithTheAddressAsOneArgument)
     Command(17087);
     ASSERT_TRUE(kxtest::WaitUntil([&] { return fs::exists(record); }, 10s));
     EXPECT_EQ(kxtest::ReadBytes(record), std::string(kxPRODUCT_SUPPORT_PAGE) + "\n");
+}
+
+// The two templates start-up hands the document manager, in its order: a project document's
+// name and its view's are what the manager matches views and templates by.
+TEST(DocumentTemplates, StartupRegistersTheProjectThenTheInvisibleImageTemplate)
+{
+    wxDocManager docs;
+    kxRegisterProjectTemplate(&docs);
+    kxRegisterImageTemplate(&docs);
+    struct Row
+    {
+        const char* description;
+        const char* filter;
+        const char* extension;
+        const char* documentName;
+        const char* viewName;
+        bool visible;
+    };
+    const Row rows[] = {
+        {"Pellora Project", "*.lwproj", "lwproj", "Pellora Project", "PelloraView", true},
+        {"Image", "*.png", "png", "Image", "DrawingView", false},
+    };
+    const wxList& templates = docs.GetTemplates();
+    ASSERT_EQ(templates.GetCount(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto* docTemplate = static_cast<const wxDocTemplate*>(templates.Item(i)->GetData());
+        SCOPED_TRACE(rows[i].description);
+        EXPECT_EQ(docTemplate->GetDescription(), rows[i].description);
+        EXPECT_EQ(docTemplate->GetFileFilter(), rows[i].filter);
+        EXPECT_TRUE(docTemplate->GetDirectory().empty());
+        EXPECT_EQ(docTemplate->GetDefaultExtension(), rows[i].extension);
+        EXPECT_EQ(docTemplate->GetDocumentName(), rows[i].documentName);
+        EXPECT_EQ(docTemplate->GetViewName(), rows[i].viewName);
+        EXPECT_EQ(docTemplate->IsVisible(), rows[i].visible);
+    }
 }
 
 } // namespace

@@ -37,7 +37,7 @@ namespace {
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);
 
 constexpr char kStarted[] = "Pellora 4.1.0 (Release Build: 2014.05.12) started";
-constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shut down";
+constexpr char kShutDown[] = "Pellora 4.1.0 (Release Build: 2014.05.12) shutted down";
 
 // Whether the main window's stored layout shows the pane; empty while the settings file holds
 // no layout or is busy. Read as another program reads it, beside the running one.
