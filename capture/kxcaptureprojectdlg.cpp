@@ -404,9 +404,11 @@ void KXCaptureProjectDlg::SelectApplication(int index)
     if (!desktop.IsOk() || WindowRect(window).IsEmpty())
         return;
     // Restored and raised first: a minimised window's rectangle is not the one captured. The
-    // dialog stays above it: a window that fills the screen would hide its OK.
+    // dialog stays above it: a window that fills the screen would hide its OK. (Raising shows a
+    // window, so one not yet on screen is left to its own first show.)
     desktop.Activate(window);
-    Raise();
+    if (IsShown())
+        Raise();
     wxRect rect = WindowRect(window);
     if (m_resizeApplication->GetValue()) {
         rect.SetSize(m_areaManager->GetArea()->GetRect().GetSize());
