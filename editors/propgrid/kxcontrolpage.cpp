@@ -1082,7 +1082,7 @@ std::unique_ptr<KXCommand> CKXControlPropertyGridPage::BuildCommand(const wxStri
         AddGeometryActions(*command, name, value);
     } else if (const wxString style = GetStyleLabel(name); !style.empty()) {
         begin(style);
-        importFailed = !AddStyleActions(*command, name, value);
+        importFailed = !AddStyleActions(*command, name, value, failedItem);
     }
 
     if (command && importFailed) {

@@ -74,8 +74,9 @@ public:
 
 private:
     void AddGeometryActions(KXCommand& command, const wxString& name, const wxVariant& value);
-    // False when a chosen base style or picture could not be brought into the project.
-    bool AddStyleActions(KXCommand& command, const wxString& name, const wxVariant& value);
+    // False when a chosen base style or picture could not be brought into the project; failed
+    // then holds its name.
+    bool AddStyleActions(KXCommand& command, const wxString& name, const wxVariant& value, wxString& failed);
     void AddBaseStyleActions(KXCommand& command, CKXBaseStyle* base);
 
     void RunSelectionRefresh() override { ReloadSelection(); }

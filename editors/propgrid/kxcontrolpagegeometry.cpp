@@ -144,16 +144,14 @@ void CKXControlPropertyGridPage::ApplyTransform(CKXControl* control, const CKXGr
         return;
     }
     const wxRect r0 = control->GetRect();
-    // An object without extent has no size to scale: it only moves.
-    const bool sized = control->IsResizable() && r0.width > 0 && r0.height > 0;
     wxRect r1;
-    if (!GeomTransformRect(r0, matrix, sized, r1) || r1 == r0)
+    if (!GeomTransformRect(r0, matrix, control->IsResizable(), r1) || r1 == r0)
         return;
-    if (sized) {
-        r1.width = std::max(r1.width, 1);
-        r1.height = std::max(r1.height, 1);
-    }
-    if (sized && control->GetKind() == kxCONTROL_FEEDBACK) {
+    // Even an object that had no extent comes out of an edit a pixel wide and high, so that an
+    // edited object always has something to show.
+    r1.width = std::max(r1.width, 1);
+    r1.height = std::max(r1.height, 1);
+    if (control->GetKind() == kxCONTROL_FEEDBACK) {
         // The key strip keeps its proportions: the edited side decides the other.
         if (r1.width == r0.width)
             r1.width = kxFeedbackStripWidth(r1.height);

@@ -158,15 +158,19 @@ void CKXControlPropertyGridPage::AddBaseStyleActions(KXCommand& command, CKXBase
     }
 }
 
-bool CKXControlPropertyGridPage::AddStyleActions(KXCommand& command, const wxString& name, const wxVariant& value)
+bool CKXControlPropertyGridPage::AddStyleActions(KXCommand& command, const wxString& name, const wxVariant& value,
+                                                 wxString& failed)
 {
     KXCommandDocument* document = GetDocument();
     if (name == "style.base") {
         auto* base = static_cast<CKXBaseStyle*>(kxGetReference(value, kxVT_BASE_STYLE));
         CKXBaseStyle* const wanted = base;
+        const wxString wantedName = wanted ? wanted->GetName() : wxString();
         command.ImportBaseStyle(base, nullptr);
-        if (wanted && !base)
+        if (wanted && !base) {
+            failed = wantedName;
             return false;
+        }
         AddBaseStyleActions(command, base);
         return true;
     }
@@ -237,9 +241,12 @@ bool CKXControlPropertyGridPage::AddStyleActions(KXCommand& command, const wxStr
     if (name == "style.fill.image_id") {
         image = static_cast<CKXResourceItemInfo*>(kxGetReference(value, kxVT_IMAGE_RESOURCE));
         CKXResourceItemInfo* const wanted = image;
+        const wxString wantedName = wanted ? wanted->GetName() : wxString();
         command.ImportResource(image, nullptr);
-        if (wanted && !image)
+        if (wanted && !image) {
+            failed = wantedName;
             return false;
+        }
     }
     if (name == "style.line.dashstyle" && !(value.GetLong() & kxLINE_DASH_CUSTOM))
         HideProperty("style.line.dashpattern", true, wxPG_RECURSE);

@@ -1,6 +1,6 @@
 // The object page's boundary, margin and lock rows on a real project: the rectangles change at
 // once, one step undoes them, answers keep their toggle beside the label, feedback strips keep
-// their proportions, and no rectangle is made from an empty extent.
+// their proportions, and no rectangle is made from an empty extent nor left without one.
 #include <cstdlib>
 #include <iterator>
 
@@ -160,7 +160,7 @@ TEST_F(ControlPageGeometryTest, MarginEditKeepsTheOtherThreeAndAudioKeepsItsSize
     EXPECT_EQ(audio->GetRect(), audioRect);
 }
 
-TEST_F(ControlPageGeometryTest, EmptyExtentsOnlyMoveAndNeverMakeInfiniteRectangles)
+TEST_F(ControlPageGeometryTest, EmptyExtentsNeverMakeInfiniteRectanglesAndComeOutAPixelWide)
 {
     // Zero wide: a width edit has nothing to scale.
     CKXControl* line = Add(kxCONTROL_NOTE);
@@ -184,10 +184,20 @@ TEST_F(ControlPageGeometryTest, EmptyExtentsOnlyMoveAndNeverMakeInfiniteRectangl
             for (size_t i = 1; i < action->GetParamCount(); ++i)
                 EXPECT_LT(std::abs(action->GetParam(i)->GetLong()), 1000);
     }
-    // And moving still works for both.
     ASSERT_NE(Edit(page, "boundary.left", 50L), nullptr);
-    EXPECT_EQ(line->GetRect(), wxRect(50, 5, 0, 40)) << "moved, width kept: a move never resizes";
     EXPECT_EQ(answer->GetInput()->GetRect().x, 50);
+    // Moved from the grid as the author types it, alone: the zero-wide object comes out a pixel
+    // wide, and one step puts it back as it was.
+    answer->SetSelected(false);
+    line->SetRect(wxRect(5, 5, 0, 40));
+    ASSERT_NE(ShowPage(), nullptr);
+    const size_t steps = m_history.history.GetCommands().GetCount();
+    ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue("boundary.left", 60L));
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(m_history.history.GetCommands().GetCount(), steps + 1);
+    EXPECT_EQ(line->GetRect(), wxRect(60, 5, 1, 40));
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(line->GetRect(), wxRect(5, 5, 0, 40));
 }
 
 TEST_F(ControlPageGeometryTest, LockAndFitRowsSetOrClearOnlyTheirFlag)

@@ -126,12 +126,22 @@ TEST_F(ControlPageStyleTest, BaseStyleThatCannotBeStoredDropsTheEditWithANotice)
     // A library style the project lacks, and a project that cannot store it.
     CKXBaseStyle library(kxBASESTYLE_GENERAL);
     library.SetId(2500);
+    library.SetName("Broken Style");
     ASSERT_NE(m_project.GetDatabase()->Execute("DROP TABLE [basestyles];"), -1000);
     CKXControlPropertyGridPage* page = ShowPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->BuildCommand("style.base", kxMakeReference(&library, kxVT_BASE_STYLE)), nullptr);
     EXPECT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(note->GetStyle().GetBaseStyle(), before) << "the old base style stays";
+
+    // Picked in the grid: the notice names the style that could not be added.
+    m_notices.clear();
+    m_panel->GetManager()->GetGrid()->ChangePropertyValue("style.base", kxMakeReference(&library, kxVT_BASE_STYLE));
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_TRUE(m_notices.front().Contains("\"Broken Style\"")) << m_notices.front();
+    EXPECT_EQ(note->GetStyle().GetBaseStyle(), before);
+    EXPECT_EQ(m_history.history.GetCommands().GetCount(), 0u);
 }
 
 TEST_F(ControlPageStyleTest, CheckBoxOfAnAnswerResizedByItsStyleLaysTheAnswerOutAgain)
