@@ -244,11 +244,11 @@ void CKXVideoGenerator::SetOptions(wxJSONValue options)
     ReadBool(options, "closed_caption_as_subtitle", m_captionsAsSubtitle);
     int value = 0;
     if (ReadInt(options, "video_ratio", value))
-        m_ratio = std::clamp(value, kMinRatio, kMaxRatio);
+        m_ratio = std::max(value, kMinRatio);
     if (ReadInt(options, "video_bitrate", value))
         m_settings.videoParams["bit_rate"] = static_cast<long>(value);
     if (ReadInt(options, "video_framerate", value))
-        m_frameRate = std::clamp(value, kMinFrameRate, kMaxFrameRate);
+        m_frameRate = std::max(value, kMinFrameRate);
     if (ReadInt(options, "video_pics_group", value))
         m_settings.videoParams["gop_size"] = static_cast<long>(value);
     if (ReadInt(options, "video_quality", value) && static_cast<unsigned>(value) <= 30u) {

@@ -45,11 +45,10 @@ public:
         kDone = 0,
         kCancelled = 1,
     };
-    // Ranges of the frame rate and of the size ratio (percent) the dialog offers.
+    // The least frame rate and size ratio (percent) a video can be made with: the frame clock
+    // divides by the one, the picture's sides are the other's share of the project's.
     static constexpr int kMinFrameRate = 1;
-    static constexpr int kMaxFrameRate = 30;
-    static constexpr int kMinRatio = 50;
-    static constexpr int kMaxRatio = 150;
+    static constexpr int kMinRatio = 1;
 
     explicit CKXVideoGenerator(int mode);
     ~CKXVideoGenerator();
@@ -58,7 +57,7 @@ public:
 
     void SetEncoderDefaults();
     // Maps the video options record onto the settings; members of another JSON type are
-    // ignored, the frame rate and ratio are clamped to the dialog's ranges.
+    // ignored; a frame rate or ratio below 1 is taken as 1.
     void SetOptions(wxJSONValue options);
     // 0 done, 1 stopped through the progress manager, -1 failed (GetErrorMessage). The
     // progress manager may be null.

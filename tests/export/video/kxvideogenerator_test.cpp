@@ -224,8 +224,9 @@ TEST(VideoGeneratorOptions, TheRecordMapsOntoTheSettingsWithDefaultsForWhatIsMis
                           Case{R"({"video_quality": 31})", 24, 100, -1},
                           Case{R"({"video_quality": -1})", 24, 100, -1},
                           Case{R"({"video_quality": "5", "video_framerate": 25.0})", 24, 100, -1},
-                          Case{R"({"video_framerate": 60, "video_ratio": 10})", 30, 50, -1},
-                          Case{R"({"video_framerate": 0, "video_ratio": 400})", 1, 150, -1},
+                          Case{R"({"video_framerate": 60, "video_ratio": 10})", 60, 10, -1},
+                          Case{R"({"video_framerate": 0, "video_ratio": 400})", 1, 400, -1},
+                          Case{R"({"video_framerate": -5, "video_ratio": 0})", 1, 1, -1},
                           Case{R"({"video_framerate": 12, "video_ratio": 75})", 12, 75, -1}}) {
         CKXVideoGenerator g(0);
         g.SetOptions(Json(c.record));
