@@ -383,10 +383,10 @@ void CKXPropertiesDialog::OnTimer(wxTimerEvent&)
 void CKXPropertiesDialog::OnStylePreviewCheck(wxCommandEvent&)
 {
     const bool wanted = m_previewCheck->GetValue();
-    // A dialog without style pages shows no preview and has no say in the setting.
-    if (HasStylePages())
-        if (CKXConfigsTableMan* settings = PropsSettings())
-            settings->SetBool(PreviewKey(), wanted);
+    // An audio-only or video-only dialog stores its cleared box too, so the next style
+    // dialog opens without a preview over the slide.
+    if (CKXConfigsTableMan* settings = PropsSettings())
+        settings->SetBool(PreviewKey(), wanted);
     m_previewFrame->ShowBeside(*this, wanted);
 }
 

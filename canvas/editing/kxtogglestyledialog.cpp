@@ -386,9 +386,10 @@ CKXToggleCtrlBaseStyleDlgUI::CKXToggleCtrlBaseStyleDlgUI(wxWindow* parent, wxWin
     m_label = new wxStaticText(this, wxID_ANY, _("Base style name"));
     nameRow->Add(m_label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_name = new wxTextCtrl(this, wxID_ANY, wxString());
-    nameRow->Add(m_name, 1, wxALL, 5);
-    sizer->Add(nameRow, 0, wxEXPAND | wxALL, 5);
-    m_panel = new CKXToggleCtrlStylePanel(this);
+    nameRow->Add(m_name, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sizer->Add(nameRow, 0, wxEXPAND, 5);
+    m_panel = new CKXToggleCtrlStylePanel(this, wxID_ANY, wxDefaultPosition, wxSize(400, 341),
+                                          wxTAB_TRAVERSAL | wxBORDER_THEME);
     sizer->Add(m_panel, 1, wxEXPAND | wxALL, 5);
     m_buttons = new wxStdDialogButtonSizer();
     m_ok = new wxButton(this, wxID_OK);

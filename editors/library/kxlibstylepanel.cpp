@@ -321,7 +321,8 @@ void CKXLibStylePanel::EditStyle()
                               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.Layout();
     dialog.Fit();
-    dialog.Centre(wxBOTH);
+    // The library is docked at the side of the main window; over it the dialog would hide the slide.
+    dialog.CentreOnScreen();
     dialog.SetTarget(target);
     dialog.LoadBaseStyle(*style);
     // A project style without its document, and a preset, stay as they are.

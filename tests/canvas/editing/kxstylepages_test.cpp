@@ -390,7 +390,7 @@ TEST_F(StylePages, PreviewSitsLeftAtTheDisplayEdgeAndRepaintsOnlyOnChange)
     EXPECT_FALSE(dialog.IsTimerRunning());
 }
 
-TEST_F(StylePages, PreviewSettingBelongsToDialogsWithStylePages)
+TEST_F(StylePages, PreviewSettingIsClearedByDialogsWithoutStylePages)
 {
     CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
     settings->SetBool("ui.style.show_preview", true);
@@ -399,7 +399,7 @@ TEST_F(StylePages, PreviewSettingBelongsToDialogsWithStylePages)
         kxtest::YieldFor(300);
         EXPECT_FALSE(audio.GetPreviewCheck()->IsShown());
         EXPECT_FALSE(audio.GetPreviewFrame()->IsShown());
-        EXPECT_TRUE(settings->GetBool("ui.style.show_preview", false)) << "left as it was";
+        EXPECT_FALSE(settings->GetBool("ui.style.show_preview", true)) << "stored as off";
         audio.Destroy();
         m_dialog = nullptr;
     }
@@ -410,8 +410,17 @@ TEST_F(StylePages, PreviewSettingBelongsToDialogsWithStylePages)
     EXPECT_FALSE(image.GetPreviewCheck()->GetValue());
     EXPECT_FALSE(image.GetPreviewFrame()->IsShown());
     EXPECT_FALSE(settings->GetBool("ui.style_image.show_preview", true));
-    EXPECT_TRUE(settings->GetBool("ui.style.show_preview", false));
+    EXPECT_FALSE(settings->GetBool("ui.style.show_preview", true)) << "the image dialog keeps off the other key";
     EXPECT_FALSE(image.SelectPage("fill")) << "labels compare exactly";
+    image.Destroy();
+    m_dialog = nullptr;
+
+    // After the audio-only dialog the next style dialog opens with the preview off.
+    CKXPropertiesDialog& style = Show({"Fill", "Line"});
+    kxtest::YieldFor(300);
+    EXPECT_TRUE(style.GetPreviewCheck()->IsShown());
+    EXPECT_FALSE(style.GetPreviewCheck()->GetValue());
+    EXPECT_FALSE(style.GetPreviewFrame()->IsShown());
 }
 
 // The fill page's "From Library..." looks among the project's pictures unless its picture is a

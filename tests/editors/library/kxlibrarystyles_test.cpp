@@ -1,11 +1,13 @@
 // The toggle-style sprite and dialog, the style grid, the style page's commands and library
 // notices, on real project and library files.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -401,6 +403,56 @@ TEST_F(StyleTest, EditingAProjectStyleIsOneStepOfEachPart)
     EXPECT_EQ(style->GetName(), "Plain");
     EXPECT_EQ(style->GetUuid(), uuid);
     EXPECT_EQ(style->GetData().GetFill(), nullptr);
+}
+
+// The page's Style Editor command: an ordinary style's dialog stands in the middle of the
+// screen, not over the page; a toggle style's state panel keeps room for its six cells.
+TEST_F(StyleTest, StyleEditorsOpenCentredWithRoomForTheirPages)
+{
+    auto* plain = new CKXBaseStyle(0);
+    plain->SetName("Plain");
+    ASSERT_TRUE(ProjectStyles().AddBaseStyle(plain));
+    auto* dots = new CKXBaseStyle(1);
+    dots->SetName("Dots");
+    ASSERT_TRUE(ProjectStyles().AddBaseStyle(dots));
+    m_frame->SetSize(0, 0, 300, 200);
+    m_frame->Show();
+    CKXStyleThumbnailCtrl* grid = m_page->GetStyleThumbnails();
+    grid->SetSourceFilter(kxLIB_SOURCE_PROJECT, false);
+    grid->SetTypeFilter(0xFFFF, true);
+
+    wxRect placed;
+    wxSize panelSize;
+    long panelBorder = 0;
+    CKXLibStylePanel::SetModalRunner([&](wxDialog& dialog) {
+        placed = dialog.GetScreenRect();
+        if (auto* toggle = dynamic_cast<CKXToggleCtrlBaseStyleDlg*>(&dialog)) {
+            panelSize = toggle->GetStatePanel()->GetEffectiveMinSize();
+            panelBorder = toggle->GetStatePanel()->GetWindowStyleFlag() & wxBORDER_MASK;
+        }
+        return int(wxID_CANCEL);
+    });
+    const auto editStyle = [&](CKXBaseStyle* style) {
+        grid->DeselectAll();
+        grid->SelectStyle(style);
+        ASSERT_EQ(grid->GetSelectedStyle(), style);
+        wxCommandEvent menu(wxEVT_MENU, kxLIBSTYLE_PROPERTIES);
+        menu.SetEventObject(m_page);
+        m_page->ProcessWindowEvent(menu);
+    };
+
+    editStyle(plain);
+    ASSERT_FALSE(placed.IsEmpty()) << "no Style Editor opened";
+    const wxRect screen = wxDisplay(m_frame).GetClientArea();
+    const wxPoint middle = placed.GetPosition() + wxPoint(placed.width / 2, placed.height / 2);
+    const wxPoint screenMiddle = screen.GetPosition() + wxPoint(screen.width / 2, screen.height / 2);
+    EXPECT_LE(std::abs(middle.x - screenMiddle.x), 1) << middle.x << " vs " << screenMiddle.x;
+    EXPECT_LE(std::abs(middle.y - screenMiddle.y), 1) << middle.y << " vs " << screenMiddle.y;
+
+    editStyle(dots);
+    EXPECT_GE(panelSize.x, 400);
+    EXPECT_GE(panelSize.y, 341);
+    EXPECT_EQ(panelBorder, long(wxBORDER_THEME));
 }
 
 TEST_F(StyleTest, DeletingSaysWhyPresetsAndUsedStylesStay)
