@@ -62,7 +62,22 @@ void CKXPropertyGridPage::OnPropertyChanged(wxPropertyGridEvent& event)
         event.Skip();
         return;
     }
-    SubmitCommand(BuildCommand(property->GetName(), property->GetValue()));
+    // A child of a summary row left empty is rebuilt from the row's empty value before this
+    // arrives (null or the child's default), so the value typed is the one the change carried.
+    const wxPGProperty* summary = property->GetParent();
+    const bool emptied = summary && !summary->IsRoot() && !summary->IsCategory() && summary->IsValueUnspecified();
+    const wxVariant value = emptied && property == m_changingProperty ? m_changingValue : property->GetValue();
+    m_changingProperty = nullptr;
+    m_changingValue.MakeNull();
+    SubmitCommand(BuildCommand(property->GetName(), value));
+}
+
+void CKXPropertyGridPage::HandlePropertyChanging(wxPropertyGridEvent& event)
+{
+    OnPropertyChanging(event);
+    const bool goesOn = !event.WasVetoed();
+    m_changingProperty = goesOn ? event.GetProperty() : nullptr;
+    m_changingValue = goesOn ? event.GetValue() : wxVariant();
 }
 
 std::unique_ptr<KXCommand> CKXPropertyGridPage::BuildCommand(const wxString&, const wxVariant&)

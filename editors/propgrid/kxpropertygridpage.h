@@ -125,10 +125,13 @@ protected:
     };
 
 private:
-    void HandlePropertyChanging(wxPropertyGridEvent& event) { OnPropertyChanging(event); }
+    void HandlePropertyChanging(wxPropertyGridEvent& event);
     void HandlePropertyChanged(wxPropertyGridEvent& event) { OnPropertyChanged(event); }
 
     KXCommandDocument* m_document = nullptr;
     std::vector<std::shared_ptr<void>> m_ownedObjects;
     unsigned m_pendingRefreshes = 0;
+    // The row and value of the edit on its way, for OnPropertyChanged; compared, never followed.
+    const wxPGProperty* m_changingProperty = nullptr;
+    wxVariant m_changingValue;
 };

@@ -3,6 +3,7 @@
 // their proportions, and no rectangle is made from an empty extent nor left without one.
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "commands/kxcontrolcmdaction.h"
 #include "model/interactive/kxanswercontrol.h"
@@ -57,6 +58,49 @@ TEST_F(ControlPageGeometryTest, LeftMovesAtOnceAndOneUndoPutsItBack)
     EXPECT_EQ(note->GetRect(), wxRect(100, 30, 200, 50));
     // Setting the left it already has changes nothing and leaves no step.
     EXPECT_EQ(page->BuildCommand("boundary.left", 100L), nullptr);
+}
+
+// A summary row left empty because the selection differs under it must still pass a typed
+// child value on: every object takes it in one step, and one undo puts each back.
+TEST_F(ControlPageGeometryTest, ChildOfAnEmptyMixedSummaryEditsEveryObjectInOneStep)
+{
+    const struct
+    {
+        const char* row;
+        long value;
+        int (*read)(const CKXControl&);
+    } cases[] = {
+        {"boundary.left", 50, [](const CKXControl& c) { return c.GetRect().x; }},
+        {"margin.top", 8, [](const CKXControl& c) { return c.GetMargins().top; }},
+    };
+    std::vector<CKXControl*> earlier;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (CKXControl* control : earlier)
+            control->SetSelected(false);
+        CKXControl* first = Add(kxCONTROL_NOTE);
+        CKXControl* second = Add(kxCONTROL_NOTE);
+        NoFit(first);
+        NoFit(second);
+        first->SetRect(wxRect(5, 20, 100, 50));
+        second->SetRect(wxRect(70, 20, 100, 50));
+        first->SetMargins(2, 4, 6, 3);
+        second->SetMargins(2, 9, 6, 3);
+        earlier = {first, second};
+        ASSERT_NE(ShowPage(), nullptr);
+        const int before[] = {c.read(*first), c.read(*second)};
+        const size_t steps = m_history.history.GetCommands().GetCount();
+        ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue(c.row, c.value));
+        wxTheApp->ProcessPendingEvents();
+        ASSERT_EQ(m_history.history.GetCommands().GetCount(), steps + 1);
+        EXPECT_EQ(c.read(*first), c.value);
+        EXPECT_EQ(c.read(*second), c.value);
+        ASSERT_TRUE(m_history.history.Undo());
+        EXPECT_EQ(c.read(*first), before[0]);
+        EXPECT_EQ(c.read(*second), before[1]);
+        ASSERT_TRUE(m_history.history.Redo());
+        EXPECT_EQ(c.read(*second), c.value);
+    }
 }
 
 TEST_F(ControlPageGeometryTest, SizeScalesAboutTheCornerAndTheLockKeepsTheAspect)
