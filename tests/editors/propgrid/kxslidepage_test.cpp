@@ -176,6 +176,16 @@ TEST_F(SlidePageTest, SeveralSlidesShowOnlyWhatTheyShare)
     EXPECT_TRUE(page->IsPropertyValueUnspecified("bg_rect")) << "the images' left edges differ";
     EXPECT_TRUE(page->IsPropertyValueUnspecified("bg_rect.left"));
     EXPECT_EQ(page->GetPropertyValue("bg_rect.width").GetLong(), 100);
+    // Typed under that empty row, a value still reaches both slides in one step.
+    const size_t steps = m_history.history.GetCommands().GetCount();
+    ASSERT_TRUE(m_panel->GetManager()->GetGrid()->ChangePropertyValue("bg_rect.top", 20L));
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(m_history.history.GetCommands().GetCount(), steps + 1);
+    EXPECT_EQ(m_slide->GetBgImageRect(), wxRect(0, 20, 100, 50));
+    EXPECT_EQ(second->GetBgImageRect(), wxRect(10, 20, 100, 50));
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(m_slide->GetBgImageRect(), wxRect(0, 0, 100, 50));
+    EXPECT_EQ(second->GetBgImageRect(), wxRect(10, 0, 100, 50));
 
     page = Show({m_slide, second, third});
     EXPECT_EQ(page->GetTitle(), "Properties - 3 Slides");
