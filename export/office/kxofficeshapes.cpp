@@ -355,6 +355,16 @@ bool CKXOfficeShapeBuilder::DescribePicture(CKXControl* control, const wxRect& a
     return true;
 }
 
+bool CKXOfficeShapeBuilder::IsRenderedPicture(CKXControl* control) const
+{
+    if (!control)
+        return false;
+    const int kind = control->GetKind();
+    const CKXNote* note = ShapedNote(control);
+    return !m_options.useNativeObjects || kind == kxCONTROL_VIDEO || kind == kxCONTROL_TOGGLE ||
+           kind == kxCONTROL_COMBOBOX || (kind == kxCONTROL_NOTE && note && note->GetNoteType() == kxNOTE_SPOTLIGHT);
+}
+
 bool CKXOfficeShapeBuilder::Describe(CKXControl* control, const wxRect& area, double pixelScale,
                                      KXOfficeShape& shape) const
 {
@@ -380,8 +390,7 @@ bool CKXOfficeShapeBuilder::Describe(CKXControl* control, const wxRect& area, do
     }
 
     const CKXNote* note = ShapedNote(control);
-    if (!m_options.useNativeObjects || kind == kxCONTROL_VIDEO || kind == kxCONTROL_TOGGLE ||
-        kind == kxCONTROL_COMBOBOX || (kind == kxCONTROL_NOTE && note && note->GetNoteType() == kxNOTE_SPOTLIGHT))
+    if (IsRenderedPicture(control))
         return DescribePicture(control, area, pixelScale, shape);
 
     const CKXStyle& style = control->GetStyle();

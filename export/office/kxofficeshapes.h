@@ -137,6 +137,8 @@ public:
     // check box).
     static bool HasNativeText(int kind);
     bool IsSkinnedObject(CKXControl* control) const;
+    // Whether the object (not a composite) is written as the picture its renderer draws.
+    bool IsRenderedPicture(CKXControl* control) const;
     // The object drawn alone at a scale, and the rectangle (slide pixels) it covers.
     wxImage RenderControlPicture(CKXControl* control, double scale, wxRect& bounds) const;
     // A gradient fill drawn over the object's bounds; invalid when it has none.

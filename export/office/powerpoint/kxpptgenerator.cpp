@@ -505,7 +505,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         if (!AddSlideTitle(pptSlide, name, m_titleBox.left, m_titleBox.top, m_titleBox.width, m_titleBox.height))
             return kxFAILED;
     }
-    if (m_addDescription && !slide->GetDescription().empty()) {
+    if (m_addDescription) {
         wxString text = slide->GetDescription();
         text.Replace("\n", "\r\n");
         if (!AddSlideDescription(pptSlide, text, m_descriptionBox.left, m_descriptionBox.top, m_descriptionBox.width,
@@ -513,18 +513,25 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
             return kxFAILED;
     }
 
-    // Objects shown over all slides first, each only on the slides its time span reaches.
+    // Objects shown over all slides first, each only on the slides its time span reaches. The
+    // author may stop between any two objects, also those that are left out.
     if (CKXSlide* projectSlide = m_project->GetProjectSlide()) {
-        for (CKXControl* control : projectSlide->GetControls())
+        for (CKXControl* control : projectSlide->GetControls()) {
+            if (!UpdateProgress(m_currentProgress, wxString()))
+                return kxSTOPPED;
             if (slide->IsControlInTimeRange(control))
                 if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
                     result != kxDONE)
                     return result;
+        }
     }
-    for (CKXControl* control : slide->GetControls())
+    for (CKXControl* control : slide->GetControls()) {
+        if (!UpdateProgress(m_currentProgress, wxString()))
+            return kxSTOPPED;
         if (const int result = ExportControl(control, slide, pptSlide, m_originX, m_originY, m_scaleX, m_scaleY);
             result != kxDONE)
             return result;
+    }
 
     return kxDONE;
 }
@@ -573,13 +580,13 @@ int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSl
         return kxDONE;
     if (!m_options.showStartByEventCtrl && control->GetStartTime() < 0)
         return kxDONE;
+    if (!UpdateProgress(m_currentProgress, wxString()))
+        return kxSTOPPED;
     KXPptShapes shapes = pptSlide.GetShapes();
     if (!shapes.IsOk())
         return kxFAILED;
     const int kind = control->GetKind();
     if (kind == kxCONTROL_AUDIO || kind == kxCONTROL_VIDEO) {
-        if (!UpdateProgress(m_currentProgress, wxString()))
-            return kxSTOPPED;
         return kind == kxCONTROL_AUDIO ? WriteControlAudio(control, slide, pptSlide, ox, oy, sx, sy)
                                        : WriteControlVideo(control, slide, pptSlide, ox, oy, sx, sy);
     }
@@ -596,9 +603,13 @@ int CKXPptGenerator::ExportControl(CKXControl* control, CKXSlide* slide, KXPptSl
     KXOfficeShape shape;
     const long before = shapes.GetCount();
     // The builder's origin is project pixel (0, 0); the slide's export area clips every object.
-    if (builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape))
+    if (builder.Describe(control, m_exportRect, sx * 96.0 / 72.0, shape)) {
         if (const int result = writer.WriteControl(shape, ox, oy, sx, sy); result != kxDONE)
             return result;
+    } else if (builder.IsRenderedPicture(control)) {
+        // A renderer that drew nothing leaves no picture for a sound to follow.
+        return kxDONE;
+    }
     const long count = shapes.GetCount();
     KXPptShape last = count > before ? shapes.Item(count) : KXPptShape();
     // The parts of a question or answer bring their sounds, as objects on the slide do.

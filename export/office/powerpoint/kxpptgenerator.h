@@ -133,8 +133,9 @@ public:
 private:
     enum class MediaKind { Audio, Video, ClickSound };
     // The object's resource converted once per run into the file named for kind; 0 with path
-    // set when it is ready, 0 with path empty when there is nothing to add, 1 stopped.
-    int ConvertMedia(CKXControl* control, MediaKind kind, wxString& path);
+    // set when it is ready, 0 with path empty when there is nothing to add, 1 stopped. A
+    // failure is logged under method, the writer that asked.
+    int ConvertMedia(CKXControl* control, MediaKind kind, const char* method, wxString& path);
     // The media shape at the object's place, with its timing.
     int WriteMediaObject(CKXControl* control, CKXSlide* slide, KXPptSlide& pptSlide, MediaKind kind, double ox,
                          double oy, double sx, double sy);

@@ -68,7 +68,7 @@ bool CKXPptGenerator::StartsOnSlide(CKXControl* control, CKXSlide* slide) const
     return start >= slide->GetStartTime() && start < slide->GetStartTime() + slide->ComputeDuration();
 }
 
-int CKXPptGenerator::ConvertMedia(CKXControl* control, MediaKind kind, wxString& path)
+int CKXPptGenerator::ConvertMedia(CKXControl* control, MediaKind kind, const char* method, wxString& path)
 {
     path.clear();
     CKXResourceItemInfo* resource = control->GetResource();
@@ -111,7 +111,8 @@ int CKXPptGenerator::ConvertMedia(CKXControl* control, MediaKind kind, wxString&
     if (!converted) {
         if (wxFileExists(target))
             wxRemoveFile(target);
-        wxLogError("CKXPptGenerator: %s: %s", target, error);
+        // Those who read the log know these records by the generator and the writer that failed.
+        wxLogger(wxLOG_Error, "powerpointgenerator", __LINE__, method, wxLOG_COMPONENT).Log("%s", error);
         const wxString question = kind == MediaKind::Video
                                       ? _("Error while exporting video. Do you want to continue?")
                                       : _("Error while exporting audio. Do you want to continue?");
@@ -128,7 +129,9 @@ int CKXPptGenerator::WriteMediaObject(CKXControl* control, CKXSlide* slide, KXPp
     if (!StartsOnSlide(control, slide))
         return kxDONE;
     wxString path;
-    if (const int result = ConvertMedia(control, kind, path); result != kxDONE || path.empty())
+    const char* method =
+        kind == MediaKind::Video ? "CKXPptGenerator::WriteControlVideo" : "CKXPptGenerator::WriteControlAudio";
+    if (const int result = ConvertMedia(control, kind, method, path); result != kxDONE || path.empty())
         return result;
     const wxRect r = ClipToExportRect(control->GetRect());
     const double left = ox + r.x * sx, top = oy + r.y * sy, width = r.width * sx, height = r.height * sy;
@@ -170,7 +173,8 @@ int CKXPptGenerator::WriteAttachedAudio(CKXControl* control, CKXSlide* slide, KX
     if (!resource || resource->GetType() != kxRESOURCE_AUDIO || !StartsOnSlide(control, slide))
         return kxDONE;
     wxString path;
-    if (const int result = ConvertMedia(control, MediaKind::Audio, path); result != kxDONE || path.empty())
+    if (const int result = ConvertMedia(control, MediaKind::Audio, "CKXPptGenerator::WriteAttachedAudio", path);
+        result != kxDONE || path.empty())
         return result;
     // The icon sits right of the object, kept inside the slide's export area.
     const wxRect& area = m_exportRect;
@@ -194,7 +198,8 @@ int CKXPptGenerator::WriteClickSound(CKXControl* control, KXPptShape& shape)
     if (!resource || resource->GetType() != kxRESOURCE_AUDIO)
         return kxDONE;
     wxString path;
-    if (const int result = ConvertMedia(control, MediaKind::ClickSound, path); result != kxDONE || path.empty())
+    if (const int result = ConvertMedia(control, MediaKind::ClickSound, "CKXPptGenerator::WriteClickSound", path);
+        result != kxDONE || path.empty())
         return result;
     // Best effort: the shape works without its sound.
     KXPptActionSetting click = shape.GetActionSettings().Item(kMouseClick);

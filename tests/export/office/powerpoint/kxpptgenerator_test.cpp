@@ -483,3 +483,73 @@ TEST_F(PptGenerator, TheNameAndDescriptionBandsLieUnderTheSlidesObjects)
                                                                     : "object");
     EXPECT_EQ(order, (std::vector<std::string>{"picture", "band", "band", "object", "object"}));
 }
+
+// A slide without a description still gets its description box, empty, in the band the layout
+// keeps for it.
+TEST_F(PptGenerator, EverySlideGetsItsDescriptionBoxAlsoWithoutADescription)
+{
+    m_project.SetSize(1024, 768);
+    AddSlide(0x808080)->SetDescription("Read this");
+    AddSlide(0x404040);
+    const fs::path pptx = m_out / "deck.pptx";
+    wxJSONValue options = Options(pptx);
+    options["add_description"] = true;
+    options["add_slide_name"] = false;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+    const kxppt::Presentation deck = ReadDeck(pptx);
+    ASSERT_EQ(deck.slides.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        std::vector<const kxppt::Shape*> boxes;
+        for (const auto& shape : deck.slides[i]->shapes)
+            if (shape->text)
+                boxes.push_back(shape.get());
+        ASSERT_EQ(boxes.size(), 1u) << i;
+        EXPECT_DOUBLE_EQ(boxes[0]->top, 576) << i;
+        EXPECT_DOUBLE_EQ(boxes[0]->height, 48) << i;
+        EXPECT_EQ(boxes[0]->text->text.empty(), i == 2) << i;
+    }
+}
+
+// The author may stop the run before any object of a slide, also before objects the export
+// leaves out (started by an event): the run then ends stopped.
+TEST_F(PptGenerator, TheAuthorCanStopBeforeEveryObjectOfASlide)
+{
+    // Says stop from the k-th report between objects on, the way a pressed cancel button stays
+    // pressed; reports start to count once the first slide is under way.
+    class StopBeforeObject : public CKXProgressManager
+    {
+    public:
+        explicit StopBeforeObject(int k) : m_k(k) {}
+        bool UpdateProgress(int, const wxString& message) override
+        {
+            if (message.StartsWith("Exporting slide"))
+                m_slides = true;
+            else if (m_slides && message.empty() && ++m_seen >= m_k)
+                m_stopped = true;
+            return !m_stopped;
+        }
+
+    private:
+        int m_k;
+        int m_seen = 0;
+        bool m_slides = false;
+        bool m_stopped = false;
+    };
+    m_project.SetSize(400, 300);
+    CKXSlide* slide = AddSlide(0x808080);
+    for (const int top : {10, 110, 210}) {
+        CKXNote* note = MakeFilledNote(kxSHAPE_RECTANGLE, wxRect(10, top, 100, 40), kxNOTE_SHAPE);
+        note->SetStartTime(top == 210 ? 0 : -1);
+        ASSERT_GE(slide->AddTopLevelControl(note), 0);
+    }
+    const fs::path pptx = m_out / "deck.pptx";
+    for (const int k : {1, 2, 3}) {
+        StopBeforeObject progress(k);
+        CKXPptGenerator generator(&m_project);
+        generator.SetOptions(Options(pptx));
+        EXPECT_EQ(generator.Generate(&progress), 1) << k;
+        EXPECT_FALSE(fs::exists(pptx)) << k;
+    }
+}

@@ -223,3 +223,32 @@ TEST_F(PptMedia, AFailedConversionAsksWhetherToGoOn)
     ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
     EXPECT_EQ(deck.slides.at(1)->shapes.size(), 1u);
 }
+
+// An object drawn as its renderer's picture brings its sound only when the renderer drew
+// something: an object too small to draw adds neither a picture nor a sound icon.
+TEST_F(PptMedia, AnObjectItsRendererDrawsNothingForBringsNoSound)
+{
+    CKXResourceItemInfo* sound = AddSound("beep.wav");
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    for (const wxRect& rect : {wxRect(10, 10, 80, 30), wxRect(10, 100, 0, 0)}) {
+        CKXNote* note = MakeFilledNote(kxSHAPE_RECTANGLE, rect, kxNOTE_SHAPE);
+        note->SetResource(sound);
+        ASSERT_GE(slide->AddTopLevelControl(note), 0);
+    }
+    wxJSONValue options;
+    options["output_file"] = Wx(m_out / "deck.pptx");
+    options["add_slide_name"] = false;
+    options["use_native_object"] = false;
+    CKXPptGenerator generator(&m_project);
+    generator.SetOptions(options);
+    ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+
+    kxppt::Presentation deck;
+    wxString error;
+    ASSERT_TRUE(kxppt::ReadPackage(deck, Wx(m_out / "deck.pptx"), error)) << error;
+    std::vector<long> types; // in drawing order; the slide picture is its background
+    for (const auto& shape : deck.slides.at(1)->shapes)
+        types.push_back(shape->type);
+    EXPECT_EQ(types, (std::vector<long>{kxppt::Picture, kxppt::Media}));
+    EXPECT_TRUE(m_ui->messages.empty());
+}
