@@ -53,15 +53,27 @@ KXX11Rect kxGetWindowRect(KXWindowHandle window, bool adjust)
 {
     KXX11Desktop& desktop = Desktop();
     KXX11Rect rect;
-    const bool ok = adjust && desktop.IsMaximised(window) ? desktop.WindowRect(window, rect)
-                                                          : desktop.VisibleRect(window, rect);
-    return ok ? rect : KXX11Rect{};
+    if (adjust && desktop.IsMaximised(window))
+        return desktop.WindowRect(window, rect) ? rect : KXX11Rect{};
+    // The whole window, the manager's frame included, maximised or not.
+    if (!desktop.WindowRect(window, rect))
+        return {};
+    if (KXX11FrameExtents frame; desktop.FrameExtents(window, frame)) {
+        rect.x -= frame.left;
+        rect.y -= frame.top;
+        rect.width += frame.left + frame.right;
+        rect.height += frame.top + frame.bottom;
+    }
+    return rect;
 }
 
 bool kxEnumAppWindowsProc(KXWindowHandle window, std::vector<KXAppWindowEntry>* list)
 {
     KXX11Desktop& desktop = Desktop();
     if (!window || !desktop.IsViewable(window))
+        return true;
+    // A dialog or tool window belongs to the window it is transient for.
+    if (desktop.TransientFor(window))
         return true;
     if (!list)
         return false;

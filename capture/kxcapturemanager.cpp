@@ -158,16 +158,35 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
             if (GtkSettings* desktopSettings = gtk_settings_get_default())
                 g_object_get(desktopSettings, "gtk-double-click-time", &doubleClickTime, nullptr);
             kxSetDoubleClickTime(doubleClickTime);
-            m_hookAdapter = std::make_unique<KXHookAdapter>();
-            m_dataProcessor = std::make_unique<KXDataProcessor>(m_settings, *m_settings.project,
-                                                                *m_settings.project->GetResourcesTable());
+            // A part that cannot be made is named in the log, the one trace of it.
+            const auto make = [](const char* failure, auto create) {
+                try {
+                    create();
+                } catch (...) {
+                    wxLogMessage("%s", failure);
+                    throw;
+                }
+            };
+            make("Could not create Hook Adapter", [this] { m_hookAdapter = std::make_unique<KXHookAdapter>(); });
+            make("Could not create Data Processor", [this] {
+                m_dataProcessor = std::make_unique<KXDataProcessor>(m_settings, *m_settings.project,
+                                                                    *m_settings.project->GetResourcesTable());
+            });
             if (m_settings.autocap == 2)
-                m_playback = std::make_shared<KXCapturePlayback>(m_settings.project->GetCaptureScript());
+                make("Could not create Capture Playback", [this] {
+                    m_playback = std::make_shared<KXCapturePlayback>(m_settings.project->GetCaptureScript());
+                });
             m_startTime = kxHookClockMs() + 1000;
             cleanUp = !m_hookAdapter->Start() || !m_dataProcessor->Start();
+            // The replay's thread is made as it starts: its failure is the one of its making.
             if (!cleanUp && m_playback && !m_playback->Start()) {
                 wxLogMessage("Could not create Capture Playback");
                 cleanUp = true;
+            }
+            if (!cleanUp) {
+                m_areaManager->Show();
+                // Still under the lock: a hot key waiting for it finds the capture running.
+                SetState(kxCAPSTATE_CAPTURING);
             }
         } catch (...) {
             cleanUp = true;
@@ -178,9 +197,6 @@ bool KXCaptureManager::Start(const KXCaptureSettings& settings)
         StopSequence(true);
         return false;
     }
-    SetState(kxCAPSTATE_CAPTURING);
-    if (m_areaManager)
-        m_areaManager->Show();
     return true;
 }
 
@@ -212,15 +228,16 @@ void KXCaptureManager::StopSequence(bool discard)
         areas = std::move(m_areaManager);
         playback = std::move(m_playback);
     }
-    // The replay ends first: no input of its own may reach the screen once the hook is gone.
+    if (areas)
+        areas->Hide();
+    // The replay ends before the hook goes: no input of its own may reach the screen uncaptured.
     if (playback && playback->WasStarted()) {
         playback->RequestStop();
         if (playback->IsPaused())
             playback->Resume();
         playback->Wait();
     }
-    if (areas)
-        areas->Hide();
+    playback.reset();
     if (adapter) {
         adapter->Stop();
         adapter.reset();
@@ -230,7 +247,6 @@ void KXCaptureManager::StopSequence(bool discard)
         processor.reset();
     }
     areas.reset();
-    playback.reset();
     m_segmentSize = 0;
     if (m_displayChanged) {
         m_displayChanged = false;
@@ -247,10 +263,10 @@ bool KXCaptureManager::TogglePause()
     std::lock_guard lock(m_lock);
     wxCriticalSectionLocker state(m_critsect);
     if (m_state == kxCAPSTATE_PAUSED) {
-        if (m_hookAdapter)
-            m_hookAdapter->SetPaused(false);
         if (m_areaManager)
             m_areaManager->ShowCrosshair(false, 0);
+        if (m_hookAdapter)
+            m_hookAdapter->SetPaused(false);
         if (m_dataProcessor)
             m_dataProcessor->Resume();
         if (m_playback && m_playback->IsPaused()) {
@@ -259,12 +275,13 @@ bool KXCaptureManager::TogglePause()
         }
         m_state = kxCAPSTATE_CAPTURING;
     } else if (m_state == kxCAPSTATE_CAPTURING) {
+        // The replay halts first: input it made after the hook paused would act uncaptured.
+        if (m_playback && m_playback->IsRunning())
+            m_playback->Pause();
         if (m_hookAdapter)
             m_hookAdapter->SetPaused(true);
         if (m_dataProcessor)
             m_dataProcessor->Pause();
-        if (m_playback && m_playback->IsRunning())
-            m_playback->Pause();
         if (m_areaManager)
             m_areaManager->ShowCrosshair(true, 500);
         m_state = kxCAPSTATE_PAUSED;

@@ -40,12 +40,12 @@ void TakeKey(const wxJSONValue& json, const char* key, std::uint32_t& field)
         field = v.AsUInt();
 }
 
-// A rectangle member is taken when it is a number of any kind.
+// A rectangle member is taken as an integer whatever its type (one that is no number reads as
+// 0); only a missing member leaves the field alone.
 void TakeRectPart(const wxJSONValue& json, const char* key, int& field)
 {
-    const wxJSONValue& v = json.ItemAt(key);
-    if (v.IsNumber())
-        field = v.AsInt();
+    if (json.HasMember(key))
+        field = json.ItemAt(key).AsInt();
 }
 
 int NearestOf(int value, std::initializer_list<int> allowed, int fallback)

@@ -90,6 +90,12 @@ TEST(KXCaptureSettings, ReadingNormalisesWhatTheTextHolds)
          }},
         {R"({"rect":{"width":300}})",
          [](const KXCaptureSettings& s) { EXPECT_EQ(s.rect, wxRect(0, 0, 300, 600)); }},
+        // A member that is there is taken as an integer whatever it holds.
+        {R"({"rect":{"left":12.9,"top":"20","width":"640","height":null}})",
+         [](const KXCaptureSettings& s) {
+             EXPECT_EQ(s.rect, wxRect(12, 0, 0, 0));
+             EXPECT_EQ(s.videoSettings.width, 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
