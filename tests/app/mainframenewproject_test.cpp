@@ -230,7 +230,7 @@ protected:
 TEST_F(NewProjectFlowFirstWindow, TheImagePagesButtonsShowTheProgramsIcons)
 {
     int buttons = 0;
-    std::vector<wxString> blank;
+    std::vector<std::string> blank;
     m_watch.script = [&](wxDialog* dialog) {
         static_cast<CKXNewProjectDlg*>(dialog)->SelectKind(kxNEWPROJECT_IMAGES);
         for (wxWindow* page : dialog->GetChildren())
@@ -246,7 +246,7 @@ TEST_F(NewProjectFlowFirstWindow, TheImagePagesButtonsShowTheProgramsIcons)
                                 for (int x = 0; x < picture.GetWidth(); ++x)
                                     transparent += picture.GetAlpha(x, y) == 0 ? 1 : 0;
                             if (transparent == 0)
-                                blank.push_back(button->GetToolTipText());
+                                blank.push_back(button->GetToolTipText().utf8_string());
                         }
         wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
         dialog->ProcessWindowEvent(cancel);
@@ -257,7 +257,7 @@ TEST_F(NewProjectFlowFirstWindow, TheImagePagesButtonsShowTheProgramsIcons)
     Idle();
     ASSERT_EQ(m_watch.titles, std::vector<wxString>{"New Project"});
     EXPECT_EQ(buttons, 8);
-    EXPECT_EQ(blank, std::vector<wxString>{});
+    EXPECT_EQ(blank, std::vector<std::string>{});
 }
 
 TEST_F(NewProjectFlow, AnImageProjectHasASlidePerImageAndNothingToUndo)
