@@ -81,6 +81,13 @@ wxString ShortcutText(int commandId)
 
 } // namespace
 
+void kxInstallLibraryIcons()
+{
+    KXLibraryHooks::Get().bitmap = [](const wxString& name, int size) {
+        return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : size == 48 ? KXICON_48 : KXICON_24);
+    };
+}
+
 CKXChildFrame::CKXChildFrame() : m_manager(nullptr, kxAUI_FRAME_FLAGS) {}
 
 CKXChildFrame::CKXChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* parent, wxWindowID id,
@@ -412,9 +419,7 @@ void CKXChildFrame::CreatePanes()
                                       .CaptionVisible(false));
     timeline->SetDocument(doc);
 
-    KXLibraryHooks::Get().bitmap = [](const wxString& name, int size) {
-        return KXUI::Get()->GetBitmap(name, KXICON_NORMAL, size == 16 ? KXICON_16 : size == 48 ? KXICON_48 : KXICON_24);
-    };
+    kxInstallLibraryIcons();
     kxInstallImagePickers();
     CKXSlideSceneGraph::GetItemHooks().exportMedia = [](CKXResourceItemInfo* resource, KXCommandDocument* document,
                                                         wxWindow* parent) {

@@ -28,6 +28,10 @@ class wxMenu;
 
 using CKXChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
 
+// Gives the library panels the program's icons; the main frame installs it for the panels
+// its own dialogs show before any project window exists.
+void kxInstallLibraryIcons();
+
 class CKXChildFrame : public CKXChildFrameBase, public KXPropGridHost
 {
 public:

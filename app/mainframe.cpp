@@ -292,6 +292,7 @@ std::vector<wxString> CKXMainFrame::StartupIconPaths()
 
 void CKXMainFrame::InstallDrawingHooks()
 {
+    kxInstallLibraryIcons();
     KXDrawingHooks& hooks = kxGetDrawingHooks();
     hooks.bitmap = [](const wxString& name, int state, int size) { return KXUI::Get()->GetBitmap(name, state, size); };
     hooks.commandBitmap = [](int id, int state, int size) { return KXUI::Get()->GetCommandBitmap(id, state, size); };

@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include "capture/kxcapturesettings.h"
+#include "capture/kxcaptureprofiles.h"
 #include "common/kxproduct.h"
 #include "core/kxfileutils.h"
 #include "dialogs/kxnewprojectdlg.h"

@@ -11,7 +11,7 @@
 
 class CKestrixDoc;
 class CKXInsertImagesPanel;
-class KXCaptureSettings;
+class KXCaptureProfile;
 class KXCaptureProfileListBox;
 class wxPanel;
 class wxSizer;
@@ -43,9 +43,9 @@ public:
     int GetKind() const { return m_kind; }
     wxString GetProjectName() const;
     wxString GetProjectPath() const;
-    // The settings of the capture profile OK chose, with the project name and path filled
-    // in; owned by the profile list, not by the dialog. Null unless OK chose one.
-    KXCaptureSettings* GetCaptureProfile() const { return m_chosenProfile; }
+    // The capture profile OK chose, with the project name and path filled in; owned by the
+    // profile list, not by the dialog. Null unless OK chose one.
+    KXCaptureProfile* GetCaptureProfile() const { return m_chosenProfile; }
     wxString GetPresentationPath() const;
     wxSize GetProjectSize() const;
     int GetBlankSlideCount() const;
@@ -78,7 +78,7 @@ private:
     const int m_kinds;
     int m_kind = 0;
     bool m_locationFollowsName = true;
-    KXCaptureSettings* m_chosenProfile = nullptr;
+    KXCaptureProfile* m_chosenProfile = nullptr;
 
     wxTextCtrl* m_name = nullptr;
     wxTextCtrl* m_location = nullptr;

@@ -22,9 +22,15 @@ namespace {
 
 constexpr int kChooserBorder = 5;
 
-int ChooserEditProfile(wxWindow* parent, KXCaptureProfile* profile)
+// The dialog around the panel: the questions and the editor belong to it, not to the panel.
+wxWindow* ChooserDialog(wxWindow* panel)
 {
-    KXCaptureProfileEditor editor(profile, parent);
+    return wxGetTopLevelParent(panel);
+}
+
+int ChooserEditProfile(wxWindow* panel, KXCaptureProfile* profile)
+{
+    KXCaptureProfileEditor editor(profile, ChooserDialog(panel));
     return editor.ShowModal();
 }
 
@@ -177,6 +183,7 @@ void KXCaptureProfilePanel::MoveUp()
     KXCaptureProfiles::Get()->Move(r, r - 1);
     m_list->SetSelection(r - 1);
     m_list->Reload();
+    m_list->Update();
 }
 
 void KXCaptureProfilePanel::MoveDown()
@@ -187,6 +194,7 @@ void KXCaptureProfilePanel::MoveDown()
     KXCaptureProfiles::Get()->Move(r, r + 1);
     m_list->SetSelection(r + 1);
     m_list->Reload();
+    m_list->Update();
 }
 
 void KXCaptureProfilePanel::EditSelected()
@@ -210,7 +218,7 @@ void KXCaptureProfilePanel::OnAdd(wxCommandEvent&)
     choices.Add(_("None"));
     for (int i = 0; i < profiles->GetCount(); ++i)
         choices.Add(profiles->GetAt(i)->name);
-    wxSingleChoiceDialog choose(this, _("Copy settings from"), _("Create New Capture Profile"), choices);
+    wxSingleChoiceDialog choose(ChooserDialog(this), _("Copy settings from"), _("Create New Capture Profile"), choices);
     choose.SetSelection(0);
     AddProfile(choose.ShowModal() == wxID_OK ? choose.GetSelection() - 1 : -1);
 }

@@ -100,12 +100,12 @@ CKXInsertImagesPanel::CKXInsertImagesPanel(wxWindow* parent, wxWindowID id, cons
                                     wxBORDER_SIMPLE);
     right->Add(m_preview, 1, wxEXPAND | wxALL, 5);
     auto* tools = new wxBoxSizer(wxHORIZONTAL);
-    const wxString degree(wxUniChar(176));
+    const wxUniChar degree(176);
     wxBitmapButton* transforms[] = {
         InsertButton(this, "flip_horizontal", _("Flip Horizontal")),
         InsertButton(this, "flip_vertical", _("Flip Vertical")),
-        InsertButton(this, "rotate_right", wxString::Format(_("Rotate Right 90%s"), degree)),
-        InsertButton(this, "rotate_left", wxString::Format(_("Rotate Left 90%s"), degree)),
+        InsertButton(this, "rotate_right", wxString::Format(_("Rotate Right 90%c"), degree)),
+        InsertButton(this, "rotate_left", wxString::Format(_("Rotate Left 90%c"), degree)),
     };
     for (int i = 0; i < 4; ++i) {
         tools->Add(transforms[i], 0, wxALL, 2);
@@ -195,16 +195,18 @@ void CKXInsertImagesPanel::OnAddFiles(wxCommandEvent&)
     } else {
         wxFileDialog dialog(this, _("Select images to insert"), wxString(), wxString(),
                             wxImage::GetImageExtWildcard(), wxFD_OPEN | wxFD_MULTIPLE);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        dialog.GetPaths(paths);
+        if (dialog.ShowModal() == wxID_OK)
+            dialog.GetPaths(paths);
     }
-    if (paths.empty())
-        return;
-    wxSafeYield();
-    KXBusyInfo busy(_("Reading image files..."), this);
-    wxBusyCursor cursor;
-    AddFiles(paths);
+    if (!paths.empty()) {
+        wxSafeYield();
+        KXBusyInfo busy(_("Reading image files..."), this);
+        wxBusyCursor cursor;
+        AddFiles(paths);
+    }
+    // Chosen or not, the list comes back with a current image whenever it has one.
+    if (FirstSelected() < 0 && !m_entries.empty())
+        SelectRow(0);
 }
 
 void CKXInsertImagesPanel::RemoveSelected()
@@ -324,6 +326,7 @@ bool CKXInsertImagesPanel::InsertImages(KXCommandDocument* document)
     progress.CentreOnScreen();
     progress.Update(0, wxString());
     progress.Show();
+    progress.SetFocus();
     KXSlideDefaults defaults;
     kxGetSlideDefaults(defaults);
     bool ok = true;
@@ -371,8 +374,8 @@ bool CKXInsertImagesPanel::InsertImages(KXCommandDocument* document)
         command->AddAction(std::move(select));
     }
     progress.Update(100, wxString());
-    if (added->GetParamCount() > 0)
-        document->SubmitCommand(std::move(command));
+    // Also after a cancel or a failure: what was made up to then is in the project already.
+    document->SubmitCommand(std::move(command));
     return ok;
 }
 

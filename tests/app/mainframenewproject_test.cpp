@@ -18,6 +18,7 @@
 #include "core/kxconfigstable.h"
 #include "dialogs/kxnewprojectdlg.h"
 #include "editors/library/kxinsertimagespanel.h"
+#include "editors/library/kxlibraryhooks.h"
 #include "tests/app/projectwindowtest.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/wxtestenv.h"
@@ -212,6 +213,51 @@ TEST_F(NewProjectFlow, BlankProjectsTakeTheCountAndTheStoredSlideDefaults)
     ASSERT_EQ(doc->GetProject()->GetSlideCount(), 2);
     for (CKXSlide* slide : doc->GetProject()->GetSlideList())
         EXPECT_EQ(slide->GetStoredDuration(), 7000);
+}
+
+// The first thing a user may do is make an image project: the program's icons are there for
+// the image page's buttons before any project window has been open.
+class NewProjectFlowFirstWindow : public NewProjectFlow
+{
+protected:
+    void SetUp() override
+    {
+        KXLibraryHooks::Get().bitmap = {};
+        NewProjectFlow::SetUp();
+    }
+};
+
+TEST_F(NewProjectFlowFirstWindow, TheImagePagesButtonsShowTheProgramsIcons)
+{
+    int buttons = 0;
+    std::vector<std::string> blank;
+    m_watch.script = [&](wxDialog* dialog) {
+        static_cast<CKXNewProjectDlg*>(dialog)->SelectKind(kxNEWPROJECT_IMAGES);
+        for (wxWindow* page : dialog->GetChildren())
+            for (wxWindow* child : page->GetChildren())
+                if (auto* panel = dynamic_cast<CKXInsertImagesPanel*>(child))
+                    for (wxWindow* control : panel->GetChildren())
+                        if (auto* button = dynamic_cast<wxBitmapButton*>(control)) {
+                            ++buttons;
+                            // The icons are drawn on transparent margins; the stand-in has none.
+                            const wxImage picture = button->GetBitmap().ConvertToImage();
+                            int transparent = 0;
+                            for (int y = 0; picture.HasAlpha() && y < picture.GetHeight(); ++y)
+                                for (int x = 0; x < picture.GetWidth(); ++x)
+                                    transparent += picture.GetAlpha(x, y) == 0 ? 1 : 0;
+                            if (transparent == 0)
+                                blank.push_back(button->GetToolTipText().utf8_string());
+                        }
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog->ProcessWindowEvent(cancel);
+    };
+    // The welcome page's and the File menu's "New Project".
+    wxCommandEvent create(wxEVT_MENU, 16001);
+    m_main->ProcessWindowEvent(create);
+    Idle();
+    ASSERT_EQ(m_watch.titles, std::vector<wxString>{"New Project"});
+    EXPECT_EQ(buttons, 8);
+    EXPECT_EQ(blank, std::vector<std::string>{});
 }
 
 TEST_F(NewProjectFlow, AnImageProjectHasASlidePerImageAndNothingToUndo)

@@ -180,6 +180,33 @@ TEST_F(NewProjectDialog, TheCaptureKindHandsOverTheSelectedProfileWithTheProject
     EXPECT_EQ(Settings()->GetInt("capture.profile", -1), 0);
 }
 
+TEST_F(NewProjectDialog, TheCapturePagesQuestionAndEditorBelongToTheDialog)
+{
+    CKXNewProjectDlg dialog(nullptr, 1, wxID_ANY, "New Project");
+    const int before = KXCaptureProfiles::Get()->GetCount();
+    std::vector<wxWindow*> parents;
+    // The dialog shown, "Create new capture profile" clicked; the question and then the
+    // editor are cancelled as they come.
+    const int result = RunModal(dialog, [&](wxDialog* shown) {
+        if (shown != &dialog) {
+            parents.push_back(shown->GetParent());
+            shown->EndModal(wxID_CANCEL);
+            return;
+        }
+        if (auto* add = Named<wxWindow>(shown, "add")) {
+            wxCommandEvent click(wxEVT_BUTTON, add->GetId());
+            click.SetEventObject(add);
+            add->ProcessWindowEvent(click);
+        }
+        Click(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(m_watch.titles, (std::vector<wxString>{"Capture New Project", "Create New Capture Profile",
+                                                     "Capture Profile Editor"}));
+    EXPECT_EQ(parents, (std::vector<wxWindow*>{&dialog, &dialog}));
+    EXPECT_EQ(KXCaptureProfiles::Get()->GetCount(), before) << "a cancelled editor adds nothing";
+}
+
 TEST_F(NewProjectDialog, PresetMenuEntriesSizeTheBlankPageOrOpenTheEditor)
 {
     CKXNewProjectDlg dialog(nullptr, 8, wxID_ANY, "New Project");

@@ -268,4 +268,47 @@ TEST_F(InsertImagesTest, AsObjectsAndTurnedImages)
     frame->Destroy();
 }
 
+TEST_F(InsertImagesTest, TheAddButtonLeavesTheListWithACurrentImageEvenWhenNothingIsChosen)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "insert");
+    auto* panel = new CKXInsertImagesPanel(frame);
+    panel->AddFiles(wxArrayString{2, std::array<wxString, 2>{Png("one.png", 40, 30), Png("two.png", 50, 30)}.data()});
+    wxListCtrl* list = panel->GetList();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    wxWindow* add = nullptr;
+    for (wxWindow* child : panel->GetChildren())
+        add = child->GetToolTipText() == "Add images from file" ? child : add;
+    ASSERT_NE(add, nullptr);
+    // The author closes the file chooser without picking a file.
+    CKXInsertImagesPanel::SetFileChooser([](wxWindow*) { return wxArrayString(); });
+    wxCommandEvent click(wxEVT_BUTTON, add->GetId());
+    click.SetEventObject(add);
+    add->ProcessWindowEvent(click);
+    CKXInsertImagesPanel::SetFileChooser({});
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    frame->Destroy();
+}
+
+// The dialog's OK, as the project view runs it: an image that cannot be stored stops the
+// insertion, and what the command holds by then still goes into the history.
+TEST_F(InsertImagesTest, AStoringFailureStillRecordsTheCommandBuiltSoFar)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "insert");
+    auto* dialog = new CKXInsImageSlideDialog(m_doc.get(), frame, wxID_ANY, "Insert Images As Slides");
+    const wxString gone = Png("gone.png", 40, 30);
+    dialog->GetPanel()->AddFiles(wxArrayString{2, std::array<wxString, 2>{gone, Png("kept.png", 50, 30)}.data()});
+    ASSERT_EQ(dialog->GetPanel()->GetImageCount(), 2u);
+    ASSERT_TRUE(wxRemoveFile(gone));
+
+    EXPECT_FALSE(dialog->InsertImages());
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_EQ(m_ui->messages[0].text, "Could not insert image to project!");
+    ASSERT_EQ(HistorySize(), 1u);
+    EXPECT_EQ(LastCommand()->GetName(), "Insert Image");
+    EXPECT_EQ(Codes(*LastCommand()), (std::vector<int>{3021, 4024, 4018}));
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B"}));
+    frame->Destroy();
+}
+
 } // namespace
