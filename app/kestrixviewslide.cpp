@@ -560,7 +560,8 @@ void CKestrixView::OnSnapshotFinish(wxCommandEvent&)
     if (reserved)
         item->SetId(reserved);
     if (!table->AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kSlidePicturePngLevel)) {
-        wxLogError("Could not insert captured image to project!");
+        wxLogger(wxLOG_Error, ".\\kestrixview", __LINE__, "CKestrixView::OnSnapshotFinish", wxLOG_COMPONENT)
+            .Log("Could not insert captured image to project!");
         return;
     }
     CKXResourceItemInfo* resource = item.release(); // the table's now

@@ -39,8 +39,8 @@ namespace {
 
 constexpr const char* kExtendDoNextKey = "confirmation.extend_to_match_audio_duration.dofornexttime";
 constexpr const char* kExtendSelectionKey = "confirmation.extend_to_match_audio_duration.selection";
-// Polling interval of the speech engine and the converter: the GUI thread sleeps between
-// looks instead of spinning.
+// Polling interval of the speech engine: the GUI thread sleeps between looks instead of
+// spinning.
 constexpr auto kSpeechPoll = std::chrono::milliseconds(30);
 
 void SpeechRemoveFile(const wxString& path)
@@ -88,14 +88,15 @@ int kxSpeakToWav(const KXTTSSettings& settings, const wxString& text, const wxSt
     return speech.get() && wxFileExists(path) ? kxSPEECH_DONE : kxSPEECH_FAILED;
 }
 
-int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing)
+int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing,
+                    std::chrono::milliseconds poll)
 {
     while (converter.GetState() != CKXMediaConverter::kIdle) {
         if (!keepGoing(converter.GetProgress())) {
             converter.StopThread();
             return kxSPEECH_CANCELLED;
         }
-        std::this_thread::sleep_for(kSpeechPoll);
+        std::this_thread::sleep_for(poll);
     }
     return converter.GetLastError().empty() ? kxSPEECH_DONE : kxSPEECH_FAILED;
 }
@@ -300,13 +301,16 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
         return ui.Message(_("Error while converting closed captions to audio.\nDo you want to abort?"), "Pellora",
                           wxYES_NO | wxCENTRE, frame) == wxYES;
     };
+    // Those who read the log know these records by the view's command that starts the run.
     auto logError = [](const wxString& text) {
-        wxLogMessage("%s", text);
+        if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
+            wxLogger(wxLOG_Message, ".\\kestrixview", __LINE__, "CKestrixView::OnEditBatchConvertCCToAudio",
+                     wxLOG_COMPONENT)
+                .Log("%s", text);
     };
 
     const int n = static_cast<int>(slides.size());
     bool abort = false;
-    std::vector<wxString> missingVoices;
     for (int i = 0; i < n && !abort; ++i) {
         if (!ui.StepTaskProgress(i * 100 / n, wxString::Format(_("Processing slide %d/%d"), i + 1, n))) {
             abort = true;
@@ -342,9 +346,6 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
             else
                 skip = true;
         }
-        for (const wxString& voice : speech.GetMissingVoices())
-            if (std::find(missingVoices.begin(), missingVoices.end(), voice) == missingVoices.end())
-                missingVoices.push_back(voice);
         if (abort || skip)
             continue;
         const bool spoken = speech.HasSpeech();
@@ -355,9 +356,12 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
                 abort = askAbort();
                 continue;
             }
-            const int joined = kxRunConversion(converter, [&](int p) {
-                return ui.StepTaskProgress(static_cast<int>((p * 0.5 / 100 + 0.5 + i) * 100 / n), wxString());
-            });
+            const int joined = kxRunConversion(
+                converter,
+                [&](int p) {
+                    return ui.StepTaskProgress(static_cast<int>((p * 0.5 / 100 + 0.5 + i) * 100 / n), wxString());
+                },
+                std::chrono::milliseconds(100));
             if (joined == kxSPEECH_CANCELLED) {
                 converter.Reset();
                 abort = true;
@@ -437,8 +441,6 @@ void CKestrixDoc::ConvertCaptionsToAudio(const std::vector<CKXSlide*>& slides, b
     if (!abort)
         ui.StepTaskProgress(100, wxString());
     ui.EndTaskProgress();
-    if (!missingVoices.empty())
-        ui.Message(kxMissingVoicesMessage(missingVoices), "Pellora", wxOK | wxCENTRE, frame);
     if (!command->GetActions().empty())
         SubmitCommand(std::move(command));
 }

@@ -3,6 +3,7 @@
 // with a short sleep between looks.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <wx/string.h>
@@ -35,8 +36,10 @@ KXSpeechOutput kxGetSpeechOutput(CKXProject* project);
 // without one); keepGoing is asked between looks and stops the speech on false.
 int kxSpeakToWav(const KXTTSSettings& settings, const wxString& text, const wxString& path,
                  const std::function<bool()>& keepGoing);
-// Waits for a started conversion; keepGoing gets the progress 0-100 and stops it on false.
-int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing);
+// Waits for a started conversion, looking every poll; keepGoing gets the progress 0-100 and
+// stops it on false.
+int kxRunConversion(CKXMediaConverter& converter, const std::function<bool(int)>& keepGoing,
+                    std::chrono::milliseconds poll = std::chrono::milliseconds(30));
 // The name of speech made from an object's text: up to 32 characters, else 29 and "...".
 wxString kxSpeechResourceName(const wxString& text);
 // "Do you want to extend the object duration to match the new audio?" with check as the text

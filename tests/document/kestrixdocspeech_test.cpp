@@ -1,9 +1,12 @@
 // Speech made from an object's text with the real espeak-ng engine, converted by the media
 // engine and stored in a real project file: naming, the hints that link it to the object,
 // replacing the earlier speech, the length question and cancelling.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <wx/log.h>
 
 #include "document/kxspeech.h"
 #include "model/objects/kxcontrolaudio.h"
@@ -166,6 +169,31 @@ TEST(SpeechNames, LongTextsAreShortenedWithAnEllipsis)
 
 namespace {
 
+// The records logged meanwhile, with the source and method they name.
+class SourceLog : public wxLog
+{
+public:
+    SourceLog() : m_old(wxLog::SetActiveTarget(this)) {}
+    ~SourceLog() override { wxLog::SetActiveTarget(m_old); }
+    struct Record
+    {
+        wxLogLevel level;
+        wxString text;
+        wxString source;
+        wxString method;
+    };
+    std::vector<Record> records;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override
+    {
+        records.push_back({level, msg, info.filename, info.func});
+    }
+
+private:
+    wxLog* m_old;
+};
+
 class CaptionSpeech : public DocumentSpeech
 {
 protected:
@@ -256,12 +284,34 @@ TEST_F(CaptionSpeech, SlidesWithoutCaptionsChangeNothingAndAFailedSlideKeepsItsA
     m_project->GetConfigsTable()->SetLong("core.audio.channels", 99);
     m_ui->answers = {wxNO};
     const size_t history = m_doc->GetCommandProcessor()->GetCommands().GetCount();
-    m_doc->ConvertCaptionsToAudio({m_slide}, false, m_settings);
+    {
+        SourceLog log;
+        m_doc->ConvertCaptionsToAudio({m_slide}, false, m_settings);
+        // The failure is logged under the command that runs the conversion.
+        const bool named = std::any_of(log.records.begin(), log.records.end(), [](const SourceLog::Record& r) {
+            return r.level == wxLOG_Message && r.source == ".\\kestrixview" &&
+                   r.method == "CKestrixView::OnEditBatchConvertCCToAudio";
+        });
+        EXPECT_TRUE(named);
+    }
     EXPECT_EQ(m_ui->messages.size(), 1u);
     EXPECT_EQ(CaptionAudio(), before);
     EXPECT_EQ(AudioObjects().size(), 1u);
     EXPECT_TRUE(Live(before->GetResource()));
     EXPECT_EQ(m_doc->GetCommandProcessor()->GetCommands().GetCount(), history);
+}
+
+// A caption naming a voice this machine lacks is spoken by the default voice, and the run
+// ends without a notice of its own.
+TEST_F(CaptionSpeech, ACaptionWhoseVoiceIsMissingIsSpokenWithoutANotice)
+{
+    CKXClosedCaption* captions = m_slide->GetClosedCaption();
+    captions->AddNode("Hello", 0, 500, -1);
+    captions->GetNodes().front()->voice = "no such voice";
+    m_doc->ConvertCaptionsToAudio({m_slide}, false, m_settings);
+    ASSERT_NE(CaptionAudio(), nullptr);
+    EXPECT_GT(CaptionAudio()->GetResource()->GetDuration(), 0);
+    EXPECT_TRUE(m_ui->messages.empty());
 }
 
 } // namespace
