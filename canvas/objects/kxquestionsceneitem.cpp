@@ -161,9 +161,9 @@ int CKXQuestionSceneItem::ToolButtonAt(const wxPoint& point) const
 
 wxRect CKXQuestionSceneItem::GetUpdateRect() const
 {
+    // The column is always in: a strip drawn before the question was deselected, or before a
+    // second object hid it, is painted over with the rest.
     wxRect r = CKXCompositeSceneItem::GetUpdateRect();
-    if (!IsSelected())
-        return r;
     const wxRect b = wxRect(GetBox()).Inflate(5);
     const wxRect column(b.GetRight() + 4, b.y, 28, std::max(b.height, 32 * GetToolButtonCount() - 4));
     return r.IsEmpty() ? column : r.Union(column);

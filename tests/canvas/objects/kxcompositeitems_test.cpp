@@ -91,6 +91,10 @@ TEST_F(QuizItems, QuestionTypesShowTheirToolButtonsInAStripBesideTheQuestion)
         ASSERT_NE(item, nullptr);
         ASSERT_GT(item->GetItemCount(), 0) << "the parts have items of their own";
         EXPECT_FALSE(item->IsToolStripShown());
+        const wxRect unselected = wxRect(item->GetBox()).Inflate(5);
+        EXPECT_TRUE(item->GetUpdateRect().Contains(
+            wxRect(unselected.GetRight() + 4, unselected.y, 28, std::max(unselected.height, 32 * c.buttons - 4))))
+            << "the strip's column is repainted whether it shows or not";
         item->SetSelected(true);
         m_graph->CommitPendingActions();
         ASSERT_TRUE(item->IsToolStripShown());
