@@ -171,7 +171,7 @@ void CKXInlineHTMLEditor::MakeToolFrame()
     m_toolFrame = new CKXTextEditToolFrame(top, wxID_ANY, wxString(), wxDefaultPosition, wxSize(270, 50), frameStyle);
 }
 
-void CKXInlineHTMLEditor::SetSceneItem(CKXControlSceneItem* item)
+void CKXInlineHTMLEditor::SetOwnerItem(CKXControlSceneItem* item)
 {
     m_owner = item;
     if (!item || !item->GetObject() || !item->GetRenderer())

@@ -57,8 +57,8 @@ public:
 
     // The item being edited; null when idle. A non-null item's text box and preferred text
     // rectangle are taken now.
-    void SetSceneItem(CKXControlSceneItem* item);
-    CKXControlSceneItem* GetSceneItem() const { return m_owner; }
+    void SetOwnerItem(CKXControlSceneItem* item);
+    CKXControlSceneItem* GetOwnerItem() const { return m_owner; }
 
     // Lays itself over the owner's text box, shows itself and the floating toolbar, takes the
     // focus and sets toolbar mode 8.

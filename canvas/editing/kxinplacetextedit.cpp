@@ -53,8 +53,8 @@ void CKXNoteSceneItem::BeginTextEdit()
         return;
     KXEditorKeyHold typedMeanwhile(canvas);
     CKXInlineHTMLEditor* editor = canvas->GetTextEditor();
-    if (editor && editor->GetSceneItem())
-        editor->GetSceneItem()->EndTextEdit(true);
+    if (editor && editor->GetOwnerItem())
+        editor->GetOwnerItem()->EndTextEdit(true);
 
     m_editSavedFlags = GetRenderer()->GetFlags();
     m_editSavedRect = object->GetRect();
@@ -68,18 +68,18 @@ void CKXNoteSceneItem::BeginTextEdit()
     // The owner is set before the editor waits for its page, so that an item that goes
     // meanwhile (another slide chosen) leaves it idle instead of showing it over that slide.
     if (editor) {
-        editor->SetSceneItem(this);
+        editor->SetOwnerItem(this);
         editor->ReplaceContent(object->GetHtmlText(), css);
         editor->MakeEditable(false, "html");
         editor->MakeEditable(true, "html");
     } else {
         editor = canvas->MakeTextEditor();
-        editor->SetSceneItem(this);
+        editor->SetOwnerItem(this);
         editor->OpenHTML("about:blank", object->GetHtmlText(), css);
     }
     editor->BeginEdit();
     // Compared, not dereferenced: this item may be gone by now.
-    if (editor->GetSceneItem() == this)
+    if (editor->GetOwnerItem() == this)
         typedMeanwhile.Release(editor->GetWebView());
 }
 
@@ -87,10 +87,10 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
 {
     CKXSlideCanvas* canvas = InplaceCanvasOf(*this);
     CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
-    if (!editor || !editor->GetSceneItem())
+    if (!editor || !editor->GetOwnerItem())
         return;
-    if (editor->GetSceneItem() != this) {
-        editor->GetSceneItem()->EndTextEdit(commit);
+    if (editor->GetOwnerItem() != this) {
+        editor->GetOwnerItem()->EndTextEdit(commit);
         return;
     }
     // An edit ended while the editor still opened has nothing of the user's to keep.
@@ -116,7 +116,7 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
     if (commit) {
         const wxWeakRef<CKXInlineHTMLEditor> held(editor);
         read = kxReadEditedBody(editor, text);
-        if (!held || held->GetSceneItem() != this)
+        if (!held || held->GetOwnerItem() != this)
             return;
     }
     CKXControl* object = GetObject();
@@ -135,7 +135,7 @@ void CKXNoteSceneItem::EndTextEdit(bool commit)
             question->KeepAnswersApart();
     }
     // Idle again before the command goes out: views it updates may end edits themselves.
-    editor->SetSceneItem(nullptr);
+    editor->SetOwnerItem(nullptr);
     Refresh();
     if (GetRenderer())
         GetRenderer()->SetFlags(m_editSavedFlags);

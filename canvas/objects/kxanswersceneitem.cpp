@@ -349,8 +349,8 @@ void CKXAnswerSceneItem::FormatLabel(wxCommandEvent& event)
     // While text is edited in place the editor's selection is what the command means: the
     // label's edit takes it, another object's edit leaves the label alone.
     auto* canvas = dynamic_cast<CKXSlideCanvas*>(graph->GetView());
-    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetSceneItem()) {
-        if (editor->GetSceneItem()->GetObject() == label)
+    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetOwnerItem()) {
+        if (editor->GetOwnerItem()->GetObject() == label)
             editor->ApplyFormatCommand(event);
         return;
     }

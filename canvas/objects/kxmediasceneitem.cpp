@@ -12,6 +12,7 @@
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxvideorenderer.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/styles/kxeffect.h"
 
 namespace {
 
@@ -226,8 +227,20 @@ void CKXVideoSceneItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
     if (object->GetStartTime() < 0 || !m_playback.IsPlaying())
         return;
     const wxInt64 offset = kxPreviewSlideOffset(graph, object);
-    if (offset < 0 || !object->IsActiveAt(graph->GetRecordingClock() + offset))
+    const wxInt64 t = graph->GetRecordingClock() + offset;
+    if (offset < 0 || !object->IsActiveAt(t))
         return;
+    double progress = 0;
+    CKXControlRenderer* renderer = GetRenderer();
+    if (CKXEffectAnimation* effect = renderer ? renderer->GetEffectFrame(t, progress) : nullptr) {
+        // The entrance or exit plays on the picture the player shows now; the buffer stays
+        // locked so that the player does not write into it while it is drawn.
+        const int front = m_surface->GetFrontIndex();
+        m_surface->LockBuffer(front, true);
+        effect->Draw(*gc, progress, m_surface->GetBufferBitmap(front));
+        m_surface->LockBuffer(front, false);
+        return;
+    }
     const wxRect r = object->GetRect();
     m_surface->DrawFrame(gc, r.x, r.y, r.width, r.height);
 }

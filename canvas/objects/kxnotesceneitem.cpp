@@ -125,9 +125,9 @@ CKXNoteSceneItem::~CKXNoteSceneItem()
     CKXSlideSceneGraph* graph = GetSlideGraph();
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
     CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
-    if (editor && editor->GetSceneItem() == this) {
+    if (editor && editor->GetOwnerItem() == this) {
         editor->EndEdit();
-        editor->SetSceneItem(nullptr);
+        editor->SetOwnerItem(nullptr);
     }
 }
 
@@ -642,8 +642,8 @@ void CKXNoteSceneItem::FormatText(wxCommandEvent& event)
     CKXControl* object = GetObject();
     CKXSlideSceneGraph* graph = GetSlideGraph();
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
-    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetSceneItem()) {
-        if (editor->GetSceneItem() == this)
+    if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr; editor && editor->GetOwnerItem()) {
+        if (editor->GetOwnerItem() == this)
             editor->ApplyFormatCommand(event);
         return;
     }
@@ -702,7 +702,7 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
     CKXSlideSceneGraph* graph = GetSlideGraph();
     auto* canvas = graph ? dynamic_cast<CKXSlideCanvas*>(graph->GetView()) : nullptr;
     if (CKXInlineHTMLEditor* editor = canvas ? canvas->GetTextEditor() : nullptr;
-        editor && editor->GetSceneItem() == this && editor->UpdateFormatUI(event))
+        editor && editor->GetOwnerItem() == this && editor->UpdateFormatUI(event))
         return;
     const CKXTextStyle* style = object->GetStyle().GetText();
     CKXTextStyle none;

@@ -161,9 +161,9 @@ int CKXQuestionSceneItem::ToolButtonAt(const wxPoint& point) const
 
 wxRect CKXQuestionSceneItem::GetUpdateRect() const
 {
+    // The column is always in: a strip drawn before the question was deselected, or before a
+    // second object hid it, is painted over with the rest.
     wxRect r = CKXCompositeSceneItem::GetUpdateRect();
-    if (!IsSelected())
-        return r;
     const wxRect b = wxRect(GetBox()).Inflate(5);
     const wxRect column(b.GetRight() + 4, b.y, 28, std::max(b.height, 32 * GetToolButtonCount() - 4));
     return r.IsEmpty() ? column : r.Union(column);
@@ -176,7 +176,7 @@ void CKXQuestionSceneItem::DrawHandles(CKXGraphicsContext* gc, const wxRect& cli
         return;
     const auto& icon = CKXSlideSceneGraph::GetItemHooks().toolIcon;
     gc->PushState();
-    gc->SetPen(CKXGraphicsPen(0xFF3399FFu, 1, KXPEN_SOLID, 0, nullptr));
+    gc->SetPen(CKXGraphicsPen(0xFF3399FFu, 1, KXPEN_SOLID | KXPEN_CAP_ROUND | KXPEN_JOIN_ROUND, 0, nullptr));
     gc->SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
     for (int k = 0; k < GetToolButtonCount(); ++k) {
         const wxRect r = GetToolButtonRect(k);
@@ -547,7 +547,7 @@ void CKXQuestionSceneItem::OnCommand(wxCommandEvent& event)
     const bool active = IsActiveHere();
     switch (id) {
     case kQuestionEventPropertiesId:
-        if (!active)
+        if (!active || !HasEventSettings())
             return;
         kxOpenEventEditor(doc, m_question);
         break;

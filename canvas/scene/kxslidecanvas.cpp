@@ -234,13 +234,13 @@ void CKXSlideCanvas::OnEditorTimer(wxTimerEvent&)
 
 CKXInlineHTMLEditor* CKXSlideCanvas::GetActiveTextEditor() const
 {
-    return m_textEditor && m_textEditor->GetSceneItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
+    return m_textEditor && m_textEditor->GetOwnerItem() && m_textEditor->IsShown() ? m_textEditor : nullptr;
 }
 
 void CKXSlideCanvas::AfterTextEdit(std::function<void()> then)
 {
     if (m_textEditor && !m_textEditor->IsEnding())
-        if (CKXControlSceneItem* item = m_textEditor->GetSceneItem())
+        if (CKXControlSceneItem* item = m_textEditor->GetOwnerItem())
             item->EndTextEdit(true);
     if (m_textEditor)
         m_textEditor->RunAfterEnding(std::move(then));
@@ -271,8 +271,8 @@ void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
     if (keep == wxPoint(-1, -1))
         GetViewStart(&keep.x, &keep.y);
     // A text edit belongs to the slide being left: it ends there, kept, before its item goes.
-    if (m_textEditor && m_textEditor->GetSceneItem() && slide != GetSlide())
-        m_textEditor->GetSceneItem()->EndTextEdit(true);
+    if (m_textEditor && m_textEditor->GetOwnerItem() && slide != GetSlide())
+        m_textEditor->GetOwnerItem()->EndTextEdit(true);
     DecodeBackgroundAhead(slide);
     Freeze();
     if (CKXSlideSceneGraph* graph = GetSlideGraph())
@@ -370,7 +370,7 @@ void CKXSlideCanvas::ReactivateActiveItem()
     if (!graph)
         return;
     // Text edited in place keeps the text toolbars, not those of the item whose text it is.
-    if (m_textEditor && m_textEditor->GetSceneItem()) {
+    if (m_textEditor && m_textEditor->GetOwnerItem()) {
         graph->SetToolbarMode(kxTOOLBAR_MODE_TEXT_EDIT);
         return;
     }

@@ -248,8 +248,11 @@ void CKXEventEditorDialog::OnOK(wxCommandEvent&)
 
 void kxShowEventEditor(wxWindow* parent, KXCommandDocument* document, CKXControl* object, bool centre)
 {
-    CKXEventEditorDialog dialog(parent, wxID_ANY, _("Event Editor"), wxDefaultPosition, wxSize(600, 400),
-                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
+    // A question's editor, opened from its item on the canvas, can also be minimised.
+    if (centre && object && object->GetKind() == kxCONTROL_QUESTION)
+        style |= wxMINIMIZE_BOX;
+    CKXEventEditorDialog dialog(parent, wxID_ANY, _("Event Editor"), wxDefaultPosition, wxSize(600, 400), style);
     dialog.LoadObject(document, object);
     if (centre)
         dialog.CentreOnParent();

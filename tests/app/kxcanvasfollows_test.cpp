@@ -289,7 +289,7 @@ TEST_F(CanvasFollows, ComingBackToAProjectWhoseTextIsEditedKeepsTheTextToolbars)
     ASSERT_TRUE(ClickAt(middle, 1, 2));
     ASSERT_TRUE(kxtest::YieldUntil([&] {
         const CKXInlineHTMLEditor* editor = m_canvas->GetTextEditor();
-        return editor && editor->IsShown() && editor->GetSceneItem();
+        return editor && editor->IsShown() && editor->GetOwnerItem();
     }, 60000)) << "no edit after the double click";
     ASSERT_TRUE(kxtest::YieldUntil([&] { return m_main->GetToolbarMode() == KXTOOLBARMODE_TEXT; }, 20000))
         << m_main->GetToolbarMode();
@@ -305,7 +305,7 @@ TEST_F(CanvasFollows, ComingBackToAProjectWhoseTextIsEditedKeepsTheTextToolbars)
     ASSERT_NO_FATAL_FAILURE(clickTab(FrameOf(m_doc)));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return m_main->GetActiveChild() == FrameOf(m_doc); }, 20000));
     kxtest::YieldFor(500);
-    ASSERT_NE(m_canvas->GetTextEditor()->GetSceneItem(), nullptr) << "the edit goes on";
+    ASSERT_NE(m_canvas->GetTextEditor()->GetOwnerItem(), nullptr) << "the edit goes on";
     EXPECT_TRUE(kxtest::YieldUntil([&] { return m_main->GetToolbarMode() == KXTOOLBARMODE_TEXT; }, 20000))
         << m_main->GetToolbarMode();
 }

@@ -360,9 +360,11 @@ TEST_F(EventEditorWindow, TheContextMenusEventPropertiesOpensTheEditor)
     ASSERT_TRUE(ClickAt(kBoxRect, 1));
     const size_t before = Steps();
     bool onBox = false;
+    long style = 0;
     kxtest::UiScript script;
     script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
         onBox = kxtest::Modal<CKXEventEditorDialog>()->GetAnswerPage() != nullptr;
+        style = kxtest::Modal<CKXEventEditorDialog>()->GetWindowStyleFlag();
     });
     CloseEditor(script, wxID_CANCEL);
     kxtest::MenuEntryPicker picker("Event Properties");
@@ -371,6 +373,7 @@ TEST_F(EventEditorWindow, TheContextMenusEventPropertiesOpensTheEditor)
     EXPECT_TRUE(picker.Found());
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(onBox);
+    EXPECT_EQ(style & wxMINIMIZE_BOX, 0) << "an object's editor has the plain dialog frame";
     EXPECT_EQ(Steps(), before);
 }
 
@@ -389,9 +392,11 @@ TEST_F(EventEditorWindow, AQuestionsEventButtonAndMenuEntryOpenTheEditor)
     for (const bool menu : {false, true}) {
         SCOPED_TRACE(menu ? "menu" : "strip button");
         bool onQuestion = false;
+        long style = 0;
         kxtest::UiScript script;
         script.Then([] { return kxtest::Modal<CKXEventEditorDialog>() != nullptr; }, [&](kxtest::UiScript&) {
             onQuestion = kxtest::Modal<CKXEventEditorDialog>()->GetChoicePage() != nullptr;
+            style = kxtest::Modal<CKXEventEditorDialog>()->GetWindowStyleFlag();
         });
         CloseEditor(script, wxID_CANCEL);
         std::unique_ptr<kxtest::MenuEntryPicker> picker;
@@ -404,6 +409,8 @@ TEST_F(EventEditorWindow, AQuestionsEventButtonAndMenuEntryOpenTheEditor)
         ASSERT_TRUE(kxtest::YieldUntil([&] { return script.Done() || script.TimedOut(); }, 120000));
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(onQuestion);
+        EXPECT_EQ(style & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER),
+                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER);
         if (picker) {
             EXPECT_TRUE(picker->Found());
         }

@@ -151,7 +151,7 @@ protected:
         ASSERT_TRUE(Click(ScreenPoint(note), 2));
         ASSERT_TRUE(kxtest::YieldUntil([&] {
             m_editor = m_canvas->GetTextEditor();
-            return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
+            return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetOwnerItem();
         }, 60000));
     }
     // The drop-down arrow of a colour tool, then the palette's colour of the index (in reading
@@ -589,7 +589,7 @@ TEST_F(InplaceTyping, ANoteDeletedWhileItsEditorOpensLeavesTheEditorIdle)
     unsigned long base = 0;
     wxTimer ticker;
     ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (deleted || !m_editor->GetSceneItem() || m_editor->IsShown())
+        if (deleted || !m_editor->GetOwnerItem() || m_editor->IsShown())
             return;
         if (!opening) {
             opening = true;
@@ -611,14 +611,14 @@ TEST_F(InplaceTyping, ANoteDeletedWhileItsEditorOpensLeavesTheEditorIdle)
         ASSERT_TRUE(Keys({"F2"}));
         ASSERT_TRUE(kxtest::YieldUntil([&] { return deleted ? controls.empty() : m_editor->IsShown(); }, 60000))
             << "script " << at << ": neither deleted nor open (deleted " << deleted << ", opening " << opening
-            << ", " << controls.size() << " objects, item " << (m_editor->GetSceneItem() != nullptr) << ")";
+            << ", " << controls.size() << " objects, item " << (m_editor->GetOwnerItem() != nullptr) << ")";
         kxtest::YieldFor(200);
         if (!deleted) {
             opened = true;
             break;
         }
         EXPECT_FALSE(m_editor->IsShown()) << "shown over a deleted note after script " << at;
-        EXPECT_EQ(m_editor->GetSceneItem(), nullptr) << "script " << at;
+        EXPECT_EQ(m_editor->GetOwnerItem(), nullptr) << "script " << at;
         Command(16006);
         ASSERT_TRUE(kxtest::YieldUntil([&] { return controls.size() == 1; }, 20000)) << "undo brought nothing back";
     }
@@ -870,11 +870,11 @@ TEST_F(InplaceTyping, ADoubleClickOnANewQuestionsTitleEditsTheTitle)
     ASSERT_TRUE(Click(ScreenPoint(title->GetContentRect(true)), 2));
     const bool opened = kxtest::YieldUntil([&] {
         m_editor = m_canvas->GetTextEditor();
-        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetSceneItem();
+        return m_editor && m_editor->IsShown() && m_editor->IsLoaded() && m_editor->GetOwnerItem();
     }, 60000);
     kxtest::YieldFor(500);
     ASSERT_TRUE(opened) << "no editor after the double click";
-    EXPECT_EQ(m_editor->GetSceneItem()->GetObject(), title);
+    EXPECT_EQ(m_editor->GetOwnerItem()->GetObject(), title);
     EXPECT_EQ(backgroundAsked, 0);
 }
 

@@ -177,9 +177,9 @@ protected:
         CKXInlineHTMLEditor* editor = nullptr;
         ASSERT_TRUE(kxtest::YieldUntil([&] {
             editor = m_canvas->GetTextEditor();
-            return editor && editor->IsShown() && editor->IsLoaded() && editor->GetSceneItem();
+            return editor && editor->IsShown() && editor->IsLoaded() && editor->GetOwnerItem();
         }, 60000)) << "no editor after the double click";
-        ASSERT_EQ(editor->GetSceneItem()->GetObject(), part);
+        ASSERT_EQ(editor->GetOwnerItem()->GetObject(), part);
         ASSERT_TRUE(Keys({"ctrl+a"}));
         ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->GetSelectionText().empty(); }, 20000));
         ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "50", text}));
@@ -212,9 +212,9 @@ protected:
         CKXInlineHTMLEditor* editor = nullptr;
         ASSERT_TRUE(kxtest::YieldUntil([&] {
             editor = m_canvas->GetTextEditor();
-            return editor && editor->IsShown() && editor->IsLoaded() && editor->GetSceneItem();
+            return editor && editor->IsShown() && editor->IsLoaded() && editor->GetOwnerItem();
         }, 60000)) << "no editor after F2";
-        ASSERT_EQ(editor->GetSceneItem()->GetObject(), part);
+        ASSERT_EQ(editor->GetOwnerItem()->GetObject(), part);
         ASSERT_TRUE(Keys({"ctrl+a"}));
         ASSERT_TRUE(kxtest::YieldUntil([&] { return !editor->GetSelectionText().empty(); }, 20000));
         ASSERT_TRUE(kxtest::RunXdotoolPumping({"type", "--delay", "20", text}));

@@ -118,7 +118,7 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     CKXInlineHTMLEditor* editor = EditorLoaded();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(item->IsTextEditorShown());
-    EXPECT_EQ(editor->GetSceneItem(), item);
+    EXPECT_EQ(editor->GetOwnerItem(), item);
     ASSERT_FALSE(m_modes.empty());
     EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_TEXT_EDIT);
     const wxString loaded = editor->GetBodyInnerHTMLContent(4);
@@ -135,7 +135,7 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     EXPECT_TRUE(editor->GetIsModified());
     item->EndTextEdit(true);
     EXPECT_FALSE(item->IsTextEditorShown());
-    EXPECT_EQ(editor->GetSceneItem(), nullptr);
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
     EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_OBJECT);
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Text");
@@ -280,7 +280,7 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     secondItem->BeginTextEdit();
     EXPECT_EQ(m_doc.submitted, 1);
     EXPECT_NE(first->GetHtmlText().Find("uno"), wxNOT_FOUND);
-    EXPECT_EQ(editor->GetSceneItem(), secondItem);
+    EXPECT_EQ(editor->GetOwnerItem(), secondItem);
     EXPECT_NE(editor->GetBodyInnerHTMLContent(4).Find("two"), wxNOT_FOUND);
     // Nothing of the first edit, nor the filling in of the second's text, is there to undo.
     wxUpdateUIEvent undo(16006);
@@ -294,12 +294,12 @@ TEST_F(CanvasEditing, StartingASecondEditCommitsTheFirst)
     // The scene rebuilt while an edit runs leaves the editor idle, ready for the new items.
     secondItem->BeginTextEdit();
     m_canvas->GetSlideGraph()->SetSlide(m_slide);
-    EXPECT_EQ(editor->GetSceneItem(), nullptr);
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
     EXPECT_FALSE(editor->IsShown());
     auto* again = dynamic_cast<CKXNoteSceneItem*>(m_canvas->GetSlideGraph()->FindObjectItem(first));
     ASSERT_NE(again, nullptr);
     again->BeginTextEdit();
-    EXPECT_EQ(editor->GetSceneItem(), again);
+    EXPECT_EQ(editor->GetOwnerItem(), again);
     again->EndTextEdit(false);
 }
 
@@ -367,7 +367,7 @@ TEST_F(CanvasEditing, ChoosingAnotherSlideEndsTheEditThere)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(m_canvas->GetSlide(), other);
     EXPECT_FALSE(editor->IsShown());
-    EXPECT_EQ(editor->GetSceneItem(), nullptr);
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
     EXPECT_EQ(m_doc.submitted, 0);
 
     // An edit under way is kept when the user moves on.
@@ -382,7 +382,7 @@ TEST_F(CanvasEditing, ChoosingAnotherSlideEndsTheEditThere)
     editor->EditInsertHTML("kept");
     m_canvas->SetSlide(other, wxPoint(-1, -1));
     EXPECT_FALSE(editor->IsShown());
-    EXPECT_EQ(editor->GetSceneItem(), nullptr);
+    EXPECT_EQ(editor->GetOwnerItem(), nullptr);
     EXPECT_EQ(m_doc.submitted, 1);
     EXPECT_NE(note->GetHtmlText().Find("kept"), wxNOT_FOUND);
 }

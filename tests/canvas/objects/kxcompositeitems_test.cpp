@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/log.h>
@@ -90,6 +91,10 @@ TEST_F(QuizItems, QuestionTypesShowTheirToolButtonsInAStripBesideTheQuestion)
         ASSERT_NE(item, nullptr);
         ASSERT_GT(item->GetItemCount(), 0) << "the parts have items of their own";
         EXPECT_FALSE(item->IsToolStripShown());
+        const wxRect unselected = wxRect(item->GetBox()).Inflate(5);
+        EXPECT_TRUE(item->GetUpdateRect().Contains(
+            wxRect(unselected.GetRight() + 4, unselected.y, 28, std::max(unselected.height, 32 * c.buttons - 4))))
+            << "the strip's column is repainted whether it shows or not";
         item->SetSelected(true);
         m_graph->CommitPendingActions();
         ASSERT_TRUE(item->IsToolStripShown());
@@ -139,6 +144,17 @@ TEST_F(QuizItems, StripButtonsAreDrawnAsBlueFramedWhiteSquaresAndHiddenQuestions
         kxtest::DrawInto(all.width, all.height, [&](CKXGraphicsContext& gc) { item->DrawHandles(&gc, all); });
     EXPECT_TRUE(kxtest::IsColour(handles, button.x + 14, button.y, wxColour(0x33, 0x99, 0xFF), 40));
     EXPECT_TRUE(kxtest::IsColour(handles, button.x + 14, button.y + 14, *wxWHITE));
+    // The frame's corners are rounded: pixel for pixel those of a round-jointed square.
+    const CKXGraphicsBitmap rounded = kxtest::DrawInto(all.width, all.height, [&](CKXGraphicsContext& gc) {
+        gc.SetPen(CKXGraphicsPen(0xFF3399FFu, 1, KXPEN_SOLID | KXPEN_CAP_ROUND | KXPEN_JOIN_ROUND, 0, nullptr));
+        gc.SetBrush(CKXGraphicsBrush(0xFFFFFFFFu));
+        gc.DrawRectangle(button.x, button.y, button.width, button.height);
+    });
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_NEAR(kxtest::AlphaAt(handles, button.x + dx, button.y + dy),
+                        kxtest::AlphaAt(rounded, button.x + dx, button.y + dy), 2)
+                << "corner pixel " << dx << ", " << dy;
 
     // Armed before the question starts: an unselected question is neither drawn nor hit.
     item->SetSelected(false);
@@ -240,6 +256,31 @@ TEST_F(QuizItems, DoubleClickBetweenTheQuestionsPartsOpensItsEventEditor)
         EXPECT_EQ(opened, c.opens ? std::vector<CKXControl*>{question} : std::vector<CKXControl*>{});
         EXPECT_EQ(dclick.GetSkipped(), !c.opens) << "left to the slide behind";
         EXPECT_EQ(item->IsSelected(), !c.locked);
+    }
+    kxSetEventEditorOpener({});
+}
+
+TEST_F(QuizItems, PropertiesOpenTheEventEditorOnlyForAQuestionWithEvents)
+{
+    CKXQuestionControl* question = AddQuestion(kxQUESTION_MULTIPLE_CHOICE);
+    ASSERT_NE(question->GetEventManager(), nullptr);
+    Show();
+    CKXQuestionSceneItem* item = QuestionItem(question);
+    ASSERT_NE(item, nullptr);
+    item->SetSelected(true);
+    m_graph->CommitPendingActions();
+    std::vector<CKXControl*> opened;
+    kxSetEventEditorOpener([&](KXCommandDocument*, CKXControl* object) { opened.push_back(object); });
+    // The Properties tool and menu entry as the canvas hands them on.
+    for (const auto& [mode, opens] : {std::pair{2, true}, std::pair{3, false}}) {
+        SCOPED_TRACE(mode);
+        opened.clear();
+        question->GetEventManager()->SetMode(mode);
+        wxCommandEvent properties(wxEVT_MENU, 16015);
+        properties.Skip();
+        m_graph->OnCommand(properties);
+        EXPECT_EQ(opened, opens ? std::vector<CKXControl*>{question} : std::vector<CKXControl*>{});
+        EXPECT_EQ(properties.GetSkipped(), !opens);
     }
     kxSetEventEditorOpener({});
 }

@@ -26,6 +26,7 @@
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/styles/kxeffect.h"
 #include "tests/canvas/canvastestutil.h"
 #include "tests/media/mediatestutil.h"
 
@@ -251,6 +252,41 @@ TEST_F(MediaItems, VideoPreparedForNarrationSeeksIntoItsLoopOrClosesPastItsEnd)
     EXPECT_FALSE(loopItem->GetPlayback().IsPlaying());
     EXPECT_EQ(player->GetState(), CKXMediaPlayer::kClosed);
     EXPECT_EQ(loopItem->GetSurface()->GetFrontIndex(), -1);
+}
+
+TEST_F(MediaItems, AVideoFadingInWhileNarrationIsRecordedIsDrawnThroughItsFade)
+{
+    CKXResourceItemInfo* clip =
+        AddMedia(kxRESOURCE_VIDEO, "black.mp4",
+                 {"-f", "lavfi", "-i", "color=c=black:size=32x24:rate=25:duration=4", "-c:v", "mpeg4", "-q:v", "2"},
+                 "mp4", 4000);
+    CKXControlVideo* video = Add<CKXControlVideo>(wxRect(10, 10, 32, 24), clip);
+    video->SetStartTime(0);
+    video->SetDuration(4000);
+    video->SetEntranceEffect(std::make_unique<CKXEffect>(kxEFFECT_FADE, 1000, 0));
+    Show();
+    auto* item = dynamic_cast<CKXVideoSceneItem*>(m_graph->FindObjectItem(video));
+    ASSERT_NE(item, nullptr);
+    Record(3, 0);
+    m_doc.marks.playbackStartTick = 0;
+    Record(4, 0);
+    ASSERT_TRUE(item->GetPlayback().IsPlaying());
+
+    // The canvas as it paints itself at a moment of the recording clock.
+    auto centreAt = [&](wxInt64 clock) {
+        m_doc.marks.playback = clock;
+        CKXGraphicsBitmap bitmap(wxColour(255, 255, 255), 200, 100);
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        m_graph->Draw(gc.get(), wxRect(0, 0, 200, 100));
+        gc.reset();
+        return bitmap.GetPixel(26, 22);
+    };
+    // A tenth into a one-second fade the black picture is still faint; once in, it is black.
+    const wxColour fading = centreAt(100);
+    EXPECT_GT(fading.Red() + fading.Green() + fading.Blue(), 3 * 160) << "drawn without its fade";
+    const wxColour shown = centreAt(2000);
+    EXPECT_LT(shown.Red() + shown.Green() + shown.Blue(), 3 * 40);
+    Record(7, 2000);
 }
 
 TEST_F(MediaItems, ObjectsSoundDuringNarrationUnlessButtonsVideosOrClickAreas)
