@@ -31,7 +31,7 @@ namespace canvastest {
 class GuiEnvironment : public kxtest::WxGuiEnvironment
 {
 public:
-    GuiEnvironment() : kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true}) {}
+    GuiEnvironment() : kxtest::WxGuiEnvironment(kxtest::GuiOptions{.graphics = true, .logToStderr = true}) {}
 };
 
 // A document whose commands go into a real undo history.
