@@ -192,16 +192,35 @@ bool CKXPptGenerator::kxSetPngSaveOptions(wxImage& image, const wxString& path)
 {
     if (!image.IsOk())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    // Level 0 leaves the compression to the optimiser, so it is used only when the optimiser
-    // will really rewrite the file; otherwise the picture would stay uncompressed.
-    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, OptimizesPictures() ? 0 : 9);
-    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
-    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+    // A PNG run leaves the compression to the optimiser at every level, 0 included: the
+    // package deflates its parts anyway. Only a run without PNG slide pictures (level -1)
+    // compresses here.
+    if (!SavePng(image, path, m_options.pngOptLevel < 0 ? 9 : 0))
+        return false;
+    // Object pictures keep their own colours, so a greyscale run optimises them too.
+    OptimizeOfficePicture(path, true, false);
+    return true;
+}
+
+bool CKXPptGenerator::SaveSlidePng(wxImage& image, const wxString& path)
+{
+    if (!image.IsOk())
+        return false;
+    // Level 0 leaves the compression to the optimiser, so a slide picture gets it only when
+    // the optimiser will really rewrite the file.
+    if (!SavePng(image, path, OptimizesPictures() ? 0 : 9))
         return false;
     OptimizePicture(path);
     return true;
+}
+
+bool CKXPptGenerator::SavePng(wxImage& image, const wxString& path, int zlibLevel)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, zlibLevel);
+    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL, 9);
+    return image.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 bool CKXPptGenerator::CreateSCORMPackage()
@@ -462,7 +481,7 @@ int CKXPptGenerator::WriteSlideImage(CKXSlide* slide, int number)
         // compression matches the usual tools; palette and grey pictures keep their depth.
         if (trueColourPng) {
             wxImage picture = ToWxImage(*image);
-            saved = kxSetPngSaveOptions(picture, m_slideImagePath);
+            saved = SaveSlidePng(picture, m_slideImagePath);
         } else {
             saved = kxSaveDocumentImage(*image, m_slideImagePath, m_options);
             if (saved && m_options.Optimizes())

@@ -58,9 +58,10 @@ public:
     // <output's folder>/SCORM_PACKAGE/<output's name>.zip; empty without an output.
     wxString GetSCORMPackagePath() const;
 
-    // The generator's PNG writer for object pictures: zlib level 9 unless the optimiser will
-    // rewrite the file (loaded, level 1 or more), which then gets it uncompressed; the
-    // optimiser runs after the save. False when the image is not valid or cannot be saved.
+    // The generator's PNG writer for object pictures: uncompressed in a run with PNG slide
+    // pictures (optimisation level 0 or more), zlib level 9 otherwise; the optimiser, when
+    // loaded, then rewrites it from level 1 on. False when the image is not valid or cannot
+    // be saved.
     bool kxSetPngSaveOptions(wxImage& image, const wxString& path);
 
     // The slide about the project that opens every presentation: its name as the title over a
@@ -131,6 +132,9 @@ public:
     bool IsUseNativeObject() const { return m_useNativeObject; }
 
 private:
+    // A true-colour slide picture: compressed unless the optimiser will rewrite it.
+    bool SaveSlidePng(wxImage& image, const wxString& path);
+    static bool SavePng(wxImage& image, const wxString& path, int zlibLevel);
     enum class MediaKind { Audio, Video, ClickSound };
     // The object's resource converted once per run into the file named for kind; 0 with path
     // set when it is ready, 0 with path empty when there is nothing to add, 1 stopped. A

@@ -129,7 +129,7 @@ std::uintmax_t SavedAt(int level, const fs::path& path)
 
 } // namespace
 
-TEST(PptPngWriter, CompressesUnlessTheOptimiserRewritesTheFile)
+TEST(PptPngWriter, LeavesTheCompressionToTheOptimiserInPngRuns)
 {
     kxtest::TempDir dir;
     const fs::path log = dir / "optimizer.log";
@@ -142,14 +142,19 @@ TEST(PptPngWriter, CompressesUnlessTheOptimiserRewritesTheFile)
     {
         const char* options;
         bool loadStub;
-        bool optimized; // written uncompressed and handed to the optimiser
+        bool uncompressed;
+        bool optimized; // handed to the optimiser
     } cases[] = {
-        {R"({"img_png_opt_level":0})", false, false},
-        // Level 0 with the optimiser loaded: it would do nothing, so the writer compresses.
-        {R"({"img_png_opt_level":0})", true, false},
-        {R"({"img_png_opt_level":2})", false, false}, // no optimiser library
-        {R"({"img_png_opt_level":2})", true, true},
-        {R"({"img_png_opt_level":2,"img_format":17})", true, false}, // JPEG runs never optimise
+        // From level 0 on the writer leaves the compression to the optimiser, even where
+        // there is none or it does nothing.
+        {R"({"img_png_opt_level":0})", false, true, false},
+        {R"({"img_png_opt_level":0})", true, true, false},
+        {R"({"img_png_opt_level":2})", false, true, false}, // no optimiser library
+        {R"({"img_png_opt_level":2})", true, true, true},
+        // Object pictures keep their colours: a greyscale run optimises them too.
+        {R"({"img_png_opt_level":2,"color_option":2})", true, true, true},
+        // A run with JPEG slide pictures sets the level to -1: compressed, never optimised.
+        {R"({"img_png_opt_level":-1,"img_format":17})", true, false, false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -162,7 +167,7 @@ TEST(PptPngWriter, CompressesUnlessTheOptimiserRewritesTheFile)
         const fs::path out = dir / ("object" + std::to_string(index++) + ".png");
         wxImage image = Stripes();
         ASSERT_TRUE(generator.kxSetPngSaveOptions(image, wxString::FromUTF8(out.string())));
-        EXPECT_EQ(fs::file_size(out), c.optimized ? raw : best);
+        EXPECT_EQ(fs::file_size(out), c.uncompressed ? raw : best);
         EXPECT_EQ(fs::exists(log), c.optimized);
         EXPECT_TRUE(wxImage(wxString::FromUTF8(out.string()), wxBITMAP_TYPE_PNG).IsOk());
     }

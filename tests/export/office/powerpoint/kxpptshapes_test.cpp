@@ -20,6 +20,8 @@
 #include "model/styles/kxstyle.h"
 #include "platform/office/presentation/kxpresentationdata.h"
 #include "tests/export/documents/documenttestutil.h"
+#include "tests/export/html5/zipentries.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -218,6 +220,71 @@ TEST_F(PptShapes, ClickAndHoverAreasWithoutAFillStillTakeThePointer)
         } else {
             EXPECT_EQ(fill.kind, kxppt::FillKind::None);
         }
+    }
+}
+
+namespace {
+
+// The zlib level class (0 fastest ... 3 best) of each PNG part of a package narrower than
+// width (the slide pictures are as wide as the project), read from the header of its first
+// image data chunk.
+std::vector<int> PngLevelsNarrowerThan(const fs::path& pptx, unsigned width)
+{
+    std::vector<int> levels;
+    for (const auto& [name, bytes] : kxtest::ZipEntries(Wx(pptx))) {
+        if (name.rfind("ppt/media/", 0) != 0 || bytes.size() < 33 || bytes.compare(1, 3, "PNG") != 0)
+            continue;
+        const auto byte = [&](size_t i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
+        if ((byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19)) >= width)
+            continue;
+        const size_t idat = bytes.find("IDAT");
+        if (idat != std::string::npos && idat + 6 <= bytes.size())
+            levels.push_back(int(byte(idat + 5) >> 6));
+    }
+    return levels;
+}
+
+} // namespace
+
+// An object picture is written uncompressed in a run with PNG slide pictures, for the
+// optimiser to compress, whatever the level; a run with JPEG slide pictures compresses it
+// itself. The optimiser gets it in a greyscale run too.
+TEST_F(PptShapes, ObjectPicturesAreLeftToTheOptimiserInPngRuns)
+{
+    m_project.SetSize(400, 300);
+    CKXSlide* slide = AddSlide(0xFFFFFF);
+    // A gradient fill goes to the presentation as a picture of the object's size.
+    CKXNote* note = MakeNote(kxSHAPE_RECTANGLE, wxRect(20, 20, 120, 60));
+    auto gradient = std::make_unique<CKXFillGradientStyle>();
+    const int positions[] = {0, 1000};
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF0000FFu};
+    gradient->SetStops(positions, colours, 2);
+    note->GetStyle().GetOwn().SetFill(std::move(gradient));
+    ASSERT_GE(slide->AddTopLevelControl(note), 0);
+    const fs::path log = m_out / "optimizer.log";
+    kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    const struct
+    {
+        const char* options;
+        int level; // zlib's level class of the object picture
+        bool optimized;
+    } cases[] = {
+        {R"({"img_png_opt_level":0})", 0, false},
+        {R"({"img_png_opt_level":3,"color_option":2})", 0, true},
+        {R"({"img_png_opt_level":3,"img_format":17})", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        fs::remove(log);
+        const fs::path pptx = m_out / "Pictures.pptx";
+        wxJSONValue options = Json(c.options);
+        options["output_file"] = Wx(pptx);
+        CKXPptGenerator generator(&m_project);
+        generator.SetOptimizerFolder(PELLORA_PNGOPT_STUB_DIR);
+        generator.SetOptions(options);
+        ASSERT_EQ(generator.Generate(), 0) << generator.GetLastError();
+        EXPECT_EQ(PngLevelsNarrowerThan(pptx, 400), std::vector<int>{c.level});
+        EXPECT_EQ(fs::exists(log), c.optimized);
     }
 }
 
