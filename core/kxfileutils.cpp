@@ -260,9 +260,8 @@ bool kxCopyTextFile(const wxString& source, const wxString& target, int encoding
 {
     wxString text;
     CKXFFile in;
-    if (!in.Open(source, "r") || !in.ReadAll(&text, true))
+    if (!in.Open(source, "r") || !in.ReadAll(&text, true) || !in.Close())
         return false;
-    in.Close();
     CKXFFile out;
     if (!out.Open(target, "w"))
         return false;
@@ -527,11 +526,19 @@ int kxGetDefaultBrowser()
 
 bool kxLaunchBrowser(const wxString& appDir, const wxString& url, int browser)
 {
-    (void)appDir;
     if (browser == kxBROWSER_NONE || browser == kxBROWSER_DEFAULT)
         browser = kxGetDefaultBrowser();
-    if (browser == kxBROWSER_IE)
-        return false;
+    if (browser == kxBROWSER_IE) {
+        // That browser is reached through a launcher of its own in the program folder, which
+        // takes the address as its one argument; without it nothing is opened.
+        if (appDir.empty())
+            return false;
+        const fs::path launcher = ToPath(wxFileName(appDir, "IELaunch.exe").GetFullPath());
+        std::error_code ec;
+        if (!fs::is_regular_file(launcher, ec) || access(launcher.c_str(), X_OK) != 0)
+            return false;
+        return SpawnDetached({launcher.string(), std::string(url.utf8_str())});
+    }
     return OpenWithDesktop(url);
 }
 

@@ -179,9 +179,8 @@ const unsigned char* wxSQLiteResultSet::GetBlob(const wxString& column, int& len
     len = 0;
     if (!HasRow() || index < 0)
         return nullptr;
-    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(m_stmt, index));
     len = sqlite3_column_bytes(m_stmt, index);
-    return data;
+    return static_cast<const unsigned char*>(sqlite3_column_blob(m_stmt, index));
 }
 
 wxMemoryBuffer& wxSQLiteResultSet::GetBlob(const wxString& column, wxMemoryBuffer& buffer) const

@@ -9,13 +9,20 @@
 
 #include <wx/arrstr.h>
 #include <wx/intl.h>
+#include <wx/numformatter.h>
 
 #include "platform/json/jsonvalue.h"
 
 namespace {
 
 constexpr int kDayMs = 86400000;
-constexpr wxChar kDecimalSeparator = '.';
+
+// Durations and time codes are only shown, never read back: they follow the interface
+// language's number format.
+wxChar DecimalSeparator()
+{
+    return wxNumberFormatter::GetDecimalSeparator();
+}
 
 void AsciiLower(wxString& text)
 {
@@ -93,7 +100,7 @@ wxString kxFormatDuration(int ms, bool clockStyle, bool withMilliseconds)
             return wxString::Format("%dms", ms);
         wxString text = "00:00:00";
         if (withMilliseconds)
-            text << kDecimalSeparator << wxString::Format("%03d", ms);
+            text << DecimalSeparator() << wxString::Format("%03d", ms);
         return text;
     }
     if (s > 86400)
@@ -115,7 +122,7 @@ wxString kxFormatDuration(int ms, bool clockStyle, bool withMilliseconds)
     }
     if (withMilliseconds) {
         if (!text.empty())
-            text << (clockStyle ? kDecimalSeparator : wxChar(' '));
+            text << (clockStyle ? DecimalSeparator() : wxChar(' '));
         text << wxString::Format(clockStyle ? "%03d" : "%dms", ms % 1000);
     }
     return text;
@@ -144,7 +151,7 @@ wxString kxFormatTimeCode(int ms, bool fullMilliseconds)
         text << wxString::Format("%d:", m);
     text << wxString::Format("%02d", s);
     if (f > 0 || fullMilliseconds) {
-        text << kDecimalSeparator;
+        text << DecimalSeparator();
         if (fullMilliseconds || f % 10 != 0)
             text << wxString::Format("%03d", f);
         else if (f % 100 != 0)

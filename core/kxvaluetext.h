@@ -1,7 +1,8 @@
 // Texts the interface shows for durations, times, sizes, bit rates, sample rates, channel
 // counts and large numbers; reading some of them back; and the version texts stored in files.
-// Numbers are written and read the same way whatever the interface language: "." is the
-// decimal separator, so a text the program wrote reads back in every locale.
+// Numbers that are read back are written the same way whatever the interface language, with
+// "." as the decimal separator; durations and time codes, which are only shown, take the
+// separator of the interface language.
 // Thread-safe: nothing here keeps mutable state.
 #pragma once
 

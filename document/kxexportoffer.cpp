@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "common/kxproduct.h"
+#include "core/kxconfig.h"
 #include "core/kxfileutils.h"
 #include "document/kxdocumentui.h"
 
@@ -24,7 +25,8 @@ bool HasViewer(const wxString& output)
 
 bool kxShowOrSay(const wxString& target, wxWindow* parent)
 {
-    if (kxLaunchBrowser(wxString(), target, kxBROWSER_DEFAULT))
+    const KXConfig* config = KXConfig::Get();
+    if (kxLaunchBrowser(config ? config->GetAppDir() : wxString(), target, kxBROWSER_DEFAULT))
         return true;
     const wxString lower = target.Lower();
     const bool page = lower.StartsWith("http:") || lower.StartsWith("https:") || lower.StartsWith("file:") ||

@@ -36,7 +36,7 @@ displayfree_exempt="export/html5/dialogs/ export/html5/kxhtml5exportentry."
 allowed_wx="string intl log thread filename filefn utils strconv convauto platinfo stdpaths datetime
 arrstr translation tokenzr msgout dynarray cmdline buffer app stream event object file ffile mstream
 dir zipstrm wfstream xml/xml dynlib defs variant stopwatch timer hashmap regex sstream txtstrm
-wxcrtvararg fs_mem filesys tarstrm zstream datstrm uri url sckaddr protocol/http mimetype
+wxcrtvararg fs_mem filesys tarstrm zstream datstrm uri url sckaddr protocol/http mimetype numformatter
 image colour gdicmn geometry"
 allowed_extra="commands:cmdproc document:cmdproc document:docview model:textctrl model:font"
 

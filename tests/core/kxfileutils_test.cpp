@@ -399,6 +399,30 @@ TEST_F(LaunchTest, BrowserGetsTheAddressAsOneArgument)
     EXPECT_FALSE(kxLaunchBrowser("", "http://example.invalid/", kxBROWSER_FIREFOX));
 }
 
+// A desktop whose default browser is that one reaches it through the launcher in the program
+// folder, given the address whole; the desktop's opener is not asked.
+TEST_F(LaunchTest, ThatBrowserIsReachedThroughTheLauncherBesideTheProgram)
+{
+    for (const char* dir : {"config", "etc", "share", "usr", "app"})
+        fs::create_directories(m_dir / dir);
+    ScopedEnv configHome("XDG_CONFIG_HOME", (m_dir / "config").string());
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", (m_dir / "etc").string());
+    ScopedEnv dataHome("XDG_DATA_HOME", (m_dir / "share").string());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", (m_dir / "usr").string());
+    std::ofstream(m_dir / "config" / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/http=iexplore.desktop\n";
+    ASSERT_EQ(kxGetDefaultBrowser(), kxBROWSER_IE);
+    WriteScript(m_dir / "app" / "IELaunch.exe", m_dir / "launched");
+
+    const wxString url = "file:///tmp/my export/index.html?a=1&b=2";
+    const wxString app = wxString::FromUTF8((m_dir / "app").string());
+    ASSERT_TRUE(kxLaunchBrowser(app, url, kxBROWSER_DEFAULT));
+    EXPECT_EQ(WaitFor(m_dir / "launched"), url.utf8_string() + "\n");
+    fs::remove(m_dir / "launched");
+    ASSERT_TRUE(kxLaunchBrowser(app, url, kxBROWSER_IE));
+    EXPECT_EQ(WaitFor(m_dir / "launched"), url.utf8_string() + "\n");
+    EXPECT_FALSE(fs::exists(m_dir / "opened"));
+}
+
 TEST_F(LaunchTest, ShellExecuteRunsProgramsWithSplitArgumentsAndOpensDocuments)
 {
     const fs::path program = m_dir / "program";

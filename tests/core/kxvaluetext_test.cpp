@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
@@ -124,16 +126,36 @@ TEST(kxValueText, NumbersIgnoreTheLocale)
     const wxString bitrate = kxFormatBitrate(128500);
     const int parsed = kxParseBitrate("1.5 Mbps");
     const int rate = kxParseSampleRate("44.1 kHz");
-    const wxString time = kxFormatTimeCode(65500, false);
-    const wxString duration = kxFormatDuration(3723500, true, true);
 
     comma.Restore();
     ASSERT_STREQ(probe, "1,5");
     EXPECT_EQ(bitrate, "128.5 Kbps");
     EXPECT_EQ(parsed, 1500000);
     EXPECT_EQ(rate, 44100);
-    EXPECT_EQ(time, "1:05.5");
-    EXPECT_EQ(duration, "01:02:03.500");
+}
+
+TEST(kxValueText, ShownTimesTakeTheInterfaceLanguagesDecimalSeparator)
+{
+    kxtest::DecimalCommaLocale comma;
+    if (!comma.Built())
+        GTEST_SKIP() << "cannot build a de_DE locale";
+    ASSERT_TRUE(comma.Switch());
+    wxString time;
+    wxString duration;
+    {
+        // As the program sets up a German interface.
+        wxLogNull quiet;
+        wxLocale german;
+        ASSERT_TRUE(german.Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT));
+        time = kxFormatTimeCode(65500, false);
+        duration = kxFormatDuration(3723500, true, true);
+    }
+    comma.Restore();
+    EXPECT_EQ(time, "1:05,5");
+    EXPECT_EQ(duration, "01:02:03,500");
+    // Without that language, the full stop.
+    EXPECT_EQ(kxFormatTimeCode(65500, false), "1:05.5");
+    EXPECT_EQ(kxFormatDuration(3723500, true, true), "01:02:03.500");
 }
 
 TEST(kxValueText, FixedPointTextIsEmptyWhenTooLong)

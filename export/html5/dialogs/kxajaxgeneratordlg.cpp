@@ -1168,6 +1168,9 @@ void CKXAjaxGeneratorDlg::OnGeneratorCompleted(CKXThreadEvent&)
         }
     }
     m_stopButton->Disable();
+    // The exported pages may carry Flash content that the player runs from disk only in a
+    // trusted folder; a failure here leaves the export itself intact.
+    kxAddFlashTrustedLocation(m_outputFolder, KXConfig::Get()->GetDefaultProjectFolder());
     if (m_collection && m_successCount != int(m_projectList->GetItemCount())) {
         SetExportState(kStateIdle);
         return;

@@ -25,6 +25,7 @@
 #include "document/kxdocumentui.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
+#include "core/kxfileutils.h"
 #include "export/html5/dialogs/kxajaxgeneratordlg.h"
 #include "export/html5/kxajaxoptions.h"
 #include "model/project/kxproject.h"
@@ -284,6 +285,10 @@ TEST_F(ExportDialog, ASuccessfulExportOffersTheEntryPageOrTheScormFolderAndClose
         ASSERT_FALSE(m_ui->messages.empty());
         EXPECT_EQ(m_ui->messages.back().utf8_string(), "Exported successfully.\nWould you like to view the output now?");
         EXPECT_EQ(fs::exists(out / "demo.html"), c.demonstration);
+        // Each export's folder joins the Flash Player's trusted locations and their copy.
+        const fs::path trust = fs::path(kxGetFlashTrustFolder().utf8_string());
+        for (const char* list : {"Pellora_TrustedLocations.Firefox.txt", "Pellora_TrustedLocations.IE.txt"})
+            EXPECT_NE(kxtest::ReadBytes(trust / list).find(out.string() + "/\n"), std::string::npos) << list;
         if (c.page) {
             ASSERT_EQ(m_pages.size(), 1u);
             EXPECT_EQ(m_pages[0], wxFileName::FileNameToURL(wxFileName(ExpDlgP(out / c.shown))));
