@@ -52,20 +52,6 @@ protected:
         Start({"/bin/sh", "-c", "exec /usr/bin/gnome-text-editor 2>/dev/null"}, "New Document (Draft) - Text Editor",
               ATSPI_STATE_VISIBLE);
     }
-    // The window the popover shows in.
-    std::optional<wxRect> PopoverWindow(const std::string& role, const std::string& name)
-    {
-        Found popover;
-        if (!Find(role, name, 0, popover))
-            return std::nullopt;
-        const auto outer = BoundsOf(popover.object.get(), ATSPI_COORD_TYPE_WINDOW);
-        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
-            int x = 0, y = 0, w = 0, h = 0;
-            if (outer && kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && w == outer->width)
-                return wxRect(x, y, w, h);
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(CaptureGnomeTextEditor, TypingShowsTheFieldBeforeItAndAPopoverItemPickedAtOnceShowsThePopover)
@@ -99,6 +85,144 @@ TEST_F(CaptureGnomeTextEditor, TypingShowsTheFieldBeforeItAndAPopoverItemPickedA
                          return !Find("menu", "GtkPopoverMenu", 0, shown);
                      }),
          "Select [New Window] menu item", item, "", [this] { return PopoverWindow("menu", "GtkPopoverMenu"); }, item},
+    };
+    CaptureAndCheck(steps);
+}
+
+// The showcase of GTK 4's own controls: tabs that all go by one name, a stack switcher whose
+// pages' names keep the underscore of their keys, a menu button named after its type, a
+// drop-down whose cells go by no name, and the header bar's main menu.
+class CaptureGtk4WidgetFactory : public Gtk4Capture
+{
+protected:
+    void SetUp() override
+    {
+        // Drawn by the toolkit's own software renderer: its showcase redraws without end, and
+        // each frame through GL emulated on the processor (the test's server has no graphics
+        // card) took more than four cores. On a loaded machine no frame then came in time, the
+        // program never went idle, and it never joined the accessibility bus, which it does
+        // from an idle callback: its window showed, its objects did not, however long one
+        // waited.
+        Start({"/bin/sh", "-c", "GSK_RENDERER=cairo exec /usr/bin/gtk4-widget-factory 2>/dev/null"},
+              "GTK Widget Factory", ATSPI_STATE_VISIBLE);
+    }
+    // An object of the header bar: the window's last child, which the toolkit lists after its
+    // content. Asked there alone, as the program answers each question slowly while its
+    // showcase's spinners turn.
+    bool FindInHeaderBar(const std::string& role, const std::string& name, Found& found)
+    {
+        Found frame;
+        if (!Find(m_frameRole, m_title, 0, frame))
+            return false;
+        const int n = ChildCount(frame.object.get());
+        const Object bar = n > 0 ? ChildAt(frame.object.get(), n - 1) : nullptr;
+        int nth = 0;
+        return bar && FindShowing(bar.get(), role, name, nth, found, m_shows);
+    }
+    std::optional<wxRect> HeaderBarBounds(const std::string& role, const std::string& name)
+    {
+        Found found;
+        if (!FindInHeaderBar(role, name, found))
+            return std::nullopt;
+        auto r = BoundsOf(found.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        if (r)
+            r->Offset(Origin());
+        return r;
+    }
+    // An item of the main menu's popover, on the screen.
+    std::optional<wxRect> MainMenuItem(const std::string& role, const std::string& name)
+    {
+        Found popover;
+        return FindInHeaderBar("menu", "GtkPopoverMenu", popover) ? PopupChildBounds(popover.object.get(), role, name)
+                                                                    : std::nullopt;
+    }
+    std::optional<wxRect> MainMenu()
+    {
+        Found popover;
+        return FindInHeaderBar("menu", "GtkPopoverMenu", popover) ? PopoverWindow(popover.object.get()) : std::nullopt;
+    }
+    // The toggle button a menu button is drawn with, which is what a click lands on.
+    std::optional<wxRect> HeaderBarInnerMenuButton()
+    {
+        Found outer;
+        if (!FindInHeaderBar("push button", "GtkMenuButton", outer))
+            return std::nullopt;
+        Found inner;
+        int nth = 0;
+        if (!FindShowing(outer.object.get(), "push button", "GtkMenuButton", nth, inner, m_shows))
+            return std::nullopt;
+        auto r = BoundsOf(inner.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        if (r)
+            r->Offset(Origin());
+        return r;
+    }
+    // Whether a notebook's tab, found by the label it holds, is the one chosen.
+    bool Chosen(const std::string& label)
+    {
+        Found found;
+        if (!Find("label", label, 0, found))
+            return false;
+        const Object tab(atspi_accessible_get_parent(found.object.get(), nullptr));
+        return tab && HasState(tab.get(), ATSPI_STATE_SELECTED);
+    }
+    // The menu windows that showed before the drop-down's list opened.
+    std::size_t m_popups = 0;
+    // Clicks at once, as a user who knows where the control is does, and waits for `done`.
+    std::function<bool()> ClicksAtOnce(std::function<std::optional<wxRect>()> where, std::function<bool()> done)
+    {
+        return [=, this] {
+            const auto r = where();
+            return r
+                   && Xdotool({"mousemove", std::to_string(Centre(*r).x), std::to_string(Centre(*r).y), "click", "1"})
+                   && WaitFor(done);
+        };
+    }
+};
+
+TEST_F(CaptureGtk4WidgetFactory, TabsAndButtonsGoByTheLabelsTheyShowAndAMenuItemPickedAtOnceShowsItsPopover)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name) {
+        return [=, this] { return Bounds(role, name); };
+    };
+    const auto headerBar = [this](const std::string& role, const std::string& name) {
+        return [=, this] { return HeaderBarBounds(role, name); };
+    };
+    const std::string picked = "Transition Pages";
+    const auto item = [=, this] { return MainMenuItem("check menu item", picked); };
+    const std::vector<Step> steps = {
+        {"notebook tab", ClicksAtOnce(bounds("label", "NYC"), [this] { return Chosen("NYC"); }),
+         "Click on [NYC] page tab", bounds("label", "NYC"), ""},
+        // Its cells say no text, so that it goes by none.
+        {"drop-down",
+         [this] {
+             const auto r = Bounds("combo box", "GtkComboBox");
+             m_popups = kxtest::ShownPopups(m_display.get()).size();
+             return r
+                    && Xdotool({"mousemove", std::to_string(Centre(*r).x), std::to_string(Centre(*r).y), "click", "1"})
+                    && WaitFor([this] { return kxtest::ShownPopups(m_display.get()).size() > m_popups; });
+         },
+         "Left click here", bounds("combo box", "GtkComboBox"), ""},
+        // Its list closed as a user does before the next control.
+        {"list closed",
+         [this] {
+             return Xdotool({"key", "Escape"})
+                    && WaitFor([this] { return kxtest::ShownPopups(m_display.get()).size() == m_popups; });
+         },
+         "Press [Esc]", nullptr, ""},
+        {"stack switcher",
+         ClicksAtOnce(headerBar("page tab", "Page _2"),
+                      [this] {
+                          Found tab;
+                          return FindInHeaderBar("page tab", "Page _2", tab)
+                                 && HasState(tab.object.get(), ATSPI_STATE_SELECTED);
+                      }),
+         "Click on [Page 2] page tab", headerBar("page tab", "Page _2"), ""},
+        // A menu button goes by no name of its own, and the toolkit says it is labelled by
+        // itself: the button inside the one that holds the menu.
+        {"main menu", ClicksAtOnce(headerBar("push button", "GtkMenuButton"), [=] { return item().has_value(); }),
+         "Left click here", [this] { return HeaderBarInnerMenuButton(); }, ""},
+        {"its item", PicksAtOnce(item, [this] { return !MainMenu().has_value(); }),
+         "Select [" + picked + "] menu item", item, "", [this] { return MainMenu(); }, item},
     };
     CaptureAndCheck(steps);
 }

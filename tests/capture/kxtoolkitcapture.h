@@ -626,6 +626,38 @@ protected:
             r->Offset(Origin());
         return r;
     }
+    // The window a popover shows in.
+    std::optional<wxRect> PopoverWindow(AtspiAccessible* popover)
+    {
+        const auto outer = BoundsOf(popover, ATSPI_COORD_TYPE_WINDOW);
+        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (outer && kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && w == outer->width)
+                return wxRect(x, y, w, h);
+        }
+        return std::nullopt;
+    }
+    std::optional<wxRect> PopoverWindow(const std::string& role, const std::string& name)
+    {
+        Found popover;
+        return Find(role, name, 0, popover) ? PopoverWindow(popover.object.get()) : std::nullopt;
+    }
+    // The nth object of that role and name inside a popover that shows, on the screen: for
+    // items that go by no name, as a toolkit's list of cells has them.
+    std::optional<wxRect> PopupChildBounds(AtspiAccessible* popover, const std::string& role, const std::string& name,
+                                           int nth = 0)
+    {
+        Found item;
+        if (!FindShowing(popover, role, name, nth, item, m_shows))
+            return std::nullopt;
+        const auto outer = BoundsOf(popover, ATSPI_COORD_TYPE_WINDOW);
+        auto r = BoundsOf(item.object.get(), ATSPI_COORD_TYPE_WINDOW);
+        const auto window = PopoverWindow(popover);
+        if (!outer || !r || !window)
+            return std::nullopt;
+        r->Offset(window->x - outer->x, window->y + (window->height - outer->height) - outer->y);
+        return r;
+    }
     std::optional<wxRect> Bounds(const std::string& role, const std::string& name, int nth = 0) override
     {
         Found found;
