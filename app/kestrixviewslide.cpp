@@ -186,16 +186,19 @@ void CKestrixView::OnInsertSlidesFromProject(wxCommandEvent&)
     CKestrixDoc* doc = GetProjectDocument();
     if (!doc || !doc->GetProject())
         return;
+    // The project file is asked for in a dialog of its own, over no window.
     const wxString path = AskInsertFile(
-        GetFrame(), _("Select project"), wxString::Format("%s (%s)|%s", _("Pellora Project"), "*.lwproj", "*.lwproj"));
+        nullptr, _("Select project"), wxString::Format("%s (%s)|%s", _("Pellora Project"), "*.lwproj", "*.lwproj"));
     if (path.empty())
         return;
     CKXInsSlideFromProjDlg dialog(doc, GetFrame(), wxID_ANY, _("Insert Slides From Project"), wxDefaultPosition,
                                   wxSize(500, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.OpenProject(path);
     if (dialog.ShowModal() == wxID_OK) {
-        if (wxWindow* frame = GetFrame())
+        if (wxWindow* frame = GetFrame()) {
             frame->Refresh();
+            frame->Update();
+        }
         dialog.InsertSlides();
     }
 }
@@ -405,7 +408,9 @@ void CKestrixView::OnShowOverMultipleSlides(wxCommandEvent&)
     if (!removal.empty())
         command->AddDeleteControlsActions(removal, slide, true);
     if (!insertion.empty())
-        command->AddInsertControlsActions(insertion, project->GetProjectSlide(), nullptr);
+        // The project slide never becomes the current one, so neither its selection nor the
+        // resources (already this project's) are touched.
+        command->AddInsertControlsActions(insertion, project->GetProjectSlide(), project, nullptr, false);
     SubmitSlideCommand(doc, std::move(command));
 }
 
@@ -431,7 +436,7 @@ void CKestrixView::OnShowInOneSlide(wxCommandEvent&)
     if (!removal.empty())
         command->AddDeleteControlsActions(removal, shared, false);
     if (!insertion.empty())
-        command->AddInsertControlsActions(insertion, slide, nullptr);
+        command->AddInsertControlsActions(insertion, slide, project, nullptr, true);
     SubmitSlideCommand(doc, std::move(command));
 }
 

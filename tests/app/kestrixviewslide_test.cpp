@@ -398,6 +398,27 @@ TEST_F(SlideCommands, ObjectsMoveBetweenTheCurrentSlideAndTheProjectSlideWithThe
     EXPECT_EQ(slide->GetControls().back()->GetStartTime(), 0);
 }
 
+TEST_F(SlideCommands, ShowingObjectsOverAllSlidesLeavesWhatIsSelectedOnTheProjectSlideAlone)
+{
+    CKestrixDoc* doc = OpenWithCurrent("AB", 1);
+    CKXProject* project = doc->GetProject();
+    CKXSlide* slide = project->GetCurrentSlide();
+    CKXSlide* shared = project->GetProjectSlide();
+    CKXControl* already = AddSelected(shared, kxCONTROL_NOTE);
+    AddSelected(slide, kxCONTROL_NOTE)->SetName("Moving");
+
+    Command(18214);
+    EXPECT_EQ(LastLabel(doc), "Show over Multiple Slides");
+    ASSERT_EQ(shared->GetControls().size(), 2u);
+    EXPECT_TRUE(already->IsSelected()) << "the project slide is not made current, so its selection stays";
+    EXPECT_TRUE(shared->GetControls().back()->IsSelected());
+    EXPECT_EQ(project->GetCurrentSlide(), slide);
+
+    Command(16006);
+    EXPECT_EQ(shared->GetControls(), KXControlList{already});
+    EXPECT_TRUE(already->IsSelected());
+}
+
 TEST_F(SlideCommands, AFullScreenShotOfTheXServerGoesOntoTheCurrentSlideOnlyAndTheWindowComesBack)
 {
     CKestrixDoc* doc = OpenWithCurrent("AB", 0);

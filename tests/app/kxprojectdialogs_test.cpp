@@ -328,7 +328,15 @@ TEST_F(ProjectDialogs, SlidesFromProjectInsertsTheTickedSlidesAfterTheCurrentOne
     Command(19358, 0);
     ASSERT_EQ(project->GetCurrentSlideIndex(), 0);
     const size_t before = Steps(doc);
-    CKestrixView::SetInsertFileChooser([source](wxWindow*, const wxString&, const wxString&) { return P(source); });
+    // The file dialog stands alone: it has no parent window.
+    std::vector<wxWindow*> askedOver;
+    std::vector<wxString> asked;
+    CKestrixView::SetInsertFileChooser(
+        [source, &askedOver, &asked](wxWindow* parent, const wxString& message, const wxString& wildcard) {
+            askedOver.push_back(parent);
+            asked.push_back(message + "\n" + wildcard);
+            return P(source);
+        });
 
     const auto dialog = [] { return Modal<CKXInsSlideFromProjDlg>(); };
     const auto thumbs = [=] { return dialog() ? dialog()->GetThumbnails() : nullptr; };
@@ -349,6 +357,8 @@ TEST_F(ProjectDialogs, SlidesFromProjectInsertsTheTickedSlidesAfterTheCurrentOne
     script.Then([=] { return thumbs()->GetSelections().size() == 2; }, [=](kxtest::UiScript& s) { s.Click(ok()); });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("s", "Slides From Project", script, [&] { return !dialog(); }));
     CKestrixView::SetInsertFileChooser({});
+    EXPECT_EQ(askedOver, std::vector<wxWindow*>{nullptr});
+    EXPECT_EQ(asked, std::vector<wxString>{"Select project\nPellora Project (*.lwproj)|*.lwproj"});
 
     EXPECT_EQ(SlideNames(*project), (std::vector<std::string>{"A", "Q", "R", "B", "C"}));
     EXPECT_EQ(Steps(doc), before + 1);
