@@ -1,6 +1,6 @@
 // The named capture sizes the author picks a capture area from, and the one popup menu the
 // capture windows show them in. Loaded from "capture.presets" on first use, written back by
-// Save (the editor calls it when it closes) and when the singleton is destroyed at shut-down.
+// Save when the singleton is destroyed at shut-down.
 // GUI thread only.
 #pragma once
 

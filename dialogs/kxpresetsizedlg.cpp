@@ -1,6 +1,7 @@
 #include "dialogs/kxpresetsizedlg.h"
 
 #include <wx/button.h>
+#include <wx/gbsizer.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -31,22 +32,21 @@ CKXPresetSizeDlg::CKXPresetSizeDlg(wxWindow* parent, wxWindowID id, const wxStri
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* editBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     wxWindow* box = editBox->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(4, 5, 5);
-    grid->AddGrowableCol(1);
-    grid->AddGrowableCol(3);
-    grid->Add(new wxStaticText(box, wxID_ANY, _("Name")), 0, wxALIGN_CENTER_VERTICAL);
+    auto* grid = new wxGridBagSizer(5, 5);
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Name")), wxGBPosition(0, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
     m_name = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "name");
-    grid->Add(m_name, 1, wxEXPAND);
-    grid->AddSpacer(0);
-    grid->AddSpacer(0);
-    grid->Add(new wxStaticText(box, wxID_ANY, _("Width")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_name, wxGBPosition(0, 1), wxGBSpan(1, 3), wxEXPAND);
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Width")), wxGBPosition(1, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
     m_width = new wxSpinCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                              kPresetSizeMin, kPresetSizeMax, 800, "width");
-    grid->Add(m_width, 1, wxEXPAND);
-    grid->Add(new wxStaticText(box, wxID_ANY, _("Height")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_width, wxGBPosition(1, 1), wxDefaultSpan, wxEXPAND);
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Height")), wxGBPosition(1, 2), wxDefaultSpan,
+              wxALIGN_CENTER_VERTICAL);
     m_height = new wxSpinCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                               kPresetSizeMin, kPresetSizeMax, 600, "height");
-    grid->Add(m_height, 1, wxEXPAND);
+    grid->Add(m_height, wxGBPosition(1, 3), wxDefaultSpan, wxEXPAND);
+    grid->AddGrowableCol(1);
+    grid->AddGrowableCol(3);
     editBox->Add(grid, 0, wxEXPAND | wxALL, 5);
     top->Add(editBox, 0, wxEXPAND | wxALL, 5);
 
@@ -90,7 +90,14 @@ CKXPresetSizeDlg::CKXPresetSizeDlg(wxWindow* parent, wxWindowID id, const wxStri
 
 CKXPresetSizeDlg::~CKXPresetSizeDlg()
 {
-    KXCapturePresetSizes::Get()->Save();
+    Unbind(wxEVT_BUTTON, &CKXPresetSizeDlg::OnOK, this, wxID_OK);
+    m_add->Unbind(wxEVT_BUTTON, &CKXPresetSizeDlg::OnAddPreset, this);
+    m_add->Unbind(wxEVT_UPDATE_UI, &CKXPresetSizeDlg::OnUpdateUIAddPreset, this);
+    m_update->Unbind(wxEVT_BUTTON, &CKXPresetSizeDlg::OnUpdatePreset, this);
+    m_update->Unbind(wxEVT_UPDATE_UI, &CKXPresetSizeDlg::OnUpdateUIUpdatePreset, this);
+    m_remove->Unbind(wxEVT_BUTTON, &CKXPresetSizeDlg::OnRemovePresets, this);
+    m_remove->Unbind(wxEVT_UPDATE_UI, &CKXPresetSizeDlg::OnUpdateUIRemovePresets, this);
+    m_list->Unbind(wxEVT_LIST_ITEM_FOCUSED, &CKXPresetSizeDlg::OnItemFocused, this);
 }
 
 void CKXPresetSizeDlg::FillList()
@@ -108,7 +115,6 @@ void CKXPresetSizeDlg::FillList()
             continue;
         const long row = m_list->InsertItem(m_list->GetItemCount(), PresetSizeText(preset->width, preset->height));
         m_list->SetItem(row, 1, preset->name);
-        m_list->SetItemData(row, i);
     }
 }
 
@@ -119,10 +125,17 @@ void CKXPresetSizeDlg::OnOK(wxCommandEvent&)
 
 void CKXPresetSizeDlg::OnAddPreset(wxCommandEvent&)
 {
+    // A click can come before the idle update disables the button; past the limit a preset's
+    // menu id would be taken by a fixed entry.
     if (m_list->GetItemCount() >= kPresetMax)
         return;
-    KXCapturePresetSizes::Get()->Add({m_name->GetValue(), m_width->GetValue(), m_height->GetValue()});
-    FillList();
+    const int width = m_width->GetValue();
+    const int height = m_height->GetValue();
+    const long row = m_list->InsertItem(m_list->GetItemCount(), PresetSizeText(width, height));
+    if (row < 0)
+        return;
+    m_list->SetItem(row, 1, m_name->GetValue());
+    KXCapturePresetSizes::Get()->Add({m_name->GetValue(), width, height});
 }
 
 void CKXPresetSizeDlg::OnUpdateUIAddPreset(wxUpdateUIEvent& event)
@@ -135,9 +148,7 @@ void CKXPresetSizeDlg::OnUpdatePreset(wxCommandEvent&)
     const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row < 0)
         return;
-    const int index = int(m_list->GetItemData(row));
-    if (!KXCapturePresetSizes::Get()->SetAt(index, {m_name->GetValue(), m_width->GetValue(), m_height->GetValue()}))
-        return;
+    KXCapturePresetSizes::Get()->SetAt(int(row), {m_name->GetValue(), m_width->GetValue(), m_height->GetValue()});
     m_list->SetItem(row, 0, PresetSizeText(m_width->GetValue(), m_height->GetValue()));
     m_list->SetItem(row, 1, m_name->GetValue());
 }
@@ -151,10 +162,11 @@ void CKXPresetSizeDlg::OnRemovePresets(wxCommandEvent&)
 {
     // From the last row up, so the indices of the rows still to go stay right.
     for (long row = m_list->GetItemCount() - 1; row >= 0; --row) {
-        if (m_list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED)
-            KXCapturePresetSizes::Get()->RemoveAt(int(m_list->GetItemData(row)));
+        if (m_list->GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) {
+            m_list->DeleteItem(row);
+            KXCapturePresetSizes::Get()->RemoveAt(int(row));
+        }
     }
-    FillList();
 }
 
 void CKXPresetSizeDlg::OnUpdateUIRemovePresets(wxUpdateUIEvent& event)
@@ -167,7 +179,7 @@ void CKXPresetSizeDlg::OnItemFocused(wxListEvent& event)
     const long row = event.GetIndex();
     if (row < 0 || row >= m_list->GetItemCount())
         return;
-    if (const KXCapturePresetSize* preset = KXCapturePresetSizes::Get()->GetAt(int(m_list->GetItemData(row)))) {
+    if (const KXCapturePresetSize* preset = KXCapturePresetSizes::Get()->GetAt(int(row))) {
         m_name->SetValue(preset->name);
         m_width->SetValue(preset->width);
         m_height->SetValue(preset->height);

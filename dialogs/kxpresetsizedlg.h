@@ -1,6 +1,6 @@
 // "Edit Preset Sizes": adds, rewrites and removes the named capture sizes the preset menus
 // offer. Every change goes straight into the shared list, so OK and Cancel both keep it; the
-// list is stored when the dialog goes. GUI thread only.
+// list stores itself when the program shuts down. GUI thread only.
 //
 // Controls carry names ("name", "width", "height", "add", "update", "remove", "presets") for
 // tests and accessibility tools.
@@ -21,7 +21,7 @@ public:
                      const wxSize& size, long style);
     ~CKXPresetSizeDlg() override;
 
-    // Rebuilds the rows from the list; each row's data is its preset's index.
+    // Rebuilds the rows from the list; row i shows preset i.
     void FillList();
 
 private:

@@ -232,6 +232,57 @@ TEST_F(NewProjectDialog, PresetMenuEntriesSizeTheBlankPageOrOpenTheEditor)
     KXSingleton<KXCapturePresetSizes>::DestroyInstance();
 }
 
+// The editor as the new project dialog's "Customize..." opens it: the name box runs the width
+// of both spin rows, adding keeps the other rows as they are, selection included, and the
+// list reaches the settings store when it is shut down, not when the editor closes.
+TEST_F(NewProjectDialog, CustomizeEditsTheSharedListAndLeavesStoringToShutDown)
+{
+    CKXNewProjectDlg dialog(nullptr, 8, wxID_ANY, "New Project");
+    KXCapturePresetSizes::Get()->Clear();
+    KXCapturePresetSizes::Get()->Add({"a", 100, 100});
+    KXCapturePresetSizes::Get()->Add({"b", 200, 200});
+    const wxString stored = Settings()->GetValue("capture.presets");
+
+    m_watch.script = [](wxDialog* editor) {
+        auto* name = Named<wxTextCtrl>(editor, "name");
+        auto* width = Named<wxSpinCtrl>(editor, "width");
+        auto* height = Named<wxSpinCtrl>(editor, "height");
+        auto* list = Named<wxListCtrl>(editor, "presets");
+        auto* add = Named<wxButton>(editor, "add");
+        ASSERT_TRUE(name && width && height && list && add);
+        EXPECT_EQ(name->GetRect().GetLeft(), width->GetRect().GetLeft());
+        EXPECT_EQ(name->GetRect().GetRight(), height->GetRect().GetRight());
+
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        name->ChangeValue("c");
+        wxCommandEvent click(wxEVT_BUTTON, add->GetId());
+        click.SetEventObject(add);
+        add->ProcessWindowEvent(click);
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetItemText(2, 0), "800x600");
+        EXPECT_EQ(list->GetItemText(2, 1), "c");
+        EXPECT_EQ(list->GetItemText(0, 1), "a");
+        EXPECT_EQ(list->GetSelectedItemCount(), 1);
+        EXPECT_TRUE(list->GetItemState(0, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        editor->ProcessWindowEvent(cancel);
+    };
+    wxCommandEvent customize(wxEVT_MENU, kxPRESET_CUSTOMIZE);
+    dialog.ProcessWindowEvent(customize);
+    ASSERT_EQ(m_watch.titles, std::vector<wxString>{"Edit Preset Sizes"});
+    ASSERT_EQ(KXCapturePresetSizes::Get()->GetCount(), 3) << "Cancel keeps what was added";
+    EXPECT_EQ(Settings()->GetValue("capture.presets"), stored);
+
+    KXSingleton<KXCapturePresetSizes>::DestroyInstance();
+    const KXCapturePresetSize* added = KXCapturePresetSizes::Get()->GetAt(2);
+    ASSERT_NE(added, nullptr) << "reloaded from the store";
+    EXPECT_EQ(added->name, "c");
+    EXPECT_EQ(added->width, 800);
+    EXPECT_EQ(added->height, 600);
+    KXSingleton<KXCapturePresetSizes>::DestroyInstance();
+}
+
 class PresetSizeEditor : public kxtest::DocumentTest
 {
 protected:
