@@ -11,7 +11,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -41,14 +40,9 @@ wxString DecodeName(const FT_SfntName& name)
     const char* bytes = reinterpret_cast<const char*>(name.string);
     switch (name.encoding_id) {
     case TT_MS_ID_UNICODE_CS:
-    case TT_MS_ID_UCS_4: {
-        wxString text;
-        for (FT_UInt i = 0; i + 1 < name.string_len; i += 2) {
-            const unsigned int unit = (static_cast<unsigned int>(name.string[i]) << 8) | name.string[i + 1];
-            text << wxUniChar(unit);
-        }
-        return text;
-    }
+    case TT_MS_ID_UCS_4:
+        // UTF-16: a character beyond the basic plane comes as a pair of surrogates.
+        return wxString(bytes, wxMBConvUTF16BE(), name.string_len - name.string_len % 2);
     case TT_MS_ID_SJIS:
         return wxString(bytes, wxCSConv("CP932"), name.string_len);
     case TT_MS_ID_BIG_5:
@@ -96,9 +90,9 @@ bool FindFontFile(const wxString& face, std::string* file, int* index)
     return true;
 }
 
+// Only the GUI thread asks.
 struct Caches
 {
-    std::mutex mutex;
     std::map<wxString, wxString> english;
     std::map<wxString, wxString> local;
 };
@@ -212,7 +206,6 @@ wxString kxMapFontFaceName(const wxString& face, bool english)
         return face;
 
     Caches& caches = TheCaches();
-    std::lock_guard lock(caches.mutex);
     auto& cache = english ? caches.english : caches.local;
     if (const auto it = cache.find(face); it != cache.end())
         return it->second;

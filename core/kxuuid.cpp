@@ -15,9 +15,10 @@ const boost::uuids::uuid& kxNilUuid()
 
 boost::uuids::uuid kxNewUuid()
 {
-    // The generator is not thread-safe and callers run on several threads: one per thread,
-    // each seeded from the operating system when the thread first asks.
-    thread_local boost::uuids::random_generator generator;
+    // A Mersenne twister seeded once, not a read of the system's entropy per identifier. It is
+    // not thread-safe and callers run on several threads: one per thread, each seeded by the
+    // library when the thread first asks.
+    thread_local boost::uuids::random_generator_mt19937 generator;
     return generator();
 }
 
