@@ -104,50 +104,60 @@ TEST_F(CaptureGnomeTextEditor, TypingShowsTheFieldBeforeItAndAPopoverItemPickedA
 }
 
 // A text editor of Qt 5: its document, and its search bar at the foot of the window.
-class CaptureFeatherpad : public ToolkitCapture
+class CaptureFeatherpad : public ToolkitCapture, public testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override { Start({"/usr/bin/featherpad"}, "Untitled", ATSPI_STATE_SHOWING); }
 };
 
-TEST_F(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
+// The search bar's field typed into after a click on it, or at once after Ctrl+F, which gives
+// it the focus.
+TEST_P(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
 {
+    const bool clicked = GetParam();
     const auto bounds = [this](const std::string& role, const std::string& name, int nth) {
         return [=, this] { return Bounds(role, name, nth); };
     };
     const std::string text = "Welcome to the lesson";
     const std::string sought = "lesson plans";
-    const std::vector<Step> steps = {
+    std::vector<Step> steps = {
         {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
-        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text, bounds("text", "", 0),
-         nullptr, true, "text", ""},
+        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text,
+         bounds("text", "", 0), nullptr, true, "text", ""},
         {"search bar",
          [this] { return Xdotool({"key", "ctrl+f"}) && WaitFor([&] { return Bounds("text", "", 1).has_value(); }); },
          "Press [Ctrl+F]", nullptr, ""},
-        {"find field", [this] { return Click("text", "", 1); }, "Left click here", nullptr, ""},
-        {"typing into it",
-         [this, sought] {
-             if (!Xdotool({"type", "--delay", "120", sought}))
-                 return false;
-             return WaitFor([&] {
-                 Found field;
-                 int nth = 1;
-                 Object app = ApplicationOf(m_app->Pid());
-                 if (!app || !FindShowing(app.get(), "text", "", nth, field, m_shows))
-                     return false;
-                 AtspiText* typed = atspi_accessible_get_text_iface(field.object.get());
-                 gchar* all = typed ? atspi_text_get_text(typed, 0, -1, nullptr) : nullptr;
-                 const bool has = all && std::string(all) == sought;
-                 g_free(all);
-                 if (typed)
-                     g_object_unref(typed);
-                 return has;
-             });
-         },
-         "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1), nullptr, true, "text", "", 1},
     };
+    if (clicked)
+        steps.push_back({"find field", [this] { return Click("text", "", 1); }, "Left click here", nullptr, ""});
+    steps.push_back({"typing into it",
+                     [this, sought] {
+                         if (!Xdotool({"type", "--delay", "120", sought}))
+                             return false;
+                         return WaitFor([&] {
+                             Found field;
+                             int nth = 1;
+                             Object app = ApplicationOf(m_app->Pid());
+                             if (!app || !FindShowing(app.get(), "text", "", nth, field, m_shows))
+                                 return false;
+                             AtspiText* typed = atspi_accessible_get_text_iface(field.object.get());
+                             gchar* all = typed ? atspi_text_get_text(typed, 0, -1, nullptr) : nullptr;
+                             const bool has = all && std::string(all) == sought;
+                             g_free(all);
+                             if (typed)
+                                 g_object_unref(typed);
+                             return has;
+                         });
+                     },
+                     "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1), nullptr, true,
+                     "text", "", 1});
     CaptureAndCheck(steps);
 }
+
+INSTANTIATE_TEST_SUITE_P(FindField, CaptureFeatherpad, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Clicked" : "TypedIntoAfterCtrlF";
+                         });
 
 // A form of GTK 3 put up from a shell script.
 class CaptureZenityForm : public ToolkitCapture
