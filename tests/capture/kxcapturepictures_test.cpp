@@ -3,6 +3,8 @@
 // field shows the field before the first key. Each captured through Project > New Capture.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/capture/kxtoolkitcapture.h"
 
 using namespace std::chrono_literals;
@@ -158,6 +160,55 @@ INSTANTIATE_TEST_SUITE_P(FindField, CaptureFeatherpad, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Clicked" : "TypedIntoAfterCtrlF";
                          });
+
+// A word processor of its own toolkit drawn with GTK 3: an item of its menu bar's menus.
+class CaptureWriter : public ToolkitCapture
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path profile =
+            std::filesystem::temp_directory_path() / ("kxcapture-writer-" + std::to_string(::getpid()));
+        m_profile = profile;
+        // A new profile is made by a first start, which ends asking to be started again; the
+        // script that starts the program does that in a process of its own, so the program is
+        // started itself once the profile is made.
+        kxtest::ChildProcess init({"/usr/bin/soffice", "-env:UserInstallation=file://" + profile.string(),
+                                   "--headless", "--terminate_after_init"});
+        ASSERT_TRUE(init.Started());
+        ASSERT_EQ(init.Wait(std::chrono::seconds(180)).value_or(-1), 0);
+        Start({"/usr/bin/env", "SAL_USE_VCLPLUGIN=gtk3", "/usr/lib/libreoffice/program/soffice.bin",
+               "-env:UserInstallation=file://" + profile.string(), "--writer", "--norestore", "--nologo"},
+              "Untitled 1 - LibreOffice Writer", ATSPI_STATE_SHOWING);
+    }
+    void TearDown() override
+    {
+        ToolkitCapture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_profile, ignored);
+    }
+    std::filesystem::path m_profile;
+};
+
+TEST_F(CaptureWriter, AMenuItemPickedAtOnceShowsItsMenu)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name) {
+        return [=, this] { return Bounds(role, name); };
+    };
+    const std::vector<Step> steps = {
+        {"menu", Opens("menu", "Format", "menu item", "Character..."), "Select [Format] menu item",
+         bounds("menu", "Format"), ""},
+        {"menu item",
+         PicksAtOnce(bounds("menu item", "Character..."),
+                     [this] {
+                         Found dialog;
+                         return Find("dialog", "Character", 0, dialog);
+                     }),
+         "Select [Character...] menu item", bounds("menu item", "Character..."), "",
+         MenuOf(bounds("menu item", "Character...")), bounds("menu item", "Character...")},
+    };
+    CaptureAndCheck(steps);
+}
 
 // A form of GTK 3 put up from a shell script.
 class CaptureZenityForm : public ToolkitCapture
