@@ -318,11 +318,9 @@ void CKXGeneralOptionPanel::Save()
     }
     if (m_touched[kAutosave] && static_cast<unsigned>(m_autosave->GetValue()) <= kMaxAutosaveMinutes)
         settings->SetLong("general.autosaveminutes", m_autosave->GetValue());
-    // The update checker reads "updates.auto"; the radio buttons decide it too.
-    if (m_touched[kUpdate]) {
+    // "updates.auto" is the Miscellaneous tab's own; this choice keeps to its key.
+    if (m_touched[kUpdate])
         settings->SetBool("general.checkforupdate", m_autoUpdate->GetValue());
-        settings->SetBool("updates.auto", m_autoUpdate->GetValue());
-    }
     if (m_touched[kInterval] && m_interval->GetSelection() != wxNOT_FOUND)
         settings->SetLong("general.updateseconds", kxGetUpdateInterval(m_interval->GetSelection()));
     // Stored whenever the page saves, so that a folder removed since it was chosen is dropped

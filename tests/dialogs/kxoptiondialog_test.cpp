@@ -309,7 +309,9 @@ TEST_F(OptionDialog, GeneralKeepsValuesItCannotShowAndWritesWhatWasTouched)
     EXPECT_EQ(defaults.ItemAt("ineffdir").AsInt(), 9);
     EXPECT_TRUE(m_services->trims.empty());
 
-    // Touched controls are written, and the program follows.
+    // Touched controls are written, and the program follows. Automatic checks turned off on
+    // the Miscellaneous tab stay off: the radio buttons here have a key of their own.
+    Store("updates.auto", "false");
     RunDialog([](CKXOptionDialog& dialog) {
         wxWindow* page = Tab(dialog, kGeneral);
         Spin(Named<wxSpinCtrl>(page, "recentfiles"), 4);
@@ -320,7 +322,7 @@ TEST_F(OptionDialog, GeneralKeepsValuesItCannotShowAndWritesWhatWasTouched)
     EXPECT_EQ(Stored("general.recentfiles"), "4");
     EXPECT_EQ(m_services->trims, std::vector<int>{4});
     EXPECT_EQ(Stored("general.checkforupdate"), "true");
-    EXPECT_EQ(Stored("updates.auto"), "true");
+    EXPECT_EQ(Stored("updates.auto"), "false");
     EXPECT_EQ(Stored("general.updateseconds"), "259200");
     EXPECT_EQ(Stored("general.autosaveminutes"), "75");
 }
