@@ -1605,6 +1605,12 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
         file = Elements(root).begin().node;
     if (!file || file->GetName() != "file")
         return fail(_("Invalid XLIFF file"));
+    // Taken before the file is checked further: a refused file is undone by the caller, which
+    // puts back every text it took before the import.
+    const wxString languageBefore = m_project->GetExtendedInfo().GetLanguage();
+    // A tag the toolkit could not use would end up in every export and player page.
+    if (const wxString target = file->GetAttribute("target-language", wxString()); kxIsLanguageTag(target))
+        m_project->GetExtendedInfo().SetLanguage(target);
     const wxXmlNode* header = kxFindXliffChild(file, "header", wxString(), wxString());
     if (!header)
         return fail(_("Invalid XLIFF file"));
@@ -1641,11 +1647,11 @@ bool CKXProjectTranslator::ReadXliff(const wxXmlDocument& doc)
         }
     });
     // A file without a translation leaves the project as it is, its language included.
-    if (m_applied == 0)
+    if (m_applied == 0) {
+        if (m_project->GetExtendedInfo().GetLanguage() != languageBefore)
+            m_project->GetExtendedInfo().SetLanguage(languageBefore);
         return true;
-    // A tag the toolkit could not use would end up in every export and player page.
-    if (const wxString target = file->GetAttribute("target-language", wxString()); kxIsLanguageTag(target))
-        m_project->GetExtendedInfo().SetLanguage(target);
+    }
 
     using Setter = void (CKXProject::*)(const wxString&);
     const std::map<wxString, std::pair<wxString, Setter>> info = {

@@ -173,6 +173,17 @@ TEST_F(XliffMenus, ARefusedFileKeepsTheLanguageAndAddsNoStep)
                                 "<body><group id=\"mw-project\"/></body></file></xliff>";
     }
     kxXliffHooks().chooseFile = [&](wxWindow*, const wxString&, const wxString&) { return P(xliff); };
+    {
+        // Called as the view calls it: the language it took stays for the view to put back
+        // with every other text.
+        bool cancelled = true;
+        EXPECT_FALSE(kxImportProjectFromXliff(doc->GetProjectFrame(), project, cancelled));
+        EXPECT_FALSE(cancelled);
+        ASSERT_FALSE(m_ui->messages.empty());
+        EXPECT_EQ(m_ui->messages.back().text, "Version mismatch");
+        EXPECT_EQ(project->GetExtendedInfo().GetLanguage(), "de-DE");
+        project->GetExtendedInfo().SetLanguage("en-US");
+    }
     const size_t before = Steps(doc);
     const size_t shown = m_ui->messages.size();
     ASSERT_NO_FATAL_FAILURE(Pick("l", "Import From XLIFF", [&] { return m_ui->messages.size() > shown; }));

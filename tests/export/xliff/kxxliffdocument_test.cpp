@@ -364,7 +364,7 @@ TEST_F(XliffDocument, RefusedFilesChangeNoTextAndNoFileOutsideIsRead)
         const char* what;
         std::string text;
         std::string error;
-        const char* language; // afterwards
+        const char* language; // afterwards: one taken before the refusal stays for the caller to undo
     };
     const std::vector<Case> cases{
         {"root version 1.0", replaced("version=\"1.2\">", "version=\"1.0\">"), "Invalid XLIFF file", "en-US"},
@@ -373,7 +373,7 @@ TEST_F(XliffDocument, RefusedFilesChangeNoTextAndNoFileOutsideIsRead)
         {"another tool, with a target language",
          replaced("tool-id=\"Pellora\"", "tool-id=\"Other\"")
              .replace(good.find("source-language"), 0, "target-language=\"fr\" "),
-         "Version mismatch", "en-US"},
+         "Version mismatch", "fr"},
         {"no body", replaced("<body>", "<bodx>").replace(good.find("</body>") + 1, 5, "/bodx"), "Invalid XLIFF file",
          "en-US"},
         {"not XML", "name=Kurs\n", unreadable, "en-US"},
