@@ -140,8 +140,8 @@ void CKXDrawErase::Draw(CKXGraphicsContext* gc)
         return;
     const bool antialiased = gc->IsAntialiased();
     gc->PushState();
-    // Copied, not blended: the stroke's transparent black replaces whatever it covers.
-    gc->SetCompositionMode(1);
+    // Cleared, not painted over: whatever the stroke covers becomes transparent black.
+    gc->SetCompositionMode(2);
     gc->SetAntialias(m_antialias);
     wxPen pen(m_pen);
     pen.SetStyle(wxPENSTYLE_SOLID);

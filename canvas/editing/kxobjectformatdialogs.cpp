@@ -82,23 +82,27 @@ wxInt64 FormatObjectLength(CKXControl& object)
 
 // The audio page's result for an object's sound: a new file stored, the change recorded
 // (2018) and, unless it is a click sound, the question whether the object grows to the audio.
+// A note asks whenever its sound outlasts it, changed or not, measuring an object that runs
+// to the slide's end as having no length of its own; an image asks only about a new sound.
 // True when something was added.
 bool AddAudioPageResult(KXCommand& command, CKXMediaPanel& page, CKXControl& object, wxWindow* window,
-                        bool clickSound)
+                        bool clickSound, bool askUnchanged)
 {
     const size_t before = command.GetActions().size();
     CKXResourceItemInfo* current = object.GetResource();
     CKXResourceItemInfo* resource = kxStoreMediaPageResource(page, command, current, window, _("Importing media..."),
                                                              _("Could not import resource from file."));
+    const wxInt64 length = askUnchanged ? object.GetDuration(kxDURATION_RESOLVE_MEDIA) : FormatObjectLength(object);
+    bool changed = false;
     if (resource != current && (!resource || command.ImportResource(resource, nullptr))) {
-        const wxInt64 length = FormatObjectLength(object);
         auto action = FormatObjectAction(kxCTRL_CMD_RESOURCE, &object);
         action->AddResourceItemParam(resource, false);
         command.AddAction(std::move(action));
-        if (!clickSound && resource)
-            kxAddExtendToAudio(command, &object, length, resource->GetDuration(), _("Always do this for the next time"),
-                               window);
+        changed = true;
     }
+    if (!clickSound && resource && (changed || askUnchanged))
+        kxAddExtendToAudio(command, &object, length, resource->GetDuration(), _("Always do this for the next time"),
+                           window);
     return command.GetActions().size() != before;
 }
 
@@ -184,7 +188,7 @@ std::unique_ptr<KXCommand> CKXNoteSceneItem::BuildFormatCommand(CKXPropertiesDia
         }
     }
     if (CKXMediaPanel* page = dialog.GetAudioPanel())
-        if (AddAudioPageResult(*command, *page, *object, FormatDocumentWindow(*this), HasClickSound()))
+        if (AddAudioPageResult(*command, *page, *object, FormatDocumentWindow(*this), HasClickSound(), true))
             counted(HasClickSound() ? _("Change Click Sound") : _("Change Audio"));
     if (command->GetActions().empty())
         return nullptr;
@@ -344,7 +348,7 @@ std::unique_ptr<KXCommand> CKXImageSceneItem::BuildFormatCommand(CKXPropertiesDi
         add(std::move(action), _("Change Image Hue"));
     }
     if (CKXMediaPanel* audio = dialog.GetAudioPanel())
-        if (AddAudioPageResult(*command, *audio, *object, FormatDocumentWindow(*this), false))
+        if (AddAudioPageResult(*command, *audio, *object, FormatDocumentWindow(*this), false, false))
             label = label.empty() ? wxString(_("Change Audio")) : wxString(_("Change Properties"));
     if (command->GetActions().empty())
         return nullptr;

@@ -689,12 +689,13 @@ void CKXCursorSceneItem::OnRecordingState(int state)
     }
     case 4:
         if (m_clickPlayer && m_clickPlayer->GetState() == CKXMediaPlayer::kStopped) {
-            const uint64_t now = kxGetTimeMs();
+            // The recorded playback begins a while after this notice: the click keeps to it.
+            const uint64_t begin = graph->GetPlaybackStartTick();
             if (c > t) {
-                m_clickPlayer->SetStartTime(now + uint64_t(c - t));
+                m_clickPlayer->SetStartTime(begin + uint64_t(c - t));
                 m_playing = m_clickPlayer->Play();
             } else if (m_clickPlayer->GetDuration() >= double(t - c)) {
-                m_clickPlayer->SetStartTime(now);
+                m_clickPlayer->SetStartTime(begin);
                 m_playing = m_clickPlayer->Play();
             }
         }

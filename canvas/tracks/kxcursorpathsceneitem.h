@@ -93,6 +93,7 @@ public:
     void ChooseCursorImage();
     // The click sound during the narration preview (states of the recording-state event).
     void OnRecordingState(int state);
+    CKXMediaPlayer* GetClickPlayer() const { return m_clickPlayer.get(); }
 
     // The step in ms at which a press on the curve samples a move of duration ms over
     // distance pixels: about one sample per 5 pixels, never zero.

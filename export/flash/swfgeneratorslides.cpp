@@ -183,9 +183,7 @@ int CSWFGenerator::ExportSlides()
         }
         entry["ctrls"] = ctrls;
 
-        // A path without stops is still the slide's path: the player gets its entry and an
-        // empty cursor clip, and shows no cursor.
-        if (CKXCursorPath* path = slide->GetCursorPath()) {
+        if (CKXCursorPath* path = slide->GetCursorPath(); path && path->GetCount() > 0) {
             CKXFlashCursorPathExporter exporter(path, this);
             wxJSONValue value(wxJSONTYPE_OBJECT);
             bool ok = exporter.WriteJSON(value);

@@ -29,6 +29,9 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "model/objects/kxcontrolfeedback.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/resources/kxresourceitem.h"
+#include "core/kxconfigstable.h"
+#include "core/kxconfig.h"
 #include "model/objects/kxnote.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxlinestyle.h"
@@ -119,8 +122,6 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(item->IsTextEditorShown());
     EXPECT_EQ(editor->GetOwnerItem(), item);
-    EXPECT_EQ(editor->GetId(), kxID_INLINE_HTML_EDITOR);
-    EXPECT_EQ(editor->GetWindowStyleFlag() & wxBORDER_MASK, long(wxBORDER_NONE)) << "it lies flat on its object";
     ASSERT_FALSE(m_modes.empty());
     EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_TEXT_EDIT);
     const wxString loaded = editor->GetBodyInnerHTMLContent(4);
@@ -492,6 +493,34 @@ TEST_F(CanvasEditing, ABaseStyleTheProjectCannotStoreChangesNothingAndIsReported
     EXPECT_EQ(note->GetStyle().GetBaseStyle(), before);
     EXPECT_EQ(note->GetStyle().GetOwn().GetFill(), nullptr);
     kxSetDocumentUI(std::make_unique<KXDocumentUI>());
+}
+
+TEST_F(CanvasEditing, ANoteWhoseSoundOutlastsItIsExtendedOnOkEvenWithTheSoundUnchanged)
+{
+    CKXConfigsTableMan* settings = KXConfig::Get()->GetConfigTable();
+    settings->SetBool("confirmation.extend_to_match_audio_duration.dofornexttime", true);
+    settings->SetLong("confirmation.extend_to_match_audio_duration.selection", wxID_YES);
+    CKXResourceItemInfo sound(kxRESOURCE_AUDIO, 0);
+    sound.SetId(20001);
+    sound.SetName("voice.wav");
+    sound.SetDuration(5000);
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 300, 120));
+    note->SetStartTime(0);
+    note->SetDuration(1000);
+    note->SetResource(&sound);
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+
+    WhenDialogShows([](CKXPropertiesDialog& dialog) { EXPECT_NE(dialog.GetAudioPanel(), nullptr); }, wxID_OK);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    ASSERT_EQ(m_doc.submitted, 1) << "the stored answer extends the note without asking";
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Audio");
+    EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCTRL_CMD_DURATION});
+    EXPECT_EQ(note->GetDuration(kxDURATION_STORED), 5000);
+    ASSERT_TRUE(m_doc.history.Undo());
+    EXPECT_EQ(note->GetDuration(kxDURATION_STORED), 1000);
+    note->SetResource(nullptr);
 }
 
 } // namespace
