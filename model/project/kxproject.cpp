@@ -356,6 +356,14 @@ wxString CKXProject::GetFilePath() const
     return m_filePath;
 }
 
+void CKXProject::SetBgColour(const wxColour& colour)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    // An invalid colour has no components to store in the file.
+    if (colour.IsOk() && colour != m_bgColour)
+        m_bgColour = colour;
+}
+
 void CKXProject::ReportProgress(int percent)
 {
     if (m_progress)

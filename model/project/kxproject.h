@@ -208,7 +208,7 @@ public:
         m_height = height;
     }
     const wxColour& GetBgColour() const { return m_bgColour; }
-    void SetBgColour(const wxColour& colour) { m_bgColour = colour; }
+    void SetBgColour(const wxColour& colour);
     // The project slide, caption settings and language, stored in "others" by every save.
     CKXProjectExtendedInfo& GetExtendedInfo() { return m_extInfo; }
     const CKXProjectExtendedInfo& GetExtendedInfo() const { return m_extInfo; }

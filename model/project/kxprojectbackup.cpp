@@ -272,8 +272,7 @@ int CKXProject::Recover(const wxString& path)
         const int count = int(m_slides.size() + m_unreadableRows.size());
         const int rows = ForEachSlideRow(
             [&](CKXSlide* slide, int index) {
-                if (m_progress && !m_progress->UpdateProgress(95 * index / count, wxString()))
-                    return int(kxERR_LOAD_STOPPED);
+                ReportProgress(95 * index / count);
                 if (!InsertSlideRow(insert, slide->GetId(), index, slide->GetName(), slide->ToJSONUTF8()))
                     return int(kxERR_WRITE_SLIDES);
                 return 0;

@@ -190,6 +190,9 @@ TEST_F(Project, CreateThenSaveWritesTheTablesAndTheRow)
     project.AddSlide(NewSlide("First"));
     project.AddSlide(NewSlide("Second"));
     project.SetSize(1280, 720);
+    // A colour that is no colour leaves the one set before.
+    project.SetBgColour(wxColour(0x12, 0x34, 0x56));
+    project.SetBgColour(wxColour());
     ASSERT_EQ(project.Save(), 0);
     EXPECT_FALSE(project.IsModified());
     EXPECT_TRUE(project.IsPermanent());
@@ -200,7 +203,7 @@ TEST_F(Project, CreateThenSaveWritesTheTablesAndTheRow)
     EXPECT_EQ(peek.Column("SELECT kxversion FROM projects;"), std::vector<std::string>{"4.1.0"});
     EXPECT_EQ(peek.Column("SELECT name FROM projects;"), std::vector<std::string>{"It's mine"});
     EXPECT_EQ(peek.Column("SELECT width || 'x' || height || bgcolor FROM projects;"),
-              std::vector<std::string>{"1280x720#FFFFFF"});
+              std::vector<std::string>{"1280x720#123456"});
     EXPECT_EQ(peek.Column("SELECT typeof(created) FROM projects;"), std::vector<std::string>{"integer"});
     EXPECT_EQ(peek.Column("SELECT id || ':' || [index] || ':' || name FROM slides ORDER BY [index];"),
               (std::vector<std::string>{"1:0:First", "2:1:Second"}));

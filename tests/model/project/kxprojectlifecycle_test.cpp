@@ -197,17 +197,30 @@ TEST_F(Lifecycle, BackupFollowsTheProjectAndRecoversIntoAFileThatOpens)
     EXPECT_EQ(ReadFile(recovered), before);
     reopened.Close(false);
 
-    // A recovery stopped part-way leaves the target as it was and no temporary file.
+    // A recovery that fails part-way (an external file gone after the slides are written)
+    // leaves the target as it was and no temporary file.
     project.AddSlide(NewSlide("D"));
-    Stop stop;
-    project.SetProgressManager(&stop);
-    EXPECT_EQ(project.Recover(LifecyclePath(recovered)), kxERR_LOAD_STOPPED);
-    project.SetProgressManager(nullptr);
+    const fs::path external = m_dir / "demo_files" / big->GetFile().utf8_string();
+    const fs::path aside = m_dir / "aside";
+    fs::rename(external, aside);
+    EXPECT_EQ(project.Recover(LifecyclePath(recovered)), kxERR_ACCESS_DENIED);
+    fs::rename(aside, external);
     EXPECT_EQ(ReadFile(recovered), before);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(m_dir / "out"))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+
+    // Recovery only reports its progress: an answer to stop is not taken, the file is written.
+    Stop stop;
+    project.SetProgressManager(&stop);
+    EXPECT_EQ(project.Recover(LifecyclePath(recovered)), 0);
+    project.SetProgressManager(nullptr);
+    {
+        CKXProject again;
+        ASSERT_EQ(again.Open(LifecyclePath(recovered), "secret"), 0);
+        EXPECT_EQ(Names(again), (std::vector<std::string>{"A2", "B", "C", "D"}));
+    }
 
     project.AddToBackupList();
     project.AddToBackupList();
