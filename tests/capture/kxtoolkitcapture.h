@@ -10,6 +10,7 @@
 #include <atspi/atspi.h>
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -370,13 +371,40 @@ protected:
         };
     }
 
+    // Whether a list of ours shows its popup: a menu window over or beside it that was not up
+    // before. Not a count of menu windows: others come and go meanwhile (a menu closing, a
+    // tooltip), and one gone as the list opens leaves the count as it was.
+    bool ListOpened(wxWindow* list, const std::vector<::Window>& before)
+    {
+        const wxRect near = list->GetScreenRect().Inflate(8);
+        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (std::find(before.begin(), before.end(), popup) == before.end()
+                && kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && wxRect(x, y, w, h).Intersects(near))
+                return true;
+        }
+        return false;
+    }
+    // Whether the window manager has placed a dialog of ours where the toolkit has it and given
+    // it the keyboard: until it has, a click on the dialog is the manager's to take (it focuses
+    // and raises the window clicked), and a list clicked then may not open.
+    bool Settled(wxWindow* dialog)
+    {
+        const std::string title = dialog->GetLabel().utf8_string();
+        const ::Window window = kxtest::FindWindowByTitle(m_display.get(), title);
+        int x = 0, y = 0, w = 0, h = 0;
+        return window && kxtest::WindowRect(m_display.get(), window, x, y, w, h)
+               && wxRect(x, y, w, h) == wxRect(dialog->ClientToScreen(wxPoint()), dialog->GetClientSize())
+               && kxtest::ActiveWindowTitle(m_display.get()) == title;
+    }
     // Opens a drop-down list of ours and takes the entry after the chosen one, once the list
     // has shown: keys sent before it has are taken by the dialog.
     bool ChooseNext(wxWindow* list)
     {
-        const std::size_t shown = kxtest::ShownPopups(m_display.get()).size();
-        if (!ClickAt(CentreOf(list))
-            || !kxtest::PumpUntil([&] { return kxtest::ShownPopups(m_display.get()).size() > shown; }))
+        if (!kxtest::PumpUntil([&] { return Settled(wxGetTopLevelParent(list)); }))
+            return false;
+        const std::vector<::Window> before = kxtest::ShownPopups(m_display.get());
+        if (!ClickAt(CentreOf(list)) || !kxtest::PumpUntil([&] { return ListOpened(list, before); }))
             return false;
         Rest(300ms);
         return Xdotool({"key", "Down", "Return"});
