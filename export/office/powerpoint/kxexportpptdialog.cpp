@@ -236,15 +236,6 @@ void CKXExportPptDialog::OnOK(wxCommandEvent&)
     }
     if (!kxAcceptScormFileName(m_scorm.scorm->GetSelection(), name.GetName(), title))
         return;
-    // Refused here, with the dialog still open, rather than after PowerPoint has run.
-    if (!kxCanMakeFolder(name.GetPath())) {
-        Ask(_("Could not create specified file path."), title, wxOK | wxCENTRE);
-        return;
-    }
-    if (wxFileName::FileExists(path) && !wxFileName::IsFileWritable(path)) {
-        Ask(_("Could not create specified file. Access denied!"), title, wxOK | wxCENTRE);
-        return;
-    }
     if (wxFileName::FileExists(path) &&
         Ask(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), title,
             wxYES_NO | wxICON_EXCLAMATION) != wxYES)

@@ -255,7 +255,8 @@ TEST_F(PptExportDialog, OkChecksTheOutputAndTheTemplate)
         {(m_dir / "folder").string(), "", wxYES, "", true, (m_dir / "folder.pptx").string()},
         {"old.ppt", "", wxYES, refused, false, (m_dir / "old.ppt").string()},
         {"OLD.PPT", "", wxYES, refused, false, (m_dir / "OLD.PPT").string()},
-        {(m_dir / "afile" / "sub" / "x.pptx").string(), "", wxYES, "Could not create specified file path.", false, ""},
+        // A folder that cannot be made is the run's to report, with the options kept.
+        {(m_dir / "afile" / "sub" / "x.pptx").string(), "", wxYES, "", true, (m_dir / "afile" / "sub" / "x.pptx").string()},
         {"exists.pptx", "", wxNO, (m_dir / "exists.pptx").string() + " already exists.\nDo you want to replace it?",
          false, (m_dir / "exists.pptx").string()},
         {"exists.pptx", "", wxYES, (m_dir / "exists.pptx").string() + " already exists.\nDo you want to replace it?",
