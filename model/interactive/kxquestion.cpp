@@ -59,12 +59,13 @@ bool IsAnswer(const CKXControl* child)
     return child->GetKind() == kxCONTROL_ANSWER || IsNoteOfType(child, kxNOTE_ANSWER_LABEL);
 }
 
-// Takes the pattern's look: shape (notes), text margins and style, refitted when autofit.
-void CopyLook(CKXControl& target, const CKXControl& pattern)
+// Takes the pattern's look: text margins and style, refitted when autofit, and for labels
+// the shape too. An input keeps its own shape, as a new one of its kind has it.
+void CopyLook(CKXControl& target, const CKXControl& pattern, bool withShape)
 {
     auto* note = dynamic_cast<CKXNote*>(&target);
     const auto* patternNote = dynamic_cast<const CKXNote*>(&pattern);
-    if (note && patternNote)
+    if (withShape && note && patternNote)
         note->SetShapeType(patternNote->GetShapeType());
     const KXMargins& m = pattern.GetMargins();
     target.SetMargins(m.top, m.left, m.right, m.bottom);
@@ -408,7 +409,7 @@ std::unique_ptr<CKXControl> CKXQuestionControl::AddAnswer()
     if (sort == 0) {
         part = std::make_unique<CKXNote>(kxNOTE_ANSWER_LABEL, project);
         if (pattern)
-            CopyLook(*part, *pattern);
+            CopyLook(*part, *pattern, true);
     } else {
         auto group = std::make_unique<CKXAnswerControl>(sort, project, wxString());
         if (sort == kxANSWER_RADIO || sort == kxANSWER_CHECKBOX) {
@@ -419,9 +420,9 @@ std::unique_ptr<CKXControl> CKXQuestionControl::AddAnswer()
         }
         if (const auto* like = dynamic_cast<const CKXAnswerControl*>(pattern)) {
             if (group->GetLabel() && like->GetLabel())
-                CopyLook(*group->GetLabel(), *like->GetLabel());
+                CopyLook(*group->GetLabel(), *like->GetLabel(), true);
             if (group->GetInput() && like->GetInput()) {
-                CopyLook(*group->GetInput(), *like->GetInput());
+                CopyLook(*group->GetInput(), *like->GetInput(), false);
                 // A toggle takes its size from its (new) style's image again.
                 if (group->GetInput()->GetKind() == kxCONTROL_TOGGLE) {
                     group->GetInput()->SetSize(wxSize(0, 0));

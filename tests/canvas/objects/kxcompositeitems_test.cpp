@@ -19,6 +19,7 @@
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxquestion.h"
 #include "model/objects/kxeventmanager.h"
+#include "model/objects/kxnote.h"
 #include "media/kxmediaplayer.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/resources/kxresourceitem.h"
@@ -380,6 +381,36 @@ TEST_F(QuizItems, InsertedAnswersAndButtonsGetItemsInsideTheQuestionAndLeaveWith
     EXPECT_EQ(m_graph->FindObjectItem(added), nullptr);
     ASSERT_TRUE(m_doc.history.Redo());
     EXPECT_NE(m_graph->FindObjectItem(added), nullptr) << "redo brings the answer's item back";
+}
+
+TEST_F(QuizItems, InsertedAnswerTakesThePatternsMarginsButItsTextBoxKeepsItsOwnShape)
+{
+    CKXQuestionControl* question = AddQuestion(kxQUESTION_FILL_IN_BLANKS);
+    Show();
+    std::vector<CKXAnswerControl*> before = Answers(question);
+    ASSERT_GE(before.size(), 2u);
+    auto* pattern = dynamic_cast<CKXNote*>(before[0]->GetInput());
+    auto* untouched = dynamic_cast<CKXNote*>(before[1]->GetInput());
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_NE(untouched, nullptr);
+    const int ownShape = untouched->GetShapeType();
+    pattern->SetShapeType(ownShape == kxSHAPE_RECTANGLE ? kxSHAPE_ROUNDED_RECTANGLE
+                                                        : kxSHAPE_RECTANGLE);
+    ASSERT_NE(pattern->GetShapeType(), ownShape);
+    pattern->SetMargins(7, 8, 9, 11);
+    QuestionItem(question)->SetSelected(true);
+    m_graph->CommitPendingActions();
+
+    SendCommand(17152);
+    ASSERT_EQ(m_doc.submitted, 1);
+    const std::vector<CKXAnswerControl*> after = Answers(question);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const CKXControl* input = after.back()->GetInput();
+    ASSERT_NE(input, nullptr);
+    const KXMargins& margins = input->GetMargins();
+    EXPECT_EQ(std::vector<int>({margins.top, margins.left, margins.right, margins.bottom}),
+              std::vector<int>({7, 8, 9, 11}));
+    EXPECT_EQ(dynamic_cast<const CKXNote*>(input)->GetShapeType(), ownShape);
 }
 
 TEST_F(QuizItems, QuestionAudioIsPreparedForNarrationUntilItsMediaIsLetGo)
