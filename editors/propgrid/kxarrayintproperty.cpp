@@ -1,5 +1,7 @@
 #include "editors/propgrid/kxarrayintproperty.h"
 
+#include <climits>
+
 #include <wx/propgrid/propgrid.h>
 #include <wx/tokenzr.h>
 
@@ -96,7 +98,6 @@ bool wxArrayIntProperty::OnEvent(wxPropertyGrid* grid, wxWindow*, wxEvent& event
     wxArrayIntEditorDialog dialog;
     dialog.SetPrecision(m_precision);
     dialog.SetArray(ArrayIntOf(m_value));
-    dialog.SetRange(m_minimum, m_maximum);
     dialog.Create(grid, wxString(), GetLabel(), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxOK | wxCANCEL | wxCENTRE);
     dialog.Move(grid->GetGoodEditorDialogPosition(this, dialog.GetSize()));
     if (dialog.ShowModal() != wxID_OK || !dialog.IsModified())
@@ -138,7 +139,7 @@ bool wxArrayIntEditorDialog::ReadItem(const wxString& text, int& number) const
     wxString trimmed = text;
     trimmed.Trim(true).Trim(false);
     long value = 0;
-    if (!ArrayIntReadLong(trimmed, value) || value < m_minimum || value > m_maximum)
+    if (!ArrayIntReadLong(trimmed, value) || value < INT_MIN || value > INT_MAX)
         return false;
     number = static_cast<int>(value);
     return true;

@@ -38,7 +38,8 @@ private:
     wxDECLARE_DYNAMIC_CLASS(wxArrayIntProperty);
 };
 
-// The list editor of wxArrayIntProperty: items that are not integers in the range are refused.
+// The list editor of wxArrayIntProperty: items that are not integers are refused. The property's
+// range applies to typed text only; the dialog takes any integer.
 class wxArrayIntEditorDialog : public wxPGArrayEditorDialog
 {
 public:
@@ -53,11 +54,6 @@ public:
     const wxArrayInt& GetArray() const { return m_array; }
     void SetArray(const wxArrayInt& list) { m_array = list; }
     void SetPrecision(int precision) { m_precision = precision; }
-    void SetRange(long minimum, long maximum)
-    {
-        m_minimum = minimum;
-        m_maximum = maximum;
-    }
 
     wxString ArrayGet(size_t index) override;
     size_t ArrayGetCount() override { return m_array.size(); }
@@ -67,14 +63,12 @@ public:
     void ArraySwap(size_t first, size_t second) override;
 
 private:
-    // The number of text when it is an integer within the range.
+    // The number of text when it is a decimal integer an int can hold.
     bool ReadItem(const wxString& text, int& number) const;
 
     wxArrayInt m_array;
     wxString m_text;
     int m_precision = -1;
-    long m_minimum = LONG_MIN;
-    long m_maximum = LONG_MAX;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxArrayIntEditorDialog);
 };

@@ -154,16 +154,16 @@ TEST_F(IntListTest, UnderADecimalCommaLocaleTheNumbersAreSeparatedBySemicolons)
     EXPECT_EQ(IntListOf(value), IntList({4, 5}));
 }
 
-TEST_F(IntListTest, TheDialogRefusesNumbersOutsideTheRangeAndKeepsWhatItAccepted)
+TEST_F(IntListTest, TheDialogRefusesWhatIsNoIntegerButNotNumbersOutsideTheTypedRange)
 {
     wxArrayIntProperty* property = Add(IntList({1, 2}));
     {
-        IntListDialogAnswer answer({"500", "x", "7"});
+        IntListDialogAnswer answer({"7", "x", "1.5", "99999999999", "500"});
         ClickButton(property);
         ASSERT_EQ(answer.shown, 1);
-        EXPECT_EQ(answer.accepted, (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(answer.accepted, (std::vector<bool>{true, false, false, false, true}));
     }
-    EXPECT_EQ(IntListOf(property->GetValue()), IntList({7, 2}));
+    EXPECT_EQ(IntListOf(property->GetValue()), IntList({500, 2}));
 
     // Closing it with OK without a change leaves the value alone.
     {
@@ -171,5 +171,5 @@ TEST_F(IntListTest, TheDialogRefusesNumbersOutsideTheRangeAndKeepsWhatItAccepted
         ClickButton(property);
         ASSERT_EQ(answer.shown, 1);
     }
-    EXPECT_EQ(IntListOf(property->GetValue()), IntList({7, 2}));
+    EXPECT_EQ(IntListOf(property->GetValue()), IntList({500, 2}));
 }
