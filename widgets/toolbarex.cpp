@@ -247,7 +247,9 @@ bool wxToolBarExInfo::RealizeTool()
         }
         m_toolbar->AddControl(control, item->label);
         return true;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        // One item that cannot be made (its bitmaps, its control) leaves the rest of the
+        // toolbar to be built.
         return false;
     }
 }

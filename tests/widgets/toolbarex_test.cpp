@@ -2,6 +2,7 @@
 // from a description, the customise command and the toolbar art.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,23 @@ TEST_F(ToolBarExBuild, ToolsCarryTheirDescriptionAndControlsAreMadeFromTheirCode
     EXPECT_EQ(m_toolbar->GetToolCount(), 0u);
     Build(info);
     EXPECT_EQ(Layout(), "T1L2C2C4C6");
+}
+
+TEST_F(ToolBarExBuild, AnItemThatCannotBeMadeLeavesTheRestOfTheToolbar)
+{
+    wxToolBarExInfo info("X", wxString());
+    info.AddTool(1, "n", "One", wxNullBitmap, wxNullBitmap, "t", wxString(), false);
+    info.AddTool(2, "n", "Two", wxNullBitmap, wxNullBitmap, "t", wxString(), false)->loadBitmaps =
+        [](wxToolBarExInfoItem&) { throw std::runtime_error("unreadable image"); };
+    info.AddTool(3, "n", "Three", wxNullBitmap, wxNullBitmap, "t", wxString(), false);
+    m_toolbar->ClearToolsAndControls();
+    info.Attach(m_toolbar);
+    std::vector<bool> added;
+    while (info.NextTool(false))
+        added.push_back(info.RealizeTool());
+    m_toolbar->Realize();
+    EXPECT_EQ(added, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Layout(), "T1T3");
 }
 
 TEST_F(ToolBarExBuild, CustomizeCommandCarriesTheToolbarName)
