@@ -43,8 +43,9 @@ wxString KeypadName(int keyCode)
 {
     if (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9)
         return wxString::Format("%d", keyCode - WXK_NUMPAD0);
+    // The keypad's function keys count from F0, unlike the main row's.
     if (keyCode >= WXK_NUMPAD_F1 && keyCode <= WXK_NUMPAD_F4)
-        return wxString::Format("F%d", keyCode - WXK_NUMPAD_F1 + 1);
+        return wxString::Format("F%d", keyCode - WXK_NUMPAD_F1);
     for (const KeyName& key : kKeypadKeys) {
         if (key.code == keyCode)
             return key.name;

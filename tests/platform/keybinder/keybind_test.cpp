@@ -40,8 +40,8 @@ TEST(KeyBindText, WritesModifiersInFixedOrderThenTheKeyName)
         {kCtrl, WXK_SUBTRACT, "Ctrl+-"},
         {0, WXK_NUMPAD5, "5 (numpad)"},
         {0, WXK_NUMPAD_PAGEDOWN, "Page Down (numpad)"},
-        {0, WXK_NUMPAD_F1, "F1 (numpad)"},
-        {0, WXK_NUMPAD_F4, "F4 (numpad)"},
+        {0, WXK_NUMPAD_F1, "F0 (numpad)"},
+        {0, WXK_NUMPAD_F4, "F3 (numpad)"},
         // Keys without a name: the modifiers alone remain.
         {0, WXK_CAPITAL, ""},
         {kCtrl, WXK_PAUSE, "Ctrl+"},
