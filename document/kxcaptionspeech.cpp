@@ -54,8 +54,6 @@ int KXCaptionSpeech::AddNode(CKXCaptionNode& node, size_t index, KXTTSSettings& 
     };
     if (lacksVoice()) {
         // A caption names a voice this machine lacks: the default voice speaks it.
-        if (std::find(m_missingVoices.begin(), m_missingVoices.end(), working.voiceName) == m_missingVoices.end())
-            m_missingVoices.push_back(working.voiceName);
         working.voiceName = working.voiceName == defaults.voiceName ? wxString() : defaults.voiceName;
         working.ApplySettings();
         if (lacksVoice()) {
@@ -117,13 +115,4 @@ wxString kxCaptionSpeechWords(const wxString& html)
 wxString kxCaptionSpeechName(const wxString& html)
 {
     return kxSpeechResourceName(kxCaptionSpeechWords(html));
-}
-
-wxString kxMissingVoicesMessage(const std::vector<wxString>& voices)
-{
-    wxString names;
-    for (const wxString& voice : voices)
-        names << (names.empty() ? "" : ", ") << voice;
-    return wxString::Format(_("These voices are not installed, so the default voice spoke their captions: %s"),
-                            names);
 }

@@ -41,8 +41,6 @@ public:
     // Whether any node was spoken.
     bool HasSpeech() const { return !m_wavs.empty(); }
     const std::vector<KXMediaInput>& GetSegments() const { return m_segments; }
-    // Voices the engine did not have; their nodes were spoken with the default voice.
-    const std::vector<wxString>& GetMissingVoices() const { return m_missingVoices; }
 
     // Starts joining the segments into a new temporary file of output's format (silences
     // read from the first spoken file); false with the converter's error.
@@ -54,7 +52,6 @@ public:
 private:
     std::vector<wxString> m_wavs;
     std::vector<KXMediaInput> m_segments;
-    std::vector<wxString> m_missingVoices;
     wxString m_target;
 };
 
@@ -63,5 +60,3 @@ wxString kxCaptionSpeechWords(const wxString& html);
 // The resource name of narration made from a caption text: its words, cut as
 // kxSpeechResourceName cuts them.
 wxString kxCaptionSpeechName(const wxString& html);
-// The message that names the voices a run lacked.
-wxString kxMissingVoicesMessage(const std::vector<wxString>& voices);

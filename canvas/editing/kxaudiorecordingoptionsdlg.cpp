@@ -78,7 +78,7 @@ CKXAudioRecordingOptionsDlg::CKXAudioRecordingOptionsDlg(wxWindow* parent, wxWin
 
 CKXAudioRecordingOptionsDlg::~CKXAudioRecordingOptionsDlg() = default;
 
-void CKXAudioRecordingOptionsDlg::OnInputDeviceChoice(wxCommandEvent&)
+void CKXAudioRecordingOptionsDlg::OnInputDeviceSelected(wxCommandEvent&)
 {
     kxSelectInputDevice(m_devices, m_deviceChoice->GetSelection());
 }

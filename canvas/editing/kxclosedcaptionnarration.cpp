@@ -192,11 +192,8 @@ void CKXClosedCaptionPanel::GenerateTTSAudio()
     m_player->Close();
     CKXProject* project = m_document ? m_document->GetProject() : nullptr;
     CKXSlide* slide = m_caption ? m_caption->GetSlide() : nullptr;
-    if (!project || !slide) {
-        ui.Message(_("Audio can only be generated for the captions of a slide in a project."), "Pellora",
-                   wxOK | wxCENTRE, this);
+    if (!project || !slide)
         return;
-    }
     wxJSONValue tableNodes;
     TableToJSON(tableNodes);
     CKXClosedCaption spoken;
@@ -283,8 +280,7 @@ void CKXClosedCaptionPanel::GenerateTTSAudio()
         m_duration->SetLabel(reader.Open(m_generatedFile.GetFileName()) ? ClockText(wxInt64(reader.GetDuration()))
                                                                           : wxString("00:00:00"));
     }
-    if (!speech.GetMissingVoices().empty())
-        ui.Message(kxMissingVoicesMessage(speech.GetMissingVoices()), "Pellora", wxOK | wxCENTRE, this);
+    // A caption whose voice is not installed was spoken in the default voice, without a word.
 
     if (!kxSameCaptionNodes(m_generatedNodes, tableNodes) &&
         kxAskExtendToAudio(_("Always do this from now on"), this) == wxID_YES)

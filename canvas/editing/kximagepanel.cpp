@@ -20,6 +20,7 @@
 #include "model/project/kxproject.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "widgets/kxspinctrl.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ void ImagePageValueRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& 
     grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     slider = new wxSlider(parent, wxID_ANY, initial, 0, max);
     grid->Add(slider, 1, wxEXPAND | wxALL, 5);
-    spin = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                          max, initial);
+    spin = kxCreateSpinCtrl(parent, 0, max, initial, 80);
     grid->Add(spin, 0, wxALL, 5);
 }
 
@@ -238,7 +238,8 @@ bool CKXImagePanel::ImportImageFile(const wxString& path)
     }
     wxImage picture;
     if (!kxLoadCheckedImage(path, picture)) {
-        ImagePageReport(_("Could not read image file.\nFile format may not be supported."), path, this);
+        kxGetDocumentUI().Message(_("Could not read image file.\nFile format may not be supported."), "Pellora",
+                                  wxOK | wxCENTRE, this);
         return false;
     }
     const wxFileName name(path);

@@ -154,7 +154,7 @@ CKXTextPanelUI::CKXTextPanelUI(wxWindow* parent, wxWindowID id, const wxPoint& p
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(formatBox, wxID_ANY, _("Font")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_font = new CKXFontComboBox(formatBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                 wxTE_PROCESS_ENTER, wxDefaultValidator, "kxcombobox");
+                                 wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "kxcombobox");
     row->Add(m_font, 1, wxALL, 5);
     row->Add(new wxStaticText(formatBox, wxID_ANY, _("Size")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_size = new wxComboBox(formatBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,

@@ -314,7 +314,7 @@ TEST_F(CaptionEditor, SpeakSaysThePageAsPlainLines)
     EXPECT_EQ(heard[0], wxString::FromUTF8("Tom & Jerry\nsaid hi <3\none\ntwo\nCaf\u00e9"));
 }
 
-TEST_F(CaptionEditor, NothingToSpeakOrNoSlideIsReportedWithoutAudio)
+TEST_F(CaptionEditor, NothingToSpeakIsReportedAndNoSlideMakesNoAudio)
 {
     m_captions->AddNode("", 0, 1000, -1);
     m_captions->AddNode("<br>", 0, 1000, -1);
@@ -328,9 +328,9 @@ TEST_F(CaptionEditor, NothingToSpeakOrNoSlideIsReportedWithoutAudio)
         dialog.GetPanel()->GenerateTTSAudio();
         EXPECT_FALSE(dialog.GetPanel()->HasGeneratedAudio());
     }, &loose);
-    ASSERT_EQ(m_ui->messages.size(), 2u);
+    // Captions of no slide: the button only stops the speech and the player.
+    ASSERT_EQ(m_ui->messages.size(), 1u);
     EXPECT_EQ(m_ui->messages[0].text, "The captions have no text to speak.");
-    EXPECT_EQ(m_ui->messages[1].text, "Audio can only be generated for the captions of a slide in a project.");
     EXPECT_TRUE(m_ui->steps.empty()); // no progress: nothing was spoken or converted
 }
 
@@ -364,8 +364,7 @@ TEST_F(CaptionEditor, GeneratedNarrationJoinsSpeechAndGapsAndReplacesTheOldOnOk)
     });
     // The first caption's gap is not in the audio: it is where the audio object starts.
     EXPECT_NEAR(joined, SpokenMs("Welcome to the chart tutorial, beginners") + 500 + SpokenMs("Bravo"), 50.0);
-    ASSERT_EQ(m_ui->messages.size(), 1u);
-    EXPECT_NE(m_ui->messages[0].text.find("no-such-voice"), wxString::npos);
+    EXPECT_TRUE(m_ui->messages.empty()) << "the default voice stands in for a missing one unannounced";
 
     ASSERT_EQ(Steps(), before + 1);
     EXPECT_EQ(LastStep()->GetName(), "Closed Captions To Audio");

@@ -368,7 +368,7 @@ TEST_F(FormatPages, ImageFromFileNeedsAnOpenProject)
     EXPECT_EQ(page->GetImage(), nullptr);
 }
 
-TEST_F(FormatPages, ImageFromFileStoresThePictureOrNamesTheFile)
+TEST_F(FormatPages, ImageFromFileStoresThePictureOrSaysWhyNot)
 {
     CKXPropertiesDialog& dialog = Show("Image", &m_doc);
     CKXImagePanel* page = dialog.GetImagePanel();
@@ -385,13 +385,14 @@ TEST_F(FormatPages, ImageFromFileStoresThePictureOrNamesTheFile)
         patch.seekp(16);
         patch.write(size, sizeof size);
     }
-    for (const std::string& refused : {text.string(), big}) {
-        EXPECT_FALSE(page->ImportImageFile(wxString::FromUTF8(refused)));
-        ASSERT_FALSE(m_ui->messages.empty());
-        EXPECT_NE(m_ui->messages.back().text.Find(wxString::FromUTF8(refused)), wxNOT_FOUND)
-            << m_ui->messages.back().text;
-        EXPECT_EQ(page->GetImage(), nullptr);
-    }
+    EXPECT_FALSE(page->ImportImageFile(wxString::FromUTF8(text.string())));
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.back().text, "Could not read image file.\nFile format may not be supported.");
+    EXPECT_EQ(m_ui->messages.back().caption, "Pellora");
+    EXPECT_EQ(page->GetImage(), nullptr);
+    EXPECT_FALSE(page->ImportImageFile(wxString::FromUTF8(big)));
+    EXPECT_NE(m_ui->messages.back().text.Find(wxString::FromUTF8(big)), wxNOT_FOUND) << m_ui->messages.back().text;
+    EXPECT_EQ(page->GetImage(), nullptr);
     EXPECT_EQ(table->GetItems().size(), before);
 
     ASSERT_TRUE(page->ImportImageFile(wxString::FromUTF8(PicturePath("dot.png", 4, 3))));
