@@ -291,17 +291,16 @@ void CKXRulerPanel::OnLeftDown(wxMouseEvent& event)
     const KXTimelineMarks marks = document->GetTimelineMarks();
     st.rangeStart = marks.rangeStart;
     st.rangeEnd = marks.rangeEnd;
-    st.position = marks.state == 1 ? marks.position : marks.state == 2 ? marks.playback : -1;
-    if (mode == 3)
-        st.position = time;
     if (mode != 3) {
         st.dirty = true;
         if (time > graph->GetCurrentSlide()->GetDuration() || time < 0)
             time = -1;
     }
+    // The press already puts the play head where it hit: on a grabbed mark, a handle's
+    // mark, or the time clicked.
+    st.position = time;
     if (mode == 0) {
         st.dragMode = 3;
-        st.position = time;
         if (event.ShiftDown() && old >= 0 && time >= 0) {
             if (st.rangeStart < 0)
                 st.rangeStart = old;
@@ -315,10 +314,6 @@ void CKXRulerPanel::OnLeftDown(wxMouseEvent& event)
                 lo = time;
         }
     }
-    else if (mode == 1)
-        st.rangeStart = time;
-    else if (mode == 2)
-        st.rangeEnd = time;
     m_snaps.clear();
     KXSnapPositions xs;
     for (int i = 0; i < graph->GetItemCount(); ++i)

@@ -279,6 +279,34 @@ TEST_F(TimelineWindow, RulerDragsThePlayHeadAndDropsItOffTheRuler)
     EXPECT_EQ(m_doc.marks.position, -1);
 }
 
+TEST_F(TimelineWindow, APressOnARangeHandleTakesThePlayHeadToItsMark)
+{
+    Graph()->SetPixelsPerSecond(100);
+    m_doc.marks.state = 1;
+    m_doc.marks.position = 2000;
+    m_doc.marks.rangeStart = 1000;
+    m_doc.marks.rangeEnd = 3000;
+    CKXRulerPanel* ruler = m_window->GetRuler();
+    const auto click = [ruler](int x) {
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.m_x = x;
+            event.m_y = 10;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            event.SetEventObject(ruler);
+            ruler->GetEventHandler()->ProcessEvent(event);
+        }
+    };
+    // The start mark stands at x = 105, its handle left of it; the end mark at 305, its
+    // handle right of it. A press and release without moving leaves the range as it was.
+    click(97);
+    EXPECT_EQ(m_doc.marks.position, 1000);
+    click(313);
+    EXPECT_EQ(m_doc.marks.position, 3000);
+    EXPECT_EQ(m_doc.marks.rangeStart, 1000);
+    EXPECT_EQ(m_doc.marks.rangeEnd, 3000);
+}
+
 TEST_F(TimelineWindow, BarsAndPlayHeadStandUnderTheirRulerTimesOnAShortSlide)
 {
     // Five seconds at 50 px/s leave most of the canvas spare.
