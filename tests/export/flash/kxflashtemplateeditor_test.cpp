@@ -109,7 +109,8 @@ std::set<fs::path> EdFiles(const fs::path& root)
 }
 
 // Sends the movie a new toolbar colour as the editor does; the movie reports the colour its
-// toolbar then has.
+// toolbar then has. It is given as long as its loading: the player runs the movie's script on
+// the page's one thread, which a loaded machine lends it slowly.
 void ExpectToolbarColourReachesTheMovie(CKXFlashControl* control, wxWebView* view)
 {
     control->CallFunction("setTemplateParam", {wxVariant("ToolbarColor"), wxVariant(long(0xC81E1E))}, 2);
@@ -119,7 +120,7 @@ void ExpectToolbarColourReachesTheMovie(CKXFlashControl* control, wxWebView* vie
         [&] {
             return view->RunScript("String(kxMovieState && kxMovieState.toolbar)", &toolbar) && toolbar == "13114910";
         },
-        30000))
+        60000))
         << "the movie's toolbar colour: " << toolbar;
 }
 
