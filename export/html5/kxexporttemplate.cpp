@@ -174,7 +174,7 @@ bool KXExportTemplate::Open(const wxString& path)
         m_lastError = wxString::Format(_("Template file corrupted:%s"), path);
         return false;
     }
-    if (!ReadEntryBytes(*manifest, kKXTemplateManifestLimit, bytes))
+    if (!ReadEntryBytes(*manifest, kKXTemplateManifestLimit, bytes, wxString::Format(_("Template file corrupted:%s"), path)))
         return false;
     if (wxJSONReader(wxJSONREADER_TOLERANT, 30).Parse(bytes, &m_manifest) != 0) {
         m_manifest = wxJSONValue(nullptr);
@@ -290,7 +290,8 @@ std::unique_ptr<KXTemplateFile> KXExportTemplate::GetFile(int index) const
     return file;
 }
 
-bool KXExportTemplate::ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes)
+bool KXExportTemplate::ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes,
+                                      const wxString& cannotOpen)
 {
     const wxString tooLarge = TooLargeMessage(entry.GetName(wxPATH_UNIX), limit);
     if (entry.GetSize() > static_cast<wxFileOffset>(limit)) {
@@ -299,7 +300,7 @@ bool KXExportTemplate::ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std:
     }
     const wxLogNull quiet;
     if (!m_zip->OpenEntry(entry)) {
-        m_lastError = wxString::Format(_("Template file corrupted:\n%s"), m_path);
+        m_lastError = cannotOpen;
         return false;
     }
     char buffer[16 * 1024];
@@ -330,7 +331,7 @@ bool KXExportTemplate::ReadEntryText(const wxString& name, wxString& text)
     if (!entry)
         return false;
     std::string bytes;
-    if (!ReadEntryBytes(*entry, kKXTemplateTextLimit, bytes))
+    if (!ReadEntryBytes(*entry, kKXTemplateTextLimit, bytes, wxString::Format(_("Template file corrupted:\n%s"), m_path)))
         return false;
     text += wxString::FromUTF8(bytes);
     return true;

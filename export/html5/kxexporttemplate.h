@@ -150,9 +150,10 @@ private:
     void ResetDescription();
     // The entry positioned for reading, or null.
     wxZipEntry* FindEntry(const wxString& name) const;
-    // The whole of entry into bytes; false with the last error set when it cannot be read or
-    // holds more than limit bytes (judged by what is read, not by what the archive claims).
-    bool ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes);
+    // The whole of entry into bytes; false with the last error set when it cannot be read
+    // (cannotOpen) or holds more than limit bytes (judged by what is read, not by what the
+    // archive claims).
+    bool ReadEntryBytes(wxZipEntry& entry, std::size_t limit, std::string& bytes, const wxString& cannotOpen);
 
     std::unique_ptr<wxMBConv> m_nameConv;
     std::unique_ptr<wxFFileInputStream> m_file;

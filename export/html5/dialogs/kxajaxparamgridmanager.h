@@ -36,6 +36,13 @@ public:
 
     void OnPropertyChanged(wxPropertyGridEvent& event);
 
+    // Removes every page and forgets the list, which the grid never owns.
+    void Clear() override
+    {
+        wxPropertyGridManager::Clear();
+        m_params = nullptr;
+    }
+
 protected:
     // Rows also for parameters the template marks as not editable.
     void ListEveryParam() { m_listAll = true; }

@@ -105,6 +105,13 @@ TEST_F(FlashTemplate, OpenFailuresCloseThePackageAndSayWhy)
                                       {{"manifest.json", std::string(kKXTemplateManifestLimit + 1, ' ')}});
     const fs::path notZip = m_dir / "plain.mftpl";
     std::ofstream(notZip) << "not a zip";
+    // Listed in the archive's directory, but its own header is broken, so it cannot be opened.
+    const fs::path unreadable = MakePackage(m_dir / "unreadable.mftpl", {{"manifest.json", kManifest}});
+    {
+        std::fstream bytes(unreadable, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(3);
+        bytes.put('\x05');
+    }
     const struct
     {
         fs::path path;
@@ -113,6 +120,7 @@ TEST_F(FlashTemplate, OpenFailuresCloseThePackageAndSayWhy)
         {m_dir / "missing.mftpl", "Template does not exist or not a valid template file!"},
         {noManifest, "Template file corrupted:" + WxPath(noManifest)},
         {huge, "Template file corrupted:" + WxPath(huge)},
+        {unreadable, "Template file corrupted:" + WxPath(unreadable)},
         {prose, "Template manifest file corrupted: " + WxPath(prose) + "\nMust be JSON format!"},
         {noFiles, "Template manifest file corrupted: " + WxPath(noFiles) + "\nInvalid tags encountered!"},
         {notZip, "Could not open template manifest file:\n" + WxPath(notZip)},

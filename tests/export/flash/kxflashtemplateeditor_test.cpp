@@ -201,6 +201,22 @@ TEST_F(FlashTemplateEditor, TheGridEditsCopiesWithinTheirBoundsAndOkWritesThemBa
     EXPECT_EQ(m_template.GetParam(3)->GetValueAsText(), "rgb(255, 0, 0)");
 }
 
+TEST_F(FlashTemplateEditor, AClearedGridLetsGoOfTheEditorsRecords)
+{
+    EdDlg dlg;
+    dlg.SetTemplate(&m_template);
+    CKXFlashParamGridManager* grid = dlg.m_paramGrid;
+    ASSERT_NE(grid->FindParam("count"), nullptr);
+    grid->Clear();
+    EXPECT_EQ(grid->FindParam("count"), nullptr) << "the records may go once the grid is cleared";
+    grid->RefreshValues();
+
+    dlg.SetTemplate(&m_template);
+    ASSERT_NE(grid->FindParam("count"), nullptr);
+    EXPECT_FALSE(grid->SetParams(nullptr));
+    EXPECT_EQ(grid->FindParam("count"), nullptr) << "a null list leaves nothing behind";
+}
+
 TEST_F(FlashTemplateEditor, PresetsFollowTheValuesAndSaveProposesTheNextNumber)
 {
     kxtest::TextEntryAnswer answer;
