@@ -342,8 +342,15 @@ std::unique_ptr<CKXControl> KXCapturedSlideData::CreateControl(const wxSize& min
         return nullptr;
     if (kind != 1 && kind != 2)
         return nullptr;
-    // A press goes where the pointer is, wherever a text field elsewhere has its caret.
-    const wxPoint anchor = kind == 2 && !caretRect.IsEmpty() ? caretRect.GetTopLeft() : point;
+    // A press goes where the pointer is, wherever a text field elsewhere has its caret. A key
+    // goes to its caret, or, where none was read (an empty field has no character to place it
+    // by), to the field that has the focus, wherever the pointer was left: a key can give the
+    // focus to a field the pointer never went to.
+    wxPoint anchor = point;
+    if (kind == 2 && !caretRect.IsEmpty())
+        anchor = caretRect.GetTopLeft();
+    else if (kind == 2 && !accRect.IsEmpty() && !accRect.Contains(point))
+        anchor = accRect.GetTopLeft();
     const bool editable = accRole == kRoleEditableText && (accState & (kStateUnavailable | kStateReadOnly)) == 0;
     bool typing = false;
     if (kind == 2) {

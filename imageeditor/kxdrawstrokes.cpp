@@ -140,8 +140,8 @@ void CKXDrawErase::Draw(CKXGraphicsContext* gc)
         return;
     const bool antialiased = gc->IsAntialiased();
     gc->PushState();
-    // Cleared, not painted over: whatever the stroke covers becomes transparent black.
-    gc->SetCompositionMode(2);
+    // Copied, not blended: the stroke's transparent black replaces whatever it covers.
+    gc->SetCompositionMode(1);
     gc->SetAntialias(m_antialias);
     wxPen pen(m_pen);
     pen.SetStyle(wxPENSTYLE_SOLID);

@@ -331,10 +331,7 @@ wxString CKXControlSceneItem::GetToolTip() const
     if (!m_object)
         return wxString();
     const wxRect r = m_object->GetRect();
-    wxString name = m_object->GetName();
-    if (name.empty())
-        name = m_object->GetKindName();
-    return name + wxString::Format(": %dx%d", r.width, r.height);
+    return m_object->GetName() + wxString::Format(": %dx%d", r.width, r.height);
 }
 
 void CKXControlSceneItem::SelectInRect(const wxRect& rect, bool deselectOutside)

@@ -80,8 +80,10 @@ public:
     CKXControlRenderer* GetRenderer() const { return m_renderer.get(); }
     CKXSlideSceneGraph* GetSlideGraph() const;
 
-private:
+    // The object (or the composite it is in) lies on the project slide.
     bool IsProjectSlideObject() const;
+
+private:
     // The time of the object's own time line for a time of the shown slide.
     wxInt64 ObjectTime(wxInt64 slideTime) const;
     void StepStarted();

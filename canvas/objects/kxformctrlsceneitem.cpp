@@ -188,8 +188,7 @@ wxString FormListenerTips(const CKXControl* object, int typeA, int typeB, bool d
 
 bool FormIsProjectSlide(const CKXControlSceneItem& item)
 {
-    const CKXSlideSceneGraph* graph = item.GetSlideGraph();
-    return graph && graph->GetSlide() && graph->GetSlide()->IsProjectSlide();
+    return item.IsProjectSlideObject();
 }
 
 // The double click of the interactive kinds; false when the control item's applies.
@@ -479,29 +478,38 @@ void CKXToggleCtrlSceneItem::ToggleCheckState()
     KXCommandDocument* document = graph ? graph->GetDocument() : nullptr;
     if (!m_toggle || !document)
         return;
-    std::vector<CKXToggleControl*> uncheck;
+    auto toggleAction = [](KXCommand& command, CKXToggleControl* toggle) {
+        auto action = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_TOGGLE_CHECK, false);
+        action->AddControlParam(toggle, false);
+        command.AddAction(std::move(action));
+    };
+    CKXToggleControl* uncheck = nullptr;
     if (CKXQuestionControl* question = kxFindParentQuestion(m_toggle)) {
         if (m_toggle->GetToggleType() == 0) {
             if (m_toggle->IsChecked())
                 return;
             std::vector<CKXToggleControl*> toggles;
             question->CollectToggles(toggles);
+            std::vector<CKXToggleControl*> checked;
             for (CKXToggleControl* other : toggles)
                 if (other != m_toggle && other->IsChecked())
-                    uncheck.push_back(other);
+                    checked.push_back(other);
+            if (!checked.empty())
+                uncheck = checked.front();
+            // More than one checked radio button is a broken choice: the extras are put right
+            // outside the history, so undo gives back a choice with one answer, not the broken one.
+            if (checked.size() > 1) {
+                KXCommand repair(document, false, wxString(), nullptr);
+                for (size_t i = 1; i < checked.size(); ++i)
+                    toggleAction(repair, checked[i]);
+                repair.Do();
+            }
         }
     }
     graph->CommitPendingActions();
     auto command = std::make_unique<KXCommand>(document, true, _("Toggle Check State"), nullptr);
-    auto toggleAction = [&](CKXToggleControl* toggle) {
-        auto action = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_TOGGLE_CHECK, false);
-        action->AddControlParam(toggle, false);
-        command->AddAction(std::move(action));
-    };
-    toggleAction(m_toggle);
-    // Every other checked radio button of the question goes in the same step, so one undo
-    // brings the whole choice back.
-    for (CKXToggleControl* other : uncheck)
-        toggleAction(other);
+    toggleAction(*command, m_toggle);
+    if (uncheck)
+        toggleAction(*command, uncheck);
     document->SubmitCommand(std::move(command));
 }

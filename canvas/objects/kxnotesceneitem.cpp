@@ -41,7 +41,12 @@ enum : int
     kNoteShowInCurrentSlideId = 18215,
     kNoteShowOverSlidesId = 18214,
     kNoteBuiltInStyleLimit = 10000,
+    kNoteSolidRoundPen = 321,
+    kNoteDashedPen = 4,
 };
+
+constexpr std::uint32_t kNoteShowTextMargins = 0x40000000;
+constexpr std::uint32_t kNoteMarginsColour = 0x88aaaaaa;
 
 std::unique_ptr<CKXControlCmdAction> NoteObjectAction(int code, CKXControl* object, bool applied)
 {
@@ -198,6 +203,21 @@ void CKXNoteSceneItem::DrawHandles(CKXGraphicsContext* gc, const wxRect& clip)
         path.AddLineToPoint(x, y + 5);
         path.CloseSubpath();
         gc->DrawPath(path, KXFillRule::Alternate);
+    }
+    // "Show Text Margins": the text's box and, dashed, the part inside the margins.
+    if ((note->GetFlags() & kNoteShowTextMargins) && !note->GetContentRect(false).IsEmpty()) {
+        gc->SetBrush(CKXGraphicsBrush());
+        const auto outline = [&](const wxRect& r, int style) {
+            double x0 = r.x, y0 = r.y, x1 = r.GetRight() + 1, y1 = r.GetBottom() + 1;
+            m.TransformPoint(&x0, &y0);
+            m.TransformPoint(&x1, &y1);
+            gc->SetPen(CKXGraphicsPen(kNoteMarginsColour, 1, style, 0, nullptr));
+            CKXGraphicsPath path = gc->CreatePath();
+            path.AddRectangle(x0, y0, x1 - x0, y1 - y0);
+            gc->StrokePath(path);
+        };
+        outline(note->GetContentRect(false), kNoteSolidRoundPen);
+        outline(note->GetContentRect(true), kNoteDashedPen);
     }
     gc->PopState();
 }
@@ -402,11 +422,9 @@ void CKXNoteSceneItem::AppendStyleEntries(wxMenu* menu)
 void CKXNoteSceneItem::AppendNoteEntries(wxMenu* menu, bool withShapes)
 {
     CKXControl* object = GetObject();
-    const CKXSlideSceneGraph* graph = GetSlideGraph();
-    const CKXSlide* slide = graph ? graph->GetSlide() : nullptr;
     if (!object->GetParent() && object->GetStartTime() >= 0)
-        menu->Append(kxID_SHOW_TO_END, slide && slide->IsProjectSlide() ? _("Show to the End of Project")
-                                                                         : _("Show to the End of Slide"));
+        menu->Append(kxID_SHOW_TO_END, IsProjectSlideObject() ? _("Show to the End of Project")
+                                                              : _("Show to the End of Slide"));
     menu->AppendCheckItem(kxID_AUTOFIT_TEXT, _("AutoFit Text"))->Check((object->GetFlags() & kxCTRL_AUTOFIT) != 0);
     if (withShapes) {
         auto* shapes = new wxMenu;
@@ -746,6 +764,17 @@ void CKXNoteSceneItem::OnUpdateUI(wxUpdateUIEvent& event)
                 combo->ChangeValue(face);
         }
         break;
+    case kxID_FORMAT_TEXT_COLOR: {
+        // The tool's picture carries a bar in the colour its button gives.
+        auto* bar = wxDynamicCast(event.GetEventObject(), wxAuiToolBar);
+        wxAuiToolBarItem* tool = bar ? bar->FindTool(id) : nullptr;
+        const long colour = kxGetLastTextColour();
+        if (tool && tool->GetUserData() != colour) {
+            tool->SetUserData(colour);
+            kxPaintColourTool(bar, id, "text_color", colour);
+        }
+        break;
+    }
     case kxID_FORMAT_FONT_SIZE:
         if (auto* combo = dynamic_cast<wxComboBox*>(event.GetEventObject()); combo && !combo->HasFocus()) {
             const int size = kxTextSizeOf(style);

@@ -153,7 +153,7 @@ CKXInlineHTMLEditor* CKXSlideCanvas::MakeTextEditor()
 {
     if (!m_textEditor) {
         m_textEditor = new CKXInlineHTMLEditor(this, kxID_INLINE_HTML_EDITOR, wxPoint(-1000, -1000), wxSize(1, 1),
-                                               wxWANTS_CHARS);
+                                               wxBORDER_NONE);
         m_textEditor->Hide();
     }
     return m_textEditor;

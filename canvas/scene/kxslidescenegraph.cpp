@@ -31,8 +31,6 @@
 #include "model/project/kxslide.h"
 #include "model/render/kxcontrolrenderer.h"
 #include "model/render/kxsliderenderer.h"
-#include "model/resources/kxresourcestable.h"
-#include "model/library/kxtemplatemanager.h"
 #include "model/styles/kxeffect.h"
 
 namespace {
@@ -97,9 +95,6 @@ CKXSlideSceneGraph::CKXSlideSceneGraph(CKXSceneView* view, wxEvtHandler* window)
 
 CKXSlideSceneGraph::~CKXSlideSceneGraph()
 {
-    // No table may keep posting to a window that is gone.
-    if (m_followedProject)
-        FollowResourceTables(false);
     m_renderer.reset();
     m_pending.clear();
     if (m_document)
@@ -842,32 +837,6 @@ void CKXSlideSceneGraph::StoreOrRestoreZoom(bool store)
         view->SetZoom(config->GetConfigTable()->GetDouble(key, 1.0f), wxPoint(-1, -1));
 }
 
-void CKXSlideSceneGraph::FollowResourceTables(bool follow)
-{
-    auto* view = dynamic_cast<CKXSlideCanvas*>(m_view);
-    CKXProject* project = m_document ? m_document->GetProject() : nullptr;
-    if (!view)
-        return;
-    KXTemplateManager* library = KXTemplateManager::Get();
-    CKXResourcesTableMan* shared = library ? library->GetResourcesTable() : nullptr;
-    if (follow) {
-        if (!project)
-            return;
-        if (m_followedProject && m_followedProject != project)
-            FollowResourceTables(false);
-        project->GetResourcesTable()->AddThumbnailListener(view);
-        if (shared)
-            shared->AddThumbnailListener(view);
-        m_followedProject = project;
-        return;
-    }
-    if (m_followedProject && m_followedProject == project)
-        project->GetResourcesTable()->RemoveThumbnailListener(view);
-    if (shared)
-        shared->RemoveThumbnailListener(view);
-    m_followedProject = nullptr;
-}
-
 void CKXSlideSceneGraph::RefreshOrSwitch(bool closing)
 {
     auto* view = dynamic_cast<CKXSlideCanvas*>(m_view);
@@ -1102,12 +1071,10 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
         return;
     }
     case kxHINT_REFRESH:
-        FollowResourceTables(true);
         StoreOrRestoreZoom(false);
         RefreshOrSwitch(false);
         return;
     case kxHINT_CLOSING:
-        FollowResourceTables(false);
         StoreOrRestoreZoom(true);
         RefreshOrSwitch(true);
         return;

@@ -168,9 +168,6 @@ private:
     int ProjectSlideCount() const;
     void LoadFrameImages();
     void StoreOrRestoreZoom(bool store);
-    // Thumbnail-ready notices of the project's and the library's resources reach the view
-    // while a document is open.
-    void FollowResourceTables(bool follow);
     // The items of the slide's cursor path, zoom areas and captions, in scene order.
     void CreateTrackItems();
     // Reactions to the hints about those and about the slide's looks; false when the code
@@ -192,8 +189,6 @@ private:
     bool m_reactivating = false;
     // Autosave waits while a mouse drag runs.
     bool m_autosaveHeld = false;
-    // The project whose resources the view listens to, null when it listens to none.
-    CKXProject* m_followedProject = nullptr;
     CKXSlide* m_slide = nullptr;
     std::unique_ptr<CKXSlideRenderer> m_renderer;
     KXCommand::ActionList m_pending;

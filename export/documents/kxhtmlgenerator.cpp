@@ -130,9 +130,7 @@ bool CKXHTMLGenerator::ExportSlides()
         } else {
             const wxString title = slide->GetGroupTitle();
             m_slidesHtml += "<div class='slide'><h1>" + Esc(title.empty() ? name : title) + "</h1>";
-            // A slide without a group title already has its name as the heading.
-            if (!title.empty() && title != name)
-                m_slidesHtml += "<h2>" + Esc(name) + "</h2>";
+            m_slidesHtml += "<h2>" + Esc(name) + "</h2>";
             while (next < n) {
                 CKXSlide* other = m_project->GetSlide(next);
                 ++next;

@@ -13,6 +13,7 @@
 #include "core/kxlanguage.h"
 #include "core/kxtextutils.h"
 #include "export/documents/kxdocumentexport.h"
+#include "export/html5/kxpngoptimizer.h"
 #include "export/html5/kxscormpackage.h"
 #include "model/base/kxprogress.h"
 #include "model/objects/kxcontrol.h"
@@ -100,8 +101,6 @@ void CKXPdfGenerator::SetOptions(const wxJSONValue& options)
     kxReadOption(options, "img_ratio", m_imgRatio);
     kxReadOption(options, "img_format", m_imgFormat);
     kxReadOption(options, "img_jpeg_quality", m_jpegQuality);
-    // Kept with the record only: the writer re-encodes a PNG picture's pixels, so an optimised
-    // file would change nothing in the document.
     kxReadOption(options, "img_png_opt_level", m_pngOptLevel);
     kxReadOption(options, "color_option", m_colorOption);
     ReadBool(options, "show_cursor_path", m_showCursorPath);
@@ -269,6 +268,11 @@ void CKXPdfGenerator::Prepare()
         SetProtection(m_password);
     SetMargins(25.4, 25.4, 25.4);
     SetAutoPageBreak(true, 25.4);
+    if (m_imgFormat == 15) {
+        if (!m_optimizer)
+            m_optimizer = std::make_unique<CKXPNGOptimizer>(m_optimizerFolder);
+        m_optimizer->Load();
+    }
 }
 
 void CKXPdfGenerator::SelectStyle(const TextStyle& style)
@@ -371,6 +375,8 @@ bool CKXPdfGenerator::WriteSlideImage(CKXSlide* slide, wxRect& bounds)
         m_lastError = _("Couldn't write image data");
         return false;
     }
+    if (!jpeg && m_colorOption != 2 && m_optimizer)
+        m_optimizer->Optimize(m_tempImage, m_pngOptLevel);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/pdf/kxpdfdocument.h"
 
 class CKXControlRenderer;
+class CKXPNGOptimizer;
 class CKXProgressManager;
 class CKXProject;
 class CKXSlide;
@@ -62,6 +63,8 @@ public:
     void SetFontFamilyName(const wxString& family) { m_fontFamily = family; }
     // Where the "fonts" and "templates" folders are; empty: the program folder.
     void SetDataRoot(const wxString& root) { m_dataRoot = root; }
+    // Where the PNG optimiser library lies; empty: the program folder.
+    void SetOptimizerFolder(const wxString& folder) { m_optimizerFolder = folder; }
     std::uint32_t GetRenderFlags() const;
 
     // Option values as the run uses them.
@@ -122,6 +125,8 @@ private:
     wxString m_lastError;
     wxString m_fontFamily;
     wxString m_dataRoot;
+    wxString m_optimizerFolder;
+    std::unique_ptr<CKXPNGOptimizer> m_optimizer;
     wxString m_tempImage;
     bool m_pdfWritten = false;
 

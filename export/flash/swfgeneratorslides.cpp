@@ -183,7 +183,9 @@ int CSWFGenerator::ExportSlides()
         }
         entry["ctrls"] = ctrls;
 
-        if (CKXCursorPath* path = slide->GetCursorPath(); path && path->GetCount() > 0) {
+        // A path without stops is still the slide's path: the player gets its entry and an
+        // empty cursor clip, and shows no cursor.
+        if (CKXCursorPath* path = slide->GetCursorPath()) {
             CKXFlashCursorPathExporter exporter(path, this);
             wxJSONValue value(wxJSONTYPE_OBJECT);
             bool ok = exporter.WriteJSON(value);

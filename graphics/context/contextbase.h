@@ -324,7 +324,7 @@ public:
     virtual void Clip(const wxRegion& region) = 0;
     virtual void ResetClip() = 0;
     virtual void* GetNativeContext() = 0;
-    // 0 source over, 1 source copy, 2 clear (whatever is drawn becomes transparent black).
+    // 0 source over, 1 source copy (drawn pixels replace those below, alpha included).
     virtual bool SetCompositionMode(int mode);
     // 0 best, 1 bilinear, 2 nearest neighbour.
     virtual bool SetInterpolationQuality(int quality);

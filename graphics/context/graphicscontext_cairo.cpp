@@ -338,7 +338,6 @@ bool CKXGraphicsContextWin::SetCompositionMode(int mode)
     switch (mode) {
     case 0: cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER); return true;
     case 1: cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE); return true;
-    case 2: cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR); return true;
     default: return false;
     }
 }

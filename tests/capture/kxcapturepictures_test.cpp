@@ -3,6 +3,8 @@
 // field shows the field before the first key. Each captured through Project > New Capture.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/capture/kxtoolkitcapture.h"
 
 using namespace std::chrono_literals;
@@ -228,47 +230,106 @@ TEST_F(CaptureGtk4WidgetFactory, TabsAndButtonsGoByTheLabelsTheyShowAndAMenuItem
 }
 
 // A text editor of Qt 5: its document, and its search bar at the foot of the window.
-class CaptureFeatherpad : public ToolkitCapture
+class CaptureFeatherpad : public ToolkitCapture, public testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override { Start({"/usr/bin/featherpad"}, "Untitled", ATSPI_STATE_SHOWING); }
 };
 
-TEST_F(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
+// The search bar's field typed into after a click on it, or at once after Ctrl+F, which gives
+// it the focus.
+TEST_P(CaptureFeatherpad, TypingShowsTheDocumentAndTheFindFieldBeforeIt)
 {
+    const bool clicked = GetParam();
     const auto bounds = [this](const std::string& role, const std::string& name, int nth) {
         return [=, this] { return Bounds(role, name, nth); };
     };
     const std::string text = "Welcome to the lesson";
     const std::string sought = "lesson plans";
-    const std::vector<Step> steps = {
+    std::vector<Step> steps = {
         {"document", [this] { return Click("text", ""); }, "Left click here", nullptr, ""},
-        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text, bounds("text", "", 0),
-         nullptr, true, "text", ""},
+        {"typing", Types("text", "", text), "Type [" + text + "]", bounds("text", "", 0), text,
+         bounds("text", "", 0), nullptr, true, "text", ""},
         {"search bar",
          [this] { return Xdotool({"key", "ctrl+f"}) && WaitFor([&] { return Bounds("text", "", 1).has_value(); }); },
          "Press [Ctrl+F]", nullptr, ""},
-        {"find field", [this] { return Click("text", "", 1); }, "Left click here", nullptr, ""},
-        {"typing into it",
-         [this, sought] {
-             if (!Xdotool({"type", "--delay", "120", sought}))
-                 return false;
-             return WaitFor([&] {
-                 Found field;
-                 int nth = 1;
-                 Object app = ApplicationOf(m_app->Pid());
-                 if (!app || !FindShowing(app.get(), "text", "", nth, field, m_shows))
-                     return false;
-                 AtspiText* typed = atspi_accessible_get_text_iface(field.object.get());
-                 gchar* all = typed ? atspi_text_get_text(typed, 0, -1, nullptr) : nullptr;
-                 const bool has = all && std::string(all) == sought;
-                 g_free(all);
-                 if (typed)
-                     g_object_unref(typed);
-                 return has;
-             });
-         },
-         "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1), nullptr, true, "text", "", 1},
+    };
+    if (clicked)
+        steps.push_back({"find field", [this] { return Click("text", "", 1); }, "Left click here", nullptr, ""});
+    steps.push_back({"typing into it",
+                     [this, sought] {
+                         if (!Xdotool({"type", "--delay", "120", sought}))
+                             return false;
+                         return WaitFor([&] {
+                             Found field;
+                             int nth = 1;
+                             Object app = ApplicationOf(m_app->Pid());
+                             if (!app || !FindShowing(app.get(), "text", "", nth, field, m_shows))
+                                 return false;
+                             AtspiText* typed = atspi_accessible_get_text_iface(field.object.get());
+                             gchar* all = typed ? atspi_text_get_text(typed, 0, -1, nullptr) : nullptr;
+                             const bool has = all && std::string(all) == sought;
+                             g_free(all);
+                             if (typed)
+                                 g_object_unref(typed);
+                             return has;
+                         });
+                     },
+                     "Type [" + sought + "]", bounds("text", "", 1), sought, bounds("text", "", 1), nullptr, true,
+                     "text", "", 1});
+    CaptureAndCheck(steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(FindField, CaptureFeatherpad, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Clicked" : "TypedIntoAfterCtrlF";
+                         });
+
+// A word processor of its own toolkit drawn with GTK 3: an item of its menu bar's menus.
+class CaptureWriter : public ToolkitCapture
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path profile =
+            std::filesystem::temp_directory_path() / ("kxcapture-writer-" + std::to_string(::getpid()));
+        m_profile = profile;
+        // A new profile is made by a first start, which ends asking to be started again; the
+        // script that starts the program does that in a process of its own, so the program is
+        // started itself once the profile is made.
+        kxtest::ChildProcess init({"/usr/bin/soffice", "-env:UserInstallation=file://" + profile.string(),
+                                   "--headless", "--terminate_after_init"});
+        ASSERT_TRUE(init.Started());
+        ASSERT_EQ(init.Wait(std::chrono::seconds(180)).value_or(-1), 0);
+        Start({"/usr/bin/env", "SAL_USE_VCLPLUGIN=gtk3", "/usr/lib/libreoffice/program/soffice.bin",
+               "-env:UserInstallation=file://" + profile.string(), "--writer", "--norestore", "--nologo"},
+              "Untitled 1 - LibreOffice Writer", ATSPI_STATE_SHOWING);
+    }
+    void TearDown() override
+    {
+        ToolkitCapture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_profile, ignored);
+    }
+    std::filesystem::path m_profile;
+};
+
+TEST_F(CaptureWriter, AMenuItemPickedAtOnceShowsItsMenu)
+{
+    const auto bounds = [this](const std::string& role, const std::string& name) {
+        return [=, this] { return Bounds(role, name); };
+    };
+    const std::vector<Step> steps = {
+        {"menu", Opens("menu", "Format", "menu item", "Character..."), "Select [Format] menu item",
+         bounds("menu", "Format"), ""},
+        {"menu item",
+         PicksAtOnce(bounds("menu item", "Character..."),
+                     [this] {
+                         Found dialog;
+                         return Find("dialog", "Character", 0, dialog);
+                     }),
+         "Select [Character...] menu item", bounds("menu item", "Character..."), "",
+         MenuOf(bounds("menu item", "Character...")), bounds("menu item", "Character...")},
     };
     CaptureAndCheck(steps);
 }

@@ -122,6 +122,8 @@ TEST_F(CanvasEditing, AnEditBecomesOneChangeTextStepAndRichTextRunsNothing)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(item->IsTextEditorShown());
     EXPECT_EQ(editor->GetOwnerItem(), item);
+    EXPECT_EQ(editor->GetId(), kxID_INLINE_HTML_EDITOR);
+    EXPECT_EQ(editor->GetWindowStyleFlag() & wxBORDER_MASK, long(wxBORDER_NONE)) << "it lies flat on its object";
     ASSERT_FALSE(m_modes.empty());
     EXPECT_EQ(m_modes.back(), kxTOOLBAR_MODE_TEXT_EDIT);
     const wxString loaded = editor->GetBodyInnerHTMLContent(4);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/aui/auibar.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 
@@ -15,6 +17,7 @@
 #include "canvas/objects/kxformctrlsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/scene/kxslidescenegraph.h"
+#include "graphics/context/contextbase.h"
 #include "model/interactive/kxanswercontrol.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxinputoptions.h"
@@ -124,6 +127,88 @@ TEST_F(NoteItems, TextColourSetsAndClearsTheColourAndTheSharedLastColour)
     m_graph->OnCommand(none);
     EXPECT_FALSE(note->GetStyle().GetOwn().GetText()->HasTextColour());
     EXPECT_EQ(kxGetLastTextColour(), -1);
+}
+
+// The main window's "Text Color" tool shows the colour its button gives as a bar under its
+// picture, as the canvas's active note reports it.
+TEST_F(NoteItems, TheTextColourToolShowsTheLastColourAsABar)
+{
+    Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
+    Show();
+    Click(wxPoint(150, 150));
+    wxFrame frame(nullptr, wxID_ANY, "toolbar");
+    auto* bar = new wxAuiToolBar(&frame, wxID_ANY);
+    bar->AddTool(kxID_FORMAT_TEXT_COLOR, "Text Color", wxBitmap(16, 16));
+    bar->Realize();
+    auto choose = [&](long colour) {
+        wxCommandEvent choice(wxEVT_CHOICE, kxID_FORMAT_TEXT_COLOR);
+        choice.SetExtraLong(colour);
+        choice.Skip();
+        m_graph->OnCommand(choice);
+        wxUpdateUIEvent update(kxID_FORMAT_TEXT_COLOR);
+        update.SetEventObject(bar);
+        m_graph->OnUpdateUI(update);
+        const wxImage picture = bar->FindTool(kxID_FORMAT_TEXT_COLOR)->GetBitmapBundle().GetBitmap(wxDefaultSize).ConvertToImage();
+        return wxColour(picture.GetRed(8, 15), picture.GetGreen(8, 15), picture.GetBlue(8, 15));
+    };
+    EXPECT_EQ(choose(0x00ff00), wxColour(0, 255, 0));
+    EXPECT_NE(choose(-1), wxColour(0, 255, 0)) << "no colour, no bar";
+}
+
+// "Show Text Margins" outlines the text's box of a selected note; without it only the
+// selection frame is drawn.
+TEST_F(NoteItems, TheTextMarginsAreOutlinedWhileTheirFlagIsSet)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 100, 200, 100));
+    Show();
+    Select({note});
+    auto render = [&] {
+        CKXGraphicsBitmap bitmap(wxColour(255, 255, 255), 500, 400);
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        m_graph->Draw(gc.get(), wxRect(0, 0, 500, 400));
+        gc.reset();
+        return bitmap.ConvertToImage();
+    };
+    const wxImage plain = render();
+    note->SetFlags(note->GetFlags() | 0x40000000);
+    const wxImage outlined = render();
+    int changed = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 500; ++x)
+            if (plain.GetRed(x, y) != outlined.GetRed(x, y) || plain.GetBlue(x, y) != outlined.GetBlue(x, y))
+                ++changed;
+    EXPECT_GT(changed, 100);
+}
+
+// A note on the project slide, seen over an ordinary slide, runs to the end of the project.
+TEST_F(NoteItems, AProjectSlideNoteOffersToShowToTheEndOfTheProject)
+{
+    auto shared = std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project);
+    shared->SetRect(wxRect(10, 10, 100, 50));
+    CKXNote* note = shared.get();
+    ASSERT_GE(m_project.GetProjectSlide()->AddTopLevelControl(shared.release(), -1), 0);
+    CKXNote* own = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(200, 10, 100, 50));
+    Show();
+    auto label = [&](CKXControl* object) {
+        wxMenu menu;
+        m_graph->FindObjectItem(object)->BuildContextMenu(&menu);
+        const wxMenuItem* entry = menu.FindItem(kxID_SHOW_TO_END);
+        return entry ? entry->GetItemLabelText() : wxString();
+    };
+    EXPECT_EQ(label(note), "Show to the End of Project");
+    EXPECT_EQ(label(own), "Show to the End of Slide");
+}
+
+// The tip names the object as its author did, an unnamed one with its size alone.
+TEST_F(NoteItems, TheToolTipIsTheNameAndTheSize)
+{
+    CKXNote* named = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(10, 10, 120, 40));
+    named->SetName("Callout 1");
+    CKXNote* unnamed = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(200, 10, 30, 20));
+    unnamed->SetName(wxString());
+    Show();
+    EXPECT_EQ(m_graph->FindObjectItem(named)->GetToolTip(), "Callout 1: 120x40");
+    EXPECT_EQ(m_graph->FindObjectItem(unnamed)->GetToolTip(), ": 30x20");
 }
 
 TEST_F(NoteItems, ChangingTheShapeKeepsSharedAdjustValuesAndUndoes)
@@ -310,6 +395,11 @@ protected:
             states.push_back(toggle->IsChecked());
         return states;
     }
+    std::vector<bool> First3() const
+    {
+        const std::vector<bool> states = States();
+        return std::vector<bool>(states.begin(), states.begin() + 3);
+    }
 
     CKXQuestionControl* m_question = nullptr;
     std::vector<CKXToggleControl*> m_toggles;
@@ -329,18 +419,18 @@ TEST_F(RadioButtons, SetAsCorrectChecksOneAndUnchecksTheOtherInOneUndoStep)
     EXPECT_FALSE(m_toggles[1]->IsChecked());
 }
 
-TEST_F(RadioButtons, EveryOtherCheckedRadioButtonIsUncheckedInTheSameStep)
+// Two checked radio buttons are a broken choice: the step unchecks the first beside checking
+// the new one, and the others are put right outside the history, so undo gives back the first.
+TEST_F(RadioButtons, ExtraCheckedRadioButtonsAreUncheckedOutsideTheHistory)
 {
     m_toggles[0]->SetChecked(true);
     m_toggles[1]->SetChecked(true);
-    const std::vector<bool> before = States();
     SetAsCorrect(m_toggles[2]);
-    EXPECT_FALSE(m_toggles[0]->IsChecked());
-    EXPECT_FALSE(m_toggles[1]->IsChecked());
-    EXPECT_TRUE(m_toggles[2]->IsChecked());
+    EXPECT_EQ(First3(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(m_doc.history.GetCommands().GetCount(), 1u);
+    EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_TOGGLE_CHECK, kxCTRL_CMD_TOGGLE_CHECK}));
     ASSERT_TRUE(m_doc.history.Undo());
-    EXPECT_EQ(States(), before);
+    EXPECT_EQ(First3(), (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(RadioButtons, ACheckedRadioButtonStaysChecked)

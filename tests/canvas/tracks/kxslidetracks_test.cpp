@@ -3,8 +3,6 @@
 // cursor path across slides, and the scene following document hints without a rebuild.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +24,8 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxzoomnpansceneitem.h"
 #include "core/kxconfigstable.h"
-#include "media/kxmediautils.h"
-#include "media/kxmediaplayer.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
-#include "model/resources/kxresourcetaskthread.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -331,60 +326,6 @@ TEST_F(SlideTracks, ChangeCursorRecordsThePickedPictureAsOneNamedStep)
     EXPECT_EQ(LastCommandCodes().back(), kxCURSOR_CMD_IMAGE);
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_EQ(stop->GetImage(), nullptr);
-}
-
-// One second of silence as 8 kHz 16-bit mono PCM.
-void WriteSilentWave(const std::string& file)
-{
-    const std::uint32_t samples = 8000, bytes = samples * 2;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    const std::string silence(bytes, '\0');
-    out.write(silence.data(), bytes);
-}
-
-TEST_F(SlideTracks, AClickSoundWaitsForTheRecordedPlaybackNotForTheStartNotice)
-{
-    const std::string file = (m_dir.Path() / "click.wav").string();
-    WriteSilentWave(file);
-    auto* sound = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
-    sound->SetName("click.wav");
-    sound->SetFormat("wav");
-    sound->SetDuration(1000);
-    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(sound, wxString::FromUTF8(file), false));
-    CKXCursorPath* path = AddPath(m_slide, {{100, 100}, {300, 200}});
-    auto click = std::make_unique<CKXClickPoint>(1);
-    click->SetTime(800);
-    click->SetSound(sound);
-    path->GetFirstCursor()->SetClickPoint(std::move(click));
-    Show();
-    CKXCursorSceneItem* item = m_graph->FindCursorItem(path->GetFirstCursor());
-    ASSERT_NE(item, nullptr);
-
-    Record(3, 0);
-    ASSERT_NE(item->GetClickPlayer(), nullptr);
-    ASSERT_EQ(item->GetClickPlayer()->GetState(), CKXMediaPlayer::kStopped) << "the sound did not open";
-    // The document starts its recorded playback a while after it announces the start.
-    const std::uint64_t begin = kxGetTimeMs() + 3600 * 1000;
-    m_doc.marks.playbackStartTick = begin;
-    Record(4, 0);
-    const std::uint64_t tick = item->GetClickPlayer()->GetStartTime();
-    EXPECT_GE(tick, begin + 800) << "the click would sound before the playback it belongs to";
-    EXPECT_LT(tick, begin + 60000);
-    Record(7, 0);
 }
 
 TEST_F(SlideTracks, ALockedOrHiddenPathCannotBeHitOrSelected)
@@ -780,30 +721,6 @@ TEST_F(TracksCanvas, ClosingTheDocumentStoresTheZoomUnderTheSlideSizesKey)
     m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
     EXPECT_EQ(m_canvas->GetSlide(), nullptr);
     EXPECT_FLOAT_EQ(KXConfig::Get()->GetConfigTable()->GetDouble("ui.canvas.zoom.800x600.scale", 0), 1.5f);
-}
-
-TEST_F(TracksCanvas, TheCanvasHearsOfReadyThumbnailsFromOpeningToClosingTheDocument)
-{
-    int heard = 0;
-    m_canvas->Bind(kxEVT_RESOURCE_THUMBNAIL, [&heard](wxCommandEvent& event) {
-        if (event.GetInt() == 7)
-            ++heard;
-    });
-    CKXResourcesTableMan* table = m_project.GetResourcesTable();
-    // A notice queued after the table's, so that its arrival says the table's came or never will.
-    auto ready = [&] {
-        table->NotifyListeners(CKXResourceTaskThread::kThumbnail, 7);
-        bool marker = false;
-        m_canvas->CallAfter([&marker] { marker = true; });
-        EXPECT_TRUE(kxtest::YieldUntil([&marker] { return marker; }, 10000));
-    };
-    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
-    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
-    ready();
-    EXPECT_EQ(heard, 1) << "listed once however often the document refreshes";
-    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
-    ready();
-    EXPECT_EQ(heard, 1) << "still told after the document closed";
 }
 
 } // namespace

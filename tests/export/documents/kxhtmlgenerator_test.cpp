@@ -118,7 +118,7 @@ TEST_F(HTMLGenerator, CompactModeMakesOneBlockPerRunOfAGroupWithThePictureOfItsL
     ASSERT_EQ(Run(R"("compact": true, "image.format": 17, "image.jpeg_quality": 60)"), 0);
     EXPECT_EQ(Page(), "<div class='slide'><h1>A</h1><h2>Slide 1</h2><h2>Second</h2><h2>Slide 3</h2>"
                       "<div><img src='images/slide_3.jpeg' alt='Slide 3'></div></div>"
-                      "<div class='slide'><h1>Slide 4</h1><div><img src='images/slide_4.jpeg' alt='Slide 4'></div></div>"
+                      "<div class='slide'><h1>Slide 4</h1><h2>Slide 4</h2><div><img src='images/slide_4.jpeg' alt='Slide 4'></div></div>"
                       "<div class='slide'><h1>A</h1><h2>Slide 5</h2><div><img src='images/slide_5.jpeg' alt='Slide 5'></div></div>");
     EXPECT_EQ(Names(m_out / "images"), (std::vector<std::string>{"slide_3.jpeg", "slide_4.jpeg", "slide_5.jpeg"}));
     EXPECT_EQ(Identify(m_out / "images" / "slide_3.jpeg", "%m %Q"), "JPEG 60");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,7 @@ TEST_F(PdfGenerator, AMissingFontFileFallsBackWithOneWarning)
     fs::create_directories(root / "fonts");
     CKXPdfGenerator generator(&m_project);
     generator.SetDataRoot(Wx(root));
+    generator.SetOptimizerFolder(PELLORA_PNGOPT_STUB_DIR);
     Warnings warnings;
     ASSERT_EQ(Export(generator, m_dir / "fallback.pdf"), 0);
     ASSERT_EQ(warnings.texts.size(), 1u);
@@ -363,4 +365,42 @@ TEST_F(PdfGenerator, ASlideThatCannotBeDrawnFailsTheExportWithItsNumber)
     CKXPdfGenerator generator(&m_project);
     EXPECT_EQ(Export(generator, m_dir / "undrawable.pdf"), CKXPdfGenerator::kFailed);
     EXPECT_EQ(generator.GetLastError(), "Couldn't export slide: [1]");
+}
+
+TEST_F(PdfGenerator, PngPicturesGoThroughTheOptimiserAtTheirLevel)
+{
+    AddSlides({{"One", ""}, {"Two", ""}});
+    const fs::path log = m_dir / "optimised.txt";
+    kxtest::ScopedEnv env("PELLORA_PNGOPT_LOG", log.string());
+    struct Case
+    {
+        const char* options;
+        const char* library; // where the optimiser is looked for
+        std::vector<std::string> levels;
+        size_t warnings;
+    };
+    const std::string stub = PELLORA_PNGOPT_STUB_DIR;
+    const std::string none = (m_dir / "no-library").string();
+    for (const Case& c : {Case{R"("img_png_opt_level": 3)", stub.c_str(), {"3", "3"}, 0},
+                          Case{R"("img_png_opt_level": 0)", stub.c_str(), {}, 0},
+                          Case{R"("img_png_opt_level": 3, "color_option": 2)", stub.c_str(), {}, 0},
+                          Case{R"("img_png_opt_level": 3, "color_option": 1)", stub.c_str(), {"3", "3"}, 0},
+                          Case{R"("img_png_opt_level": 3)", none.c_str(), {}, 1},
+                          Case{R"("img_png_opt_level": 3, "img_format": 17)", none.c_str(), {}, 0}}) {
+        SCOPED_TRACE(c.options);
+        fs::remove(log);
+        CKXPdfGenerator generator(&m_project);
+        generator.SetOptimizerFolder(wxString::FromUTF8(c.library));
+        Warnings warnings;
+        ASSERT_EQ(Export(generator, m_dir / "optimised.pdf", c.options), 0);
+        std::vector<std::string> levels;
+        std::istringstream lines(fs::exists(log) ? kxtest::ReadBytes(log) : std::string());
+        for (std::string name, level; lines >> name >> level;) {
+            EXPECT_EQ(fs::path(name).extension(), ".png") << name;
+            levels.push_back(level);
+        }
+        EXPECT_EQ(levels, c.levels);
+        EXPECT_EQ(warnings.texts.size(), c.warnings);
+        EXPECT_EQ(pdftest::PageCount(m_dir / "optimised.pdf"), 3);
+    }
 }

@@ -374,6 +374,27 @@ TEST_F(SWFSlides, ObjectsAndTracksFollowTheZoom)
     }
 }
 
+// A slide whose cursor path has no stops (its last stop deleted) still hands the player its
+// path and an empty cursor clip; a slide without a path has neither.
+TEST_F(SWFSlides, ACursorPathWithoutStopsIsStillThePlayersPath)
+{
+    AddSlide()->SetCursorPath(std::make_unique<CKXCursorPath>());
+    AddSlide();
+    ASSERT_EQ(Export(), kxSWF_OK);
+
+    const Movie movie = Open(m_out / "course.swf");
+    EXPECT_EQ(movie.Eval("g_arrSlides[0].cursor.id"), "cursor");
+    EXPECT_EQ(movie.Eval("g_arrSlides[0].cursor.cursors.length"), "0");
+    EXPECT_EQ(PlacedNames(movie.Clip("slide_0")), (std::vector<std::string>{"ctrl_cursor"}));
+    EXPECT_EQ(movie.Eval("typeof g_arrSlides[1].cursor"), "undefined");
+    EXPECT_TRUE(PlacedNames(movie.Clip("slide_1")).empty());
+
+    std::string why;
+    const auto summary = swftest::YaswfpSummary(m_out / "course.swf", &why);
+    ASSERT_TRUE(summary) << why;
+    EXPECT_NE(summary->find(" frames 6\n"), std::string::npos) << *summary;
+}
+
 // A question's rectangle covers its answers, whose own rectangles are known only once they
 // have written their entries; its clip holds its parts by name.
 TEST_F(SWFSlides, AQuestionCoversItsAnswers)

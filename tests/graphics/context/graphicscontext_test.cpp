@@ -159,11 +159,12 @@ TEST(GraphicsContext, CompositionInterpolationAndAntialias)
     c.gc->SetBrush(CKXGraphicsBrush(0x40000000u));
     c.gc->DrawRectangle(0, 0, 4, 4);
     EXPECT_EQ(c.At(1, 1), (Px{0, 0, 0, 0x40})) << "source copy replaces";
-    // Clear empties what is drawn whatever the brush, and only there.
-    ASSERT_TRUE(c.gc->SetCompositionMode(2));
-    c.gc->SetBrush(CKXGraphicsBrush(0xFFFF0000u));
+    // Only the two modes exist: any other is refused and the copy stays in force, so a
+    // transparent brush empties what it covers, and only there.
+    EXPECT_FALSE(c.gc->SetCompositionMode(2));
+    c.gc->SetBrush(CKXGraphicsBrush(0x00000000u));
     c.gc->DrawRectangle(0, 0, 2, 4);
-    EXPECT_EQ(c.At(1, 1), (Px{0, 0, 0, 0})) << "clear";
+    EXPECT_EQ(c.At(1, 1), (Px{0, 0, 0, 0})) << "source copy of transparent black";
     EXPECT_EQ(c.At(3, 1), (Px{0, 0, 0, 0x40}));
     c.gc->SetAntialias(false);
     EXPECT_FALSE(c.gc->IsAntialiased());
