@@ -343,12 +343,6 @@ void CKXMediaPlayer::SetStartTime(uint64_t tick)
     m_startTick = tick;
 }
 
-uint64_t CKXMediaPlayer::GetStartTime()
-{
-    wxCriticalSectionLocker lock(m_lock);
-    return m_startTick;
-}
-
 CKXMediaSource* CKXMediaPlayer::GetSource()
 {
     wxCriticalSectionLocker lock(m_lock);

@@ -76,7 +76,6 @@ public:
     void SetVideoSurface(CKXVideoSurface* surface);
     // kxGetTimeMs tick before which nothing is shown or played; 0 starts at once.
     void SetStartTime(uint64_t tick);
-    uint64_t GetStartTime();
     CKXMediaSource* GetSource();
     // After the caller has positioned the source itself (SeekExact).
     void ResetClocks();
