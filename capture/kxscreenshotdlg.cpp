@@ -159,7 +159,7 @@ CKXScreenShotDlg::CKXScreenShotDlg(const wxSize& projectSize, wxWindow* parent, 
 
     SetSizer(root);
     root->Fit(this);
-    Centre(wxBOTH);
+    CentreOnScreen(wxBOTH);
 
     CKXConfigsTableMan* config = ScreenshotDlgConfig();
     m_insertSlide->SetValue(config ? config->GetBool("screenshot.insertslide", true) : true);

@@ -253,6 +253,9 @@ TEST_F(DialogLayout, InsertObjectsToSlidesFramesTheKindWithItsSettings)
 // middle of the screen is the dialog's, for the eye and for a click.
 TEST_F(DialogLayout, TheScreenshotDialogLiesOverTheCrossHairOfItsBoundary)
 {
+    // Wherever the window manager put the main window, the dialog takes the screen's middle.
+    m_main->Move(0, 0);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_main->GetScreenRect().GetLeft() < 50; }));
     CKestrixDoc* doc = Open(MakeProject("shot.lwproj", "AB"));
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(ShowCanvas(doc), nullptr);
