@@ -869,11 +869,6 @@ CKXGraphicsBitmap KXGlobalVars::GetAudioIcon()
     return GetIcon(m_audioIcon, "sound_48.png");
 }
 
-CKXGraphicsBitmap KXGlobalVars::GetVideoBadge()
-{
-    return GetIcon(m_videoBadge, "video_48.png");
-}
-
 CKXGraphicsBitmap kxCopyBitmap(const CKXGraphicsBitmap& bitmap)
 {
     if (bitmap.IsNull())

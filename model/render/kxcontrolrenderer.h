@@ -227,9 +227,9 @@ CKXGraphicsBitmap kxMakeFillImage(const CKXFillImageStyle& fill, CKXProject* pro
 CKXControlRenderer* kxCreateControlRenderer(int rendererClass, CKXControl* control,
                                             CKXProject* project);
 
-// Drawing resources every renderer shares. The audio icon and the video badge are read from
-// "resources/icons" in the program folder on first use; a missing or unreadable file leaves
-// them empty and is tried again next time.
+// Drawing resources every renderer shares. The audio icon is read from "resources/icons" in
+// the program folder on first use; a missing or unreadable file leaves it empty and is tried
+// again next time.
 class KXGlobalVars : public KXSingleton<KXGlobalVars>
 {
     friend class KXSingleton<KXGlobalVars>;
@@ -237,8 +237,6 @@ class KXGlobalVars : public KXSingleton<KXGlobalVars>
 public:
     // A copy of its own for the caller, so threads never share one bitmap.
     CKXGraphicsBitmap GetAudioIcon();
-    // "video_48.png", the badge of video objects, likewise.
-    CKXGraphicsBitmap GetVideoBadge();
 
 private:
     KXGlobalVars() = default;
@@ -246,5 +244,4 @@ private:
     CKXGraphicsBitmap GetIcon(CKXGraphicsBitmap& cached, const wxString& fileName);
 
     CKXGraphicsBitmap m_audioIcon;
-    CKXGraphicsBitmap m_videoBadge;
 };

@@ -17,9 +17,10 @@
 
 namespace {
 
-// The picture of the style's image fill, from the library for ids 1 to 9999 (or without a
-// project), else from the project; null without one.
-CKXGraphicsBitmap LoadFillPicture(const CKXStyle& style, CKXProject* project)
+// The picture of the style's image fill, from the library for ids 1 to 9999, else from the
+// project. Without a project a toggle still asks the library; a drop-down's skin of another
+// id is not the library's, and asking there would also reset the item's recorded size.
+CKXGraphicsBitmap LoadFillPicture(const CKXStyle& style, CKXProject* project, bool libraryWithoutProject)
 {
     const CKXFillStyle* fill = style.GetFill();
     if (!fill || fill->GetType() != kxFILL_IMAGE)
@@ -28,9 +29,11 @@ CKXGraphicsBitmap LoadFillPicture(const CKXStyle& style, CKXProject* project)
     if (!item)
         return CKXGraphicsBitmap();
     const int id = item->GetId();
-    CKXResourcesTableMan* table = (id >= 1 && id <= 9999) || !project
-                                      ? KXSingleton<KXTemplateManager>::Get()->GetResourcesTable()
-                                      : project->GetResourcesTable();
+    CKXResourcesTableMan* table = nullptr;
+    if ((id >= 1 && id <= 9999) || (!project && libraryWithoutProject))
+        table = KXSingleton<KXTemplateManager>::Get()->GetResourcesTable();
+    else if (project)
+        table = project->GetResourcesTable();
     if (!table)
         return CKXGraphicsBitmap();
     const wxImage image = table->LoadItemImage(item);
@@ -112,7 +115,7 @@ CKXToggleCtrlRenderer::CKXToggleCtrlRenderer(CKXToggleControl* toggle, CKXProjec
 bool CKXToggleCtrlRenderer::LoadStateImage()
 {
     if (m_stateImage.IsNull())
-        m_stateImage = LoadFillPicture(m_toggle->GetStyle(), m_project);
+        m_stateImage = LoadFillPicture(m_toggle->GetStyle(), m_project, true);
     return !m_stateImage.IsNull() && m_stateImage.GetWidth() >= 2 && m_stateImage.GetHeight() >= 3;
 }
 
@@ -315,7 +318,7 @@ void CKXComboBoxRenderer::UpdateSkin()
     m_measures = KXSkinMeasures();
     if (!kxGetSkinMeasures(m_box->GetStyle(), m_measures))
         return;
-    m_skin = LoadFillPicture(m_box->GetStyle(), m_project);
+    m_skin = LoadFillPicture(m_box->GetStyle(), m_project, false);
 }
 
 wxRect CKXComboBoxRenderer::GetContentRect(bool withMargins)

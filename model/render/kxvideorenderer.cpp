@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include <wx/filefn.h>
 #include <wx/font.h>
+#include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
+#include "core/kxconfig.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrolvideo.h"
 #include "model/project/kxproject.h"
@@ -19,6 +24,22 @@ constexpr double kFrameEpsilon = 0.000001;
 // A forward jump longer than this seeks instead of decoding every frame in between.
 constexpr double kMaxDecodeAhead = 5000;
 
+// The badge of every video object. Its bitmap lives while any frame source does; the decoded
+// file stays for the next one, so reopening a slide does not read the file again.
+struct VideoBadge
+{
+    std::mutex lock;
+    int sources = 0;
+    wxImage decoded;
+    CKXGraphicsBitmap bitmap;
+};
+
+VideoBadge& Badge()
+{
+    static VideoBadge badge;
+    return badge;
+}
+
 } // namespace
 
 double kxWrapLoopTime(double p, double length)
@@ -29,13 +50,33 @@ double kxWrapLoopTime(double p, double length)
     return wrapped > 0 ? wrapped : length;
 }
 
-CKXVideoFrameSource::CKXVideoFrameSource() : badge(KXGlobalVars::Get()->GetVideoBadge()) {}
+CKXVideoFrameSource::CKXVideoFrameSource()
+{
+    VideoBadge& shared = Badge();
+    const std::lock_guard guard(shared.lock);
+    if (shared.sources++ == 0) {
+        if (!shared.decoded.IsOk()) {
+            const wxString path = KXSingleton<KXConfig>::Get()->GetIconFile("video_48.png");
+            const wxLogNull quiet;
+            if (wxFileExists(path))
+                shared.decoded.LoadFile(path, wxBITMAP_TYPE_ANY);
+        }
+        if (shared.decoded.IsOk())
+            shared.bitmap = CKXGraphicsBitmap(shared.decoded);
+    }
+    // Renderers of exporter threads draw beside the GUI thread's: each draws its own copy.
+    badge = kxCopyBitmap(shared.bitmap);
+}
 
 CKXVideoFrameSource::~CKXVideoFrameSource()
 {
     // The reader goes before the files it reads.
     source.reset();
     files.clear();
+    VideoBadge& shared = Badge();
+    const std::lock_guard guard(shared.lock);
+    if (--shared.sources == 0)
+        shared.bitmap = CKXGraphicsBitmap();
 }
 
 CKXVideoRenderer::CKXVideoRenderer(CKXControlVideo* video, CKXProject* project)

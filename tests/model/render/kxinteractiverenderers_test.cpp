@@ -2,10 +2,13 @@
 // cell of their state image, drop-down skins cut into bands, and text boxes typing their
 // answer.
 #include "model/interactive/kxanswercontrol.h"
+#include "model/interactive/kxcombobox.h"
 #include "model/interactive/kxcontrolcomposite.h"
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/render/kxinteractiverenderers.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/styles/kxfillstyle.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/model/render/rendertestutil.h"
 
@@ -138,4 +141,26 @@ TEST(ToggleRenderer, DrawsItsCellAndCutsTheSheet)
     std::vector<CKXGraphicsBitmap> states;
     EXPECT_FALSE(renderer.GetStateBitmaps(states, wxSize(10, 10), 1.0));
     EXPECT_TRUE(states.empty());
+}
+
+TEST(DropDownRenderer, WithoutAProjectOnlyALibrarySkinIsLookedFor)
+{
+    kxtest::FakeHTMLClient html;
+    // A project's picture (or one not numbered yet) is nowhere to be found without its
+    // project: the library holds other pictures under such ids, and asking it would also
+    // take the picture's recorded size for one that does not decode.
+    for (const int id : {10005, 0}) {
+        CKXResourceItemInfo picture(kxRESOURCE_IMAGE, 0);
+        picture.SetId(id);
+        picture.SetSize(90, 75);
+        CKXComboBoxCtrl box;
+        box.SetRect(wxRect(0, 0, 90, 25));
+        box.SetStartTime(0);
+        auto fill = std::make_unique<CKXFillImageStyle>();
+        fill->SetImage(&picture);
+        box.GetStyle().GetOwn().SetFill(std::move(fill));
+        CKXComboBoxRenderer renderer(&box, nullptr);
+        kxtest::DrawInto(90, 25, [&](CKXGraphicsContext& context) { renderer.Draw(context); });
+        EXPECT_EQ(picture.GetSize(), wxSize(90, 75)) << id;
+    }
 }

@@ -199,3 +199,38 @@ TEST_F(MediaRenderers, TheAudioIconShowsOnlyWhenAsked)
     renderer.SetFlags(kxRENDER_DEFAULT_FLAGS & ~kxRENDER_AUDIO_ICON);
     EXPECT_EQ(Coverage(draw(), wxRect(0, 0, 80, 80)), 0);
 }
+
+TEST_F(MediaRenderers, TheVideoBadgeSitsInTheCornerOnlyWhenAsked)
+{
+    CKXControlVideo video;
+    const wxColour box(0x33, 0x33, 0x33);
+    // A fresh renderer each time, so the badge also comes back after every renderer went.
+    const auto draw = [&](std::uint32_t flags, int size) {
+        CKXVideoRenderer renderer(&video, &m_project);
+        renderer.SetFlags(flags);
+        return DrawInto(size, size, [&](CKXGraphicsContext& gc) { renderer.Draw(gc); });
+    };
+    // Below the hint text and inside the box's border: what is not the dark box, in the
+    // bottom-right 48 x 48 and left of it.
+    const auto marks = [&](const CKXGraphicsBitmap& drawn) {
+        std::pair<int, int> found{0, 0};
+        for (int y = 64; y < 117; ++y)
+            for (int x = 3; x < 97; ++x)
+                if (!IsColour(drawn, x, y, box))
+                    ++(x >= 52 ? found.first : found.second);
+        return found;
+    };
+    video.SetRect(wxRect(0, 0, 100, 120));
+    const auto without = marks(draw(kxRENDER_VIDEO_DEFAULT_FLAGS, 120));
+    EXPECT_EQ(without, std::make_pair(0, 0));
+    for (int turn = 0; turn < 2; ++turn) {
+        const auto with = marks(draw(kxRENDER_VIDEO_DEFAULT_FLAGS | kxRENDER_VIDEO_BADGE, 120));
+        EXPECT_GT(with.first, 0) << "turn " << turn;
+        EXPECT_EQ(with.second, 0) << "turn " << turn;
+    }
+
+    // A box smaller than the badge holds it whole.
+    video.SetRect(wxRect(0, 0, 30, 20));
+    const CKXGraphicsBitmap small = draw(kxRENDER_VIDEO_DEFAULT_FLAGS | kxRENDER_VIDEO_BADGE, 60);
+    EXPECT_EQ(Coverage(small, wxRect(33, 0, 27, 60)) + Coverage(small, wxRect(0, 23, 33, 37)), 0);
+}
