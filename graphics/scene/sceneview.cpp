@@ -190,6 +190,26 @@ void CKXSceneViewWindow::SetViewToolTip(const wxString& text)
         SetToolTip(text);
 }
 
+void CKXSceneViewWindow::ScrollToScenePoint(const wxPoint& point, bool horizontal, bool vertical)
+{
+    const wxPoint p = SceneToView(point);
+    int sx = 0, sy = 0;
+    GetViewStart(&sx, &sy);
+    const wxSize client = GetClientSize();
+    // Just enough: a point beyond an edge comes to rest on the last pixel inside it.
+    const auto bringIn = [](int coordinate, int clientSize, int& start) {
+        if (coordinate < 0)
+            start += coordinate;
+        else if (coordinate >= clientSize)
+            start += coordinate - clientSize + 1;
+    };
+    if (horizontal)
+        bringIn(p.x, client.x, sx);
+    if (vertical)
+        bringIn(p.y, client.y, sy);
+    Scroll(sx, sy);
+}
+
 void CKXSceneViewWindow::SetZoom(double zoom, const wxPoint& anchor)
 {
     if (!m_graph)

@@ -354,6 +354,34 @@ TEST(SceneView, OriginAndConversionsAtZoom)
     EXPECT_EQ(ox, 1200 - (800 + 107) + 5);
 }
 
+TEST(SceneView, ScrollingToAScenePointMovesJustEnoughAlongTheChosenDirections)
+{
+    Host<CKXSceneViewWindow> host(wxSize(300, 200));
+    CKXSceneViewWindow* v = host.window;
+    auto* g = new CKXSceneGraph(v);
+    g->SetSceneSize(1000, 800);
+    v->SetSceneGraph(g);
+    v->SetZoom(1.0);
+    Pump();
+    const wxSize client = v->GetClientSize();
+    const wxPoint far(500, 400);
+
+    v->ScrollToScenePoint(far, true, false);
+    EXPECT_EQ(v->SceneToView(far).x, client.x - 1) << "comes in to the last pixel, no further";
+    EXPECT_EQ(ViewStart(v).y, 0) << "the direction not chosen stays";
+    v->ScrollToScenePoint(far, false, true);
+    EXPECT_EQ(v->SceneToView(far), wxPoint(client.x - 1, client.y - 1));
+
+    const wxPoint start = ViewStart(v);
+    v->ScrollToScenePoint(far - wxPoint(100, 100), true, true);
+    EXPECT_EQ(ViewStart(v), start) << "a point inside moves nothing";
+
+    const wxPoint near(100, 100);
+    ASSERT_LT(v->SceneToView(near).x, 0);
+    v->ScrollToScenePoint(near, true, true);
+    EXPECT_EQ(v->SceneToView(near), wxPoint(0, 0)) << "one before the start comes to the edge";
+}
+
 TEST(SceneView, CtrlWheelZoomsAndLinesFollowTheZoom)
 {
     Host<CKXSceneViewWindow> host(wxSize(600, 400));
