@@ -65,9 +65,19 @@ void KXDataProcessor::ProcessMouseMovement()
         return;
     }
     const CKXCursorPathOptions& options = m_options.cursor;
-    const auto clickSound = [this](int type) {
-        return type == 3 ? m_options.rightClickSound
-                         : (type == 4 ? m_options.doubleClickSound : m_options.leftClickSound);
+    // The sound goes by what the user did: a release or a wheel turn marks its point as a
+    // click yet makes no click sound.
+    const auto clickSound = [this](int actionClass) -> CKXResourceItemInfo* {
+        switch (actionClass) {
+        case 1:
+            return m_options.leftClickSound;
+        case 3:
+            return m_options.rightClickSound;
+        case 4:
+            return m_options.doubleClickSound;
+        default:
+            return nullptr;
+        }
     };
 
     bool haveLast = false; // a stop ended the previous slide
@@ -121,7 +131,7 @@ void KXDataProcessor::ProcessMouseMovement()
                 if (defaults.effectColour.IsOk())
                     click->SetColour(defaults.effectColour);
                 if (m_settings.clicksound)
-                    click->SetSound(clickSound(type));
+                    click->SetSound(clickSound(g->kind));
                 stop->SetClickPoint(std::move(click));
             }
             if (pending && !first) {

@@ -102,9 +102,11 @@ gboolean ScreenshotGrabReady(gint, GIOCondition, gpointer data)
 
 } // namespace
 
+// Shadows and see-through frames exist only where a compositor draws them; without one a
+// window picture never has a shadow and always an opaque body, and the choices say so.
 KXScreenShot::KXScreenShot()
-    : m_captureShadow(ScreenshotOption("screenshot.capture_shadow", true)),
-      m_opaqueBackground(ScreenshotOption("screenshot.opaque_background", false)),
+    : m_captureShadow(ScreenshotOption("screenshot.capture_shadow", KXLayeredFrame::IsComposited())),
+      m_opaqueBackground(ScreenshotOption("screenshot.opaque_background", !KXLayeredFrame::IsComposited())),
       m_trimCorners(ScreenshotOption("screenshot.trim_corners", true)),
       m_showUsageGuide(ScreenshotOption("screenshot.show_usage_guide", true))
 {

@@ -365,3 +365,51 @@ TEST_F(DataProcessorCursor, ClicksTakeTheOptionsProjectsDefaultsOverTheUsers)
     EXPECT_EQ(clicks[1]->GetSound(), nullptr);
     options.Close(false);
 }
+
+TEST_F(DataProcessorCursor, OnlyClicksSoundAWheelTurnMarksItsPointSilently)
+{
+    const fs::path optionsPath = m_home.Path() / "options.lwproj";
+    boost::uuids::uuid soundUuid{};
+    {
+        CKXProject options;
+        ASSERT_EQ(options.Create(MediaTestPath(optionsPath), true, "Options", wxString()), 0);
+        const fs::path wav = m_home.Path() / "click.wav";
+        ASSERT_TRUE(mediatest::MakeMedia({"-y", "-f", "lavfi", "-i", "sine=duration=0.3"}, wav));
+        auto sound = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
+        sound->SetFormat("wav");
+        ASSERT_TRUE(options.GetResourcesTable()->AddItem(sound.get(), MediaTestPath(wav), false));
+        options.GetConfigsTable()->SetLong("core.cursorpath.leftclksound", sound->GetId());
+        soundUuid = sound.release()->GetUuid();
+        ASSERT_EQ(options.Close(true), 0);
+    }
+    CKXProject options;
+    ASSERT_EQ(options.Open(MediaTestPath(optionsPath), wxString()), 0);
+    const KXResourceItemLookup previous = kxSetResourceItemLookup([](int id, CKXProject* project) {
+        return project ? project->GetResourcesTable()->GetItemById(id) : nullptr;
+    });
+    m_settings.insertProject = &options;
+    m_settings.cursorcaptype = 2;
+    m_settings.clicksound = true;
+    m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+
+    MakeSlides(1);
+    CKXSlide* slide = m_project.GetLastSlide();
+    auto area = std::make_unique<CKXInputCtrl>(kxINPUT_MOUSE_CLICK, &m_project);
+    ASSERT_GE(slide->AddTopLevelControl(area.get()), 0);
+    area.release();
+    Samples({{0, 110, 60, 0}, {300, 200, 100, 1}, {800, 300, 200, 7}});
+    m_processor->ProcessMouseMovement();
+    kxSetResourceItemLookup(previous);
+
+    std::vector<const CKXClickPoint*> clicks;
+    for (CKXCursor* stop : Stops(slide))
+        if (stop->GetClickPoint())
+            clicks.push_back(stop->GetClickPoint());
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0]->GetType(), 1);
+    EXPECT_EQ(clicks[0]->GetSound(), m_project.GetResourcesTable()->GetItemByUuid(soundUuid));
+    EXPECT_NE(clicks[0]->GetSound(), nullptr);
+    EXPECT_EQ(clicks[1]->GetType(), 1);
+    EXPECT_EQ(clicks[1]->GetSound(), nullptr);
+    options.Close(false);
+}

@@ -111,6 +111,18 @@ protected:
     int m_finished = 0;
 };
 
+TEST(KXScreenShotOptions, UnchosenShadowAndBackgroundFollowWhetherTheDesktopIsComposited)
+{
+    // A fresh tool reads the choices again; none has been stored here.
+    KXSingleton<KXScreenShot>::DestroyInstance();
+    const bool composited = KXLayeredFrame::IsComposited();
+    KXScreenShot* tool = KXScreenShot::Get();
+    EXPECT_EQ(tool->IsCaptureShadow(), composited);
+    EXPECT_EQ(tool->IsOpaqueBackground(), !composited);
+    EXPECT_TRUE(tool->IsTrimCorners());
+    EXPECT_TRUE(tool->IsShowUsageGuide());
+}
+
 TEST_F(ScreenShotTool, PrintAfterPickingAWindowPostsAPictureOfItsBounds)
 {
     PickTarget();
