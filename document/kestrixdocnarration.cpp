@@ -81,7 +81,10 @@ void CKestrixDoc::SetTimelineRange(wxInt64 first, wxInt64 second)
 
 void CKestrixDoc::SetTimelinePosition(wxInt64 position)
 {
-    if (m_narrationState == kxNARRATION_PLAYING)
+    // A stopped playback arms the document at its stop time; a new position then arms it
+    // afresh, so the panel is told both.
+    const bool wasPlaying = m_narrationState == kxNARRATION_PLAYING;
+    if (wasPlaying)
         StopNarrationRecording(false, false);
     if (position < 0) {
         if (m_narrationState != kxNARRATION_ARMED)
@@ -92,7 +95,7 @@ void CKestrixDoc::SetTimelinePosition(wxInt64 position)
         return;
     }
     m_timelinePosition = position;
-    if (m_narrationState == kxNARRATION_IDLE) {
+    if (m_narrationState == kxNARRATION_IDLE || wasPlaying) {
         m_narrationState = kxNARRATION_ARMED;
         NotifyRecordingState(kxNARRATION_EVT_ARMED);
     }

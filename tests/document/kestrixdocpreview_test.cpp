@@ -245,6 +245,15 @@ TEST_F(DocumentPreview, EveryCommandStopsThePlaybackFirst)
     m_doc->SetTimelinePosition(-1);
     EXPECT_EQ(m_view->events, (std::vector<long>{7, 1, 2, 0}));
     EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_IDLE);
+
+    // ... and to a new position: armed at the stop time, then armed afresh at the click.
+    m_doc->StartPlayback(false);
+    TickAt(300);
+    m_view->events.clear();
+    m_doc->SetTimelinePosition(1500);
+    EXPECT_EQ(m_view->events, (std::vector<long>{7, 1, 2, 1, 2}));
+    EXPECT_EQ(m_doc->GetTimelineMark(), 1500);
+    EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_ARMED);
 }
 
 TEST_F(DocumentPreview, MarksAreClampedWhenTheSlideShrinks)
