@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/utils.h>
 
 #include "commands/kxcommand.h"
 #include "commands/kxcommandparam.h"
@@ -215,8 +216,9 @@ void CKestrixDoc::StartPlayback(bool recordAudio)
         }
     }
 
-    // The GUI thread does not wait for the start clock: the stopwatch holds the playhead
-    // still until then.
+    // The recorder and the playhead begin together: the playback starts at the start clock.
+    if (const uint64_t now = Clock(); now < m_startClock)
+        wxMilliSleep(static_cast<unsigned long>(m_startClock - now));
     if (!m_playbackTimer)
         m_playbackTimer = std::make_unique<wxTimer>(this, kxPLAYBACK_TIMER_ID);
     m_playbackTimer->Start(kNarrationTimerInterval, wxTIMER_CONTINUOUS);

@@ -287,11 +287,11 @@ TEST_F(DocumentPreview, RecordingWithoutAnInputDeviceStartsNothing)
     EXPECT_TRUE(m_view->events.empty());
 }
 
-TEST_F(DocumentPreview, StartingNeverWaitsForTheStartClock)
+TEST_F(DocumentPreview, StartingWaitsForTheStartClock)
 {
     m_doc->SetPlaybackClock(nullptr); // the real clock
     m_doc->StartPlayback(false);
-    EXPECT_LT(kxGetTimeMs(), m_doc->GetTimelineMarks().playbackStartTick);
+    EXPECT_GE(kxGetTimeMs(), m_doc->GetTimelineMarks().playbackStartTick);
     m_doc->StopPreview();
 }
 
