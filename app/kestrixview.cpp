@@ -150,7 +150,7 @@ void CKestrixView::OnActivateView(bool activate, wxView* activeView, wxView*)
         return;
     if (CKXSlideCanvas* canvas = SlideCanvas()) {
         SetStatus(wxString::Format(_("Zoom level:  %d %%"), ZoomPercent(canvas->GetZoom())), 1);
-        canvas->ReactivateActiveItem();
+        canvas->OnViewActivated();
     }
 }
 

@@ -719,7 +719,7 @@ void CKestrixView::OnGoToSlide(wxCommandEvent&)
         return;
     KXGoToSlideDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, project);
     if (dialog.ShowModal() == wxID_OK)
-        GoToSlideNumber(dialog.GetSlideIndex());
+        GoToSlideNumber(dialog.GetSlideNumber());
 }
 
 void CKestrixView::GoToSlideNumber(int number)

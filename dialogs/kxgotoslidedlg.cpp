@@ -88,7 +88,7 @@ void KXGoToSlideDlg::OnInitDialog(wxInitDialogEvent& event)
         m_comboBox->SetSelection(current);
 }
 
-int KXGoToSlideDlg::GetSlideIndex() const
+int KXGoToSlideDlg::GetSlideNumber() const
 {
     long typed = -1;
     if (!m_comboBox->GetValue().ToLong(&typed, 10))
@@ -101,7 +101,7 @@ int KXGoToSlideDlg::GetSlideIndex() const
 
 void KXGoToSlideDlg::OnOK(wxCommandEvent&)
 {
-    const int index = GetSlideIndex();
+    const int index = GetSlideNumber();
     if (index > 0 && index <= GoToSlideCount(m_project)) {
         EndModal(wxID_OK);
         return;

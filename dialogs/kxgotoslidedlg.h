@@ -40,7 +40,7 @@ public:
 
     // Counted from 1: the number typed when the whole text reads as a decimal number above 0,
     // else the position of the entry picked in the list, else -1.
-    int GetSlideIndex() const;
+    int GetSlideNumber() const;
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;

@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/utils.h>
 
 #include "commands/kxcommand.h"
 #include "commands/kxcommandparam.h"
@@ -81,7 +82,10 @@ void CKestrixDoc::SetTimelineRange(wxInt64 first, wxInt64 second)
 
 void CKestrixDoc::SetTimelinePosition(wxInt64 position)
 {
-    if (m_narrationState == kxNARRATION_PLAYING)
+    // A stopped playback arms the document at its stop time; a new position then arms it
+    // afresh, so the panel is told both.
+    const bool wasPlaying = m_narrationState == kxNARRATION_PLAYING;
+    if (wasPlaying)
         StopNarrationRecording(false, false);
     if (position < 0) {
         if (m_narrationState != kxNARRATION_ARMED)
@@ -92,7 +96,7 @@ void CKestrixDoc::SetTimelinePosition(wxInt64 position)
         return;
     }
     m_timelinePosition = position;
-    if (m_narrationState == kxNARRATION_IDLE) {
+    if (m_narrationState == kxNARRATION_IDLE || wasPlaying) {
         m_narrationState = kxNARRATION_ARMED;
         NotifyRecordingState(kxNARRATION_EVT_ARMED);
     }
@@ -212,8 +216,9 @@ void CKestrixDoc::StartPlayback(bool recordAudio)
         }
     }
 
-    // The GUI thread does not wait for the start clock: the stopwatch holds the playhead
-    // still until then.
+    // The recorder and the playhead begin together: the playback starts at the start clock.
+    if (const uint64_t now = Clock(); now < m_startClock)
+        wxMilliSleep(static_cast<unsigned long>(m_startClock - now));
     if (!m_playbackTimer)
         m_playbackTimer = std::make_unique<wxTimer>(this, kxPLAYBACK_TIMER_ID);
     m_playbackTimer->Start(kNarrationTimerInterval, wxTIMER_CONTINUOUS);

@@ -364,7 +364,7 @@ void CKXSlideCanvas::SetCanvasColour(const wxColour& colour)
     Refresh(false);
 }
 
-void CKXSlideCanvas::ReactivateActiveItem()
+void CKXSlideCanvas::OnViewActivated()
 {
     CKXSlideSceneGraph* graph = GetSlideGraph();
     if (!graph)

@@ -81,7 +81,7 @@ public:
     void SetCanvasColour(const wxColour& colour);
     const wxColour& GetCanvasColour() const { return m_colour; }
     // The project window's view became the active one.
-    void ReactivateActiveItem();
+    void OnViewActivated();
     // A click into the canvas with several slides selected keeps only the current one.
     void SelectOnlyCurrentSlide();
     // The main window's toolbar mode; the project window connects it.

@@ -637,16 +637,16 @@ TEST_F(EditCommands, GoToSlideTakesTheTypedNumberElseThePickedSlide)
     dialog.InitDialog();
     ASSERT_EQ(combo->GetCount(), 4u);
     EXPECT_EQ(combo->GetString(2), "3. C");
-    EXPECT_EQ(dialog.GetSlideIndex(), 2) << "the current slide is picked at first";
+    EXPECT_EQ(dialog.GetSlideNumber(), 2) << "the current slide is picked at first";
     combo->SetSelection(3);
     EXPECT_EQ(combo->GetValue(), "4. D");
-    EXPECT_EQ(dialog.GetSlideIndex(), 4) << "a picked entry counts by its place, not its text";
+    EXPECT_EQ(dialog.GetSlideNumber(), 4) << "a picked entry counts by its place, not its text";
     // Typing over the entry lets go of it in the toolkit's combo box: only a number counts.
     const std::pair<const char*, int> typed[] = {{"4", 4}, {"9", 9}, {"0", -1}, {"x", -1}, {"-3", -1}, {"3x", -1}};
     for (const auto& [text, expected] : typed) {
         combo->SetSelection(1);
         combo->ChangeValue(text);
-        EXPECT_EQ(dialog.GetSlideIndex(), expected) << text;
+        EXPECT_EQ(dialog.GetSlideNumber(), expected) << text;
     }
 }
 

@@ -245,6 +245,15 @@ TEST_F(DocumentPreview, EveryCommandStopsThePlaybackFirst)
     m_doc->SetTimelinePosition(-1);
     EXPECT_EQ(m_view->events, (std::vector<long>{7, 1, 2, 0}));
     EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_IDLE);
+
+    // ... and to a new position: armed at the stop time, then armed afresh at the click.
+    m_doc->StartPlayback(false);
+    TickAt(300);
+    m_view->events.clear();
+    m_doc->SetTimelinePosition(1500);
+    EXPECT_EQ(m_view->events, (std::vector<long>{7, 1, 2, 1, 2}));
+    EXPECT_EQ(m_doc->GetTimelineMark(), 1500);
+    EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_ARMED);
 }
 
 TEST_F(DocumentPreview, MarksAreClampedWhenTheSlideShrinks)
@@ -278,11 +287,11 @@ TEST_F(DocumentPreview, RecordingWithoutAnInputDeviceStartsNothing)
     EXPECT_TRUE(m_view->events.empty());
 }
 
-TEST_F(DocumentPreview, StartingNeverWaitsForTheStartClock)
+TEST_F(DocumentPreview, StartingWaitsForTheStartClock)
 {
     m_doc->SetPlaybackClock(nullptr); // the real clock
     m_doc->StartPlayback(false);
-    EXPECT_LT(kxGetTimeMs(), m_doc->GetTimelineMarks().playbackStartTick);
+    EXPECT_GE(kxGetTimeMs(), m_doc->GetTimelineMarks().playbackStartTick);
     m_doc->StopPreview();
 }
 
