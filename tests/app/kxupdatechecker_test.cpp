@@ -177,6 +177,23 @@ TEST_F(UpdateCheckerTest, TamperedPackageInstallsNothing)
     EXPECT_EQ(checker->GetSelectedVersion(), nullptr);
 }
 
+TEST_F(UpdateCheckerTest, APackageThatIsNotFoundEndsTheDownloadsInAMessageBox)
+{
+    ServeManifest(false);
+    m_server.Set("/files/part2.dat?token=1", "gone", 404);
+    kxtest::DialogWatch watch;
+    auto checker = MakeChecker();
+    checker->CheckUpdates(true);
+    ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE && !watch.messages.empty(); }));
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_TRUE(watch.messages[0].StartsWith("Could not download updates.\nError: ")) << watch.messages[0];
+    EXPECT_EQ(watch.captions[0], wxString(wxASCII_STR(wxMessageBoxCaptionStr)));
+    EXPECT_EQ(m_server.Hits("/files/part1.dat?token=1"), 1);
+    EXPECT_EQ(m_server.Hits("/files/part3.dat?token=1"), 0);
+    EXPECT_EQ(checker->GetSelectedVersion(), nullptr);
+    EXPECT_TRUE(fs::is_empty(m_app));
+}
+
 TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
 {
     // A server that cannot be reached is said so, not taken for one without updates.
