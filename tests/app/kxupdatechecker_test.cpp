@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -196,39 +197,44 @@ TEST_F(UpdateCheckerTest, APackageThatIsNotFoundEndsTheDownloadsInAMessageBox)
 
 TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
 {
-    // A server that cannot be reached is said so, not taken for one without updates.
+    // A server that cannot be reached is said so, not taken for one without updates. What is
+    // said to the user goes into a box that names the program, not into the log; a check at
+    // start-up says nothing.
     wxString address;
-    const std::vector<std::pair<std::function<void()>, const char*>> cases = {
-        {[] {}, "No updates available"},
-        {[&] { m_server.Set("/Pellora/v4/update.manifest", "{ this is not json"); }, "Malformed update manifest"},
+    const std::vector<std::tuple<std::function<void()>, const char*, const char*>> cases = {
+        {[] {}, "No updates available", nullptr},
+        {[&] { m_server.Set("/Pellora/v4/update.manifest", "{ this is not json"); }, nullptr,
+         "Malformed update manifest"},
         {[&] { m_server.Set("/Pellora/v4/update.manifest", R"({"versions": [{"major": 4, "minor": 0, "build": 9, "packages": [{}]}]})"); },
-         "No updates available"},
-        {[&] { address = "http://127.0.0.1:1"; }, "Could not get update information"},
+         "No updates available", nullptr},
+        {[&] { address = "http://127.0.0.1:1"; }, "Could not get update information", nullptr},
     };
-    for (const auto& [serve, expected] : cases) {
-        SCOPED_TRACE(expected);
+    for (const auto& [serve, said, logged] : cases) {
+        SCOPED_TRACE(said ? said : logged);
         serve();
-        m_capture.log.records.clear();
-        auto checker = MakeChecker();
-        if (!address.empty())
-            checker->SetServerAddress(address);
-        checker->CheckUpdates(true);
-        ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE; }));
-        EXPECT_TRUE(m_capture.log.Contains(expected));
-        if (!address.empty()) {
-            EXPECT_FALSE(m_capture.log.Contains("No updates available"));
+        for (const bool silent : {true, false}) {
+            m_capture.log.records.clear();
+            kxtest::DialogWatch watch;
+            auto checker = MakeChecker();
+            if (!address.empty())
+                checker->SetServerAddress(address);
+            checker->CheckUpdates(silent);
+            ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE; }));
+            if (said && !silent) {
+                EXPECT_EQ(watch.messages, std::vector<wxString>{said});
+                EXPECT_EQ(watch.captions, std::vector<wxString>{"Pellora"});
+            } else {
+                EXPECT_TRUE(watch.messages.empty());
+            }
+            if (said) {
+                EXPECT_FALSE(m_capture.log.Contains(said));
+            }
+            if (logged) {
+                EXPECT_TRUE(m_capture.log.Contains(logged));
+            }
+            EXPECT_FALSE(m_capture.log.Contains("New updates available"));
         }
-        EXPECT_FALSE(m_capture.log.Contains("New updates available"));
     }
-
-    // Asked for from the menu, the failure is said in a box that names the program.
-    kxtest::DialogWatch watch;
-    auto checker = MakeChecker();
-    checker->SetServerAddress("http://127.0.0.1:1");
-    checker->CheckUpdates(false);
-    ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE && !watch.messages.empty(); }));
-    EXPECT_EQ(watch.messages, std::vector<wxString>{"Could not get update information"});
-    EXPECT_EQ(watch.captions, std::vector<wxString>{"Pellora"});
 }
 
 } // namespace
