@@ -114,7 +114,6 @@ bool KXUpdateChecker::Ask(const wxString& question, bool preset) const
 
 void KXUpdateChecker::Tell(const wxString& message) const
 {
-    wxLogMessage("%s", message);
     if (!m_silent)
         wxMessageBox(message, kxPRODUCT_NAME, wxOK | wxCENTRE, m_parent);
 }

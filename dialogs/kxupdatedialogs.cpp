@@ -177,7 +177,8 @@ void KXDownloadDlg::OnEndPerformEvent(KXCurlEvent& event)
     if (code < 200 || code > 299) {
         wxString message = _("Could not download updates.");
         message += "\n" + _("Error: ") + m_thread->GetDetailedErrorString();
-        wxLogError("%s", message);
+        // Said to the user at once, not left to the log, which may hold it until later.
+        wxMessageBox(message, wxASCII_STR(wxMessageBoxCaptionStr), wxOK | wxCENTRE, nullptr);
         Finish();
         return;
     }

@@ -58,10 +58,11 @@ bool KXPluginManager::LoadPlugins()
     if (error)
         return true;
 
-    // Hidden files and folders are left out: nobody puts a plug-in there on purpose.
+    // A hidden entry is held to the same checks as any other: a dot in its name is no sign
+    // of who put it there.
     wxArrayString files;
     wxDir::GetAllFiles(m_strPluginPath, &files, "*" + wxDynamicLibrary::GetDllExt(wxDL_MODULE),
-                       wxDIR_FILES | wxDIR_DIRS);
+                       wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
     for (const wxString& file : files) {
         if (!IsTrustedPlugin(folder, file))
             continue;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -177,41 +178,63 @@ TEST_F(UpdateCheckerTest, TamperedPackageInstallsNothing)
     EXPECT_EQ(checker->GetSelectedVersion(), nullptr);
 }
 
-TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
+TEST_F(UpdateCheckerTest, APackageThatIsNotFoundEndsTheDownloadsInAMessageBox)
 {
-    // A server that cannot be reached is said so, not taken for one without updates.
-    wxString address;
-    const std::vector<std::pair<std::function<void()>, const char*>> cases = {
-        {[] {}, "No updates available"},
-        {[&] { m_server.Set("/Pellora/v4/update.manifest", "{ this is not json"); }, "Malformed update manifest"},
-        {[&] { m_server.Set("/Pellora/v4/update.manifest", R"({"versions": [{"major": 4, "minor": 0, "build": 9, "packages": [{}]}]})"); },
-         "No updates available"},
-        {[&] { address = "http://127.0.0.1:1"; }, "Could not get update information"},
-    };
-    for (const auto& [serve, expected] : cases) {
-        SCOPED_TRACE(expected);
-        serve();
-        m_capture.log.records.clear();
-        auto checker = MakeChecker();
-        if (!address.empty())
-            checker->SetServerAddress(address);
-        checker->CheckUpdates(true);
-        ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE; }));
-        EXPECT_TRUE(m_capture.log.Contains(expected));
-        if (!address.empty()) {
-            EXPECT_FALSE(m_capture.log.Contains("No updates available"));
-        }
-        EXPECT_FALSE(m_capture.log.Contains("New updates available"));
-    }
-
-    // Asked for from the menu, the failure is said in a box that names the program.
+    ServeManifest(false);
+    m_server.Set("/files/part2.dat?token=1", "gone", 404);
     kxtest::DialogWatch watch;
     auto checker = MakeChecker();
-    checker->SetServerAddress("http://127.0.0.1:1");
-    checker->CheckUpdates(false);
+    checker->CheckUpdates(true);
     ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE && !watch.messages.empty(); }));
-    EXPECT_EQ(watch.messages, std::vector<wxString>{"Could not get update information"});
-    EXPECT_EQ(watch.captions, std::vector<wxString>{"Pellora"});
+    ASSERT_EQ(watch.messages.size(), 1u);
+    EXPECT_TRUE(watch.messages[0].StartsWith("Could not download updates.\nError: ")) << watch.messages[0];
+    EXPECT_EQ(watch.captions[0], wxString(wxASCII_STR(wxMessageBoxCaptionStr)));
+    EXPECT_EQ(m_server.Hits("/files/part1.dat?token=1"), 1);
+    EXPECT_EQ(m_server.Hits("/files/part3.dat?token=1"), 0);
+    EXPECT_EQ(checker->GetSelectedVersion(), nullptr);
+    EXPECT_TRUE(fs::is_empty(m_app));
+}
+
+TEST_F(UpdateCheckerTest, MissingOrMalformedManifestOffersNothing)
+{
+    // A server that cannot be reached is said so, not taken for one without updates. What is
+    // said to the user goes into a box that names the program, not into the log; a check at
+    // start-up says nothing.
+    wxString address;
+    const std::vector<std::tuple<std::function<void()>, const char*, const char*>> cases = {
+        {[] {}, "No updates available", nullptr},
+        {[&] { m_server.Set("/Pellora/v4/update.manifest", "{ this is not json"); }, nullptr,
+         "Malformed update manifest"},
+        {[&] { m_server.Set("/Pellora/v4/update.manifest", R"({"versions": [{"major": 4, "minor": 0, "build": 9, "packages": [{}]}]})"); },
+         "No updates available", nullptr},
+        {[&] { address = "http://127.0.0.1:1"; }, "Could not get update information", nullptr},
+    };
+    for (const auto& [serve, said, logged] : cases) {
+        SCOPED_TRACE(said ? said : logged);
+        serve();
+        for (const bool silent : {true, false}) {
+            m_capture.log.records.clear();
+            kxtest::DialogWatch watch;
+            auto checker = MakeChecker();
+            if (!address.empty())
+                checker->SetServerAddress(address);
+            checker->CheckUpdates(silent);
+            ASSERT_TRUE(PumpUntil([&] { return checker->GetState() == KXUpdateChecker::STATE_IDLE; }));
+            if (said && !silent) {
+                EXPECT_EQ(watch.messages, std::vector<wxString>{said});
+                EXPECT_EQ(watch.captions, std::vector<wxString>{"Pellora"});
+            } else {
+                EXPECT_TRUE(watch.messages.empty());
+            }
+            if (said) {
+                EXPECT_FALSE(m_capture.log.Contains(said));
+            }
+            if (logged) {
+                EXPECT_TRUE(m_capture.log.Contains(logged));
+            }
+            EXPECT_FALSE(m_capture.log.Contains("New updates available"));
+        }
+    }
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(PluginManagerTest, FindsNestedPluginsAndDropsTheRest)
     EXPECT_EQ(Count("library-unload"), 3u);
 }
 
-TEST_F(PluginManagerTest, LoadsOnlyPluginsNobodyElseCouldHavePlanted)
+TEST_F(PluginManagerTest, LoadsOnlyPluginsNobodyElseCouldHavePlantedHiddenOrNot)
 {
     Place("accept", "trusted.so");
     Place("accept", ".hidden.so");
@@ -90,9 +90,11 @@ TEST_F(PluginManagerTest, LoadsOnlyPluginsNobodyElseCouldHavePlanted)
     KXPluginManager* manager = KXSingleton<KXPluginManager>::Get();
     manager->SetPluginPath(wxString::FromUTF8(m_dir.Path().string()));
     manager->Initialize();
-    EXPECT_EQ(manager->GetPluginCount(), 1u);
-    EXPECT_EQ(Count("library-load"), 1u);
-    EXPECT_EQ(Count("onload:" + m_dir.Path().string()), 1u);
+    // Hidden files and folders are searched like the others.
+    EXPECT_EQ(manager->GetPluginCount(), 3u);
+    EXPECT_EQ(Count("library-load"), 3u);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "onload:" + m_dir.Path().string()), 2);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "onload:" + (m_dir.Path() / ".hidden").string()), 1);
 }
 
 TEST_F(PluginManagerTest, ShutdownThenDeleteUnloadsOnce)
