@@ -70,7 +70,12 @@ CKXSlideListView::CKXSlideListView(wxWindow* parent, wxWindowID id, const wxPoin
     icon.SetMask(new wxMask(icon, wxColour(0xFF, 0xFF, 0xF1)));
     images->Add(icon);
     AssignImageList(images, wxIMAGE_LIST_SMALL);
-    InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE_USEHEADER);
+    wxListItem column;
+    column.SetText(wxString());
+    column.SetAlign(wxLIST_FORMAT_LEFT);
+    column.SetWidth(wxLIST_AUTOSIZE_USEHEADER);
+    column.SetImage(0);
+    InsertColumn(0, column);
 
     Bind(wxEVT_LIST_ITEM_SELECTED, &CKXSlideListView::OnItemSelectionChanged, this);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CKXSlideListView::OnItemSelectionChanged, this);

@@ -105,7 +105,7 @@ private:
     const KXCursorShape* MakeShape(const KXCursorShapeReader& reader, std::uint64_t handle);
 
     std::mutex m_lock;
-    int m_captureType = 0;
+    int m_captureType = 1; // 0 none, 1 actual cursor, 2 custom cursor
     const KXCursorShape* m_initialShape = nullptr;
     bool m_fullMotion = false;
     std::unique_ptr<KXCursorRecorderThread> m_thread;

@@ -86,7 +86,13 @@ bool KXHookAdapter::KXHookMsgListener::Start()
     initial.captureHeight = rect.height;
     initial.captureMode = manager->GetSettings().capmode;
     initial.automationMode = manager->GetSettings().autocap;
-    m_shared = KXHookShared::Create(size, initial);
+    std::optional<KXHookShared::SegmentError> failure;
+    m_shared = KXHookShared::Create(size, initial, &failure);
+    if (failure) {
+        wxLogMessage("Interprocess exception (boost: %d, native: %d): %s", failure->libraryCode, failure->nativeCode,
+                     wxString::FromUTF8(failure->text));
+        return false;
+    }
     if (!m_shared || !m_shared->Settings()) {
         m_shared.reset();
         wxLogMessage("Could not construct shared memory");
@@ -176,7 +182,12 @@ bool KXHookAdapter::Start()
         m_settings = &m_captureManager->GetSettings();
         m_dataProcessor = m_captureManager->GetDataProcessor();
         m_areaManager = m_captureManager->GetAreaManager();
-        m_listener = std::make_unique<KXHookMsgListener>(this);
+        m_listener.reset(new (std::nothrow) KXHookMsgListener(this));
+        if (!m_listener) {
+            DetachMessageListener();
+            wxLogMessage("Can not create Hook Message Listener");
+            return false;
+        }
         if (!m_listener->Start()) {
             DetachMessageListener();
             wxLogMessage("Can not start Hook Message Listener");

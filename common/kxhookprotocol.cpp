@@ -98,8 +98,11 @@ bool KXHookShared::Map(int fd, std::uint64_t total)
     return true;
 }
 
-std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXHookSettings& initial)
+std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXHookSettings& initial,
+                                                   std::optional<SegmentError>* failure)
 {
+    if (failure)
+        failure->reset();
     const std::string folder = kxSharedSegmentFolder();
     if (folder.empty())
         return nullptr;
@@ -127,6 +130,10 @@ std::unique_ptr<KXHookShared> KXHookShared::Create(std::uint64_t size, const KXH
         KXHookSegment& seg = *shared->m_segment;
         shared->m_list = seg.construct<List>(kKXHookListName)(seg.get_segment_manager());
         shared->m_settings = seg.construct<KXHookSettings>(kKXHookSettingsName)();
+    } catch (const bip::interprocess_exception& e) {
+        if (failure)
+            *failure = SegmentError{static_cast<int>(e.get_error_code()), e.get_native_error(), e.what()};
+        return nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }

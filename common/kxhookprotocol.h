@@ -204,10 +204,21 @@ public:
     using List = boost::interprocess::list<
         KXShmPtr<KXMessageData>, boost::interprocess::allocator<KXShmPtr<KXMessageData>, KXHookSegment::segment_manager>>;
 
+    // Why the shared-memory library refused to lay out a segment: its error code, the
+    // system's, and its text.
+    struct SegmentError
+    {
+        int libraryCode = 0;
+        int nativeCode = 0;
+        std::string text;
+    };
+
     // The capture engine: removes segments of this user whose process is gone and a leftover
     // of its own name, then creates the segment owner-only and exclusively with an empty list
-    // and a settings object holding these values. Null on any failure.
-    static std::unique_ptr<KXHookShared> Create(std::uint64_t size, const KXHookSettings& initial);
+    // and a settings object holding these values. Null on any failure; when the shared-memory
+    // library raised it, failure (when given) says why.
+    static std::unique_ptr<KXHookShared> Create(std::uint64_t size, const KXHookSettings& initial,
+                                                std::optional<SegmentError>* failure = nullptr);
     // The library: opens the segment of this process. Null when it or its list is missing,
     // and for a file that is not the user's own, is open to others or was never finished;
     // Settings() is null when only the settings object is missing.

@@ -76,7 +76,7 @@ CKXRulerPanel::CKXRulerPanel(CKXTimeLineWindow* window, wxWindowID id, const wxP
     Bind(wxEVT_MOTION, &CKXRulerPanel::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CKXRulerPanel::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CKXRulerPanel::OnLeftDClick, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKXRulerPanel::OnCaptureLost, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKXRulerPanel::OnMouseCaptureLost, this);
     Bind(wxEVT_IDLE, &CKXRulerPanel::OnIdle, this);
 }
 
@@ -89,7 +89,7 @@ CKXRulerPanel::~CKXRulerPanel()
     Unbind(wxEVT_MOTION, &CKXRulerPanel::OnMotion, this);
     Unbind(wxEVT_LEFT_UP, &CKXRulerPanel::OnLeftUp, this);
     Unbind(wxEVT_LEFT_DCLICK, &CKXRulerPanel::OnLeftDClick, this);
-    Unbind(wxEVT_MOUSE_CAPTURE_LOST, &CKXRulerPanel::OnCaptureLost, this);
+    Unbind(wxEVT_MOUSE_CAPTURE_LOST, &CKXRulerPanel::OnMouseCaptureLost, this);
     Unbind(wxEVT_IDLE, &CKXRulerPanel::OnIdle, this);
 }
 
@@ -428,7 +428,7 @@ void CKXRulerPanel::OnLeftDClick(wxMouseEvent& event)
         m_window->GetView()->SetFocus();
 }
 
-void CKXRulerPanel::OnCaptureLost(wxMouseCaptureLostEvent&)
+void CKXRulerPanel::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
 {
     KXRulerState& st = *m_state;
     st.dragMode = 0;

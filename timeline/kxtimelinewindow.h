@@ -316,7 +316,7 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     void OnIdle(wxIdleEvent& event);
     int RulerX(wxInt64 t) const;
     int ScrollX() const;

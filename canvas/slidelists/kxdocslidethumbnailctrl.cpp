@@ -96,6 +96,11 @@ CKXDocSlideThumbnailCtrl::CKXDocSlideThumbnailCtrl(wxWindow* parent, wxWindowID 
     Bind(kxEVT_THUMBNAIL_SELECTED, &CKXDocSlideThumbnailCtrl::OnItemSelected, this);
     Bind(kxEVT_THUMBNAIL_DESELECTED, &CKXDocSlideThumbnailCtrl::OnItemDeselected, this);
     Bind(kxEVT_THUMBNAIL_MOVED, &CKXDocSlideThumbnailCtrl::OnItemMoved, this);
+    // The menu handler sends the grid's own right-up notification first.
+    [[maybe_unused]] const bool replaced =
+        Unbind(wxEVT_RIGHT_UP, &CKXDocSlideThumbnailCtrl::OnRightUp, static_cast<CKXSlideThumbnailCtrl*>(this));
+    wxASSERT(replaced);
+    Bind(wxEVT_RIGHT_UP, &CKXDocSlideThumbnailCtrl::OnContextMenu, this);
     if (KXTemplateManager* library = KXTemplateManager::Get(); library && library->GetResourcesTable()) {
         m_libraryTable = library->GetResourcesTable();
         m_libraryTable->AddThumbnailListener(this);
@@ -116,6 +121,7 @@ CKXDocSlideThumbnailCtrl::~CKXDocSlideThumbnailCtrl()
     Unbind(kxEVT_THUMBNAIL_SELECTED, &CKXDocSlideThumbnailCtrl::OnItemSelected, this);
     Unbind(kxEVT_THUMBNAIL_DESELECTED, &CKXDocSlideThumbnailCtrl::OnItemDeselected, this);
     Unbind(kxEVT_THUMBNAIL_MOVED, &CKXDocSlideThumbnailCtrl::OnItemMoved, this);
+    Unbind(wxEVT_RIGHT_UP, &CKXDocSlideThumbnailCtrl::OnContextMenu, this);
     m_pendingSelection.reset();
 }
 
@@ -361,23 +367,23 @@ void CKXDocSlideThumbnailCtrl::StartListening()
     table->AddPreviewListener(this);
     m_listenedTable = table;
     SetDecodeTable(table);
-    Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
-    Bind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
+    Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
+    Bind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
 }
 
 void CKXDocSlideThumbnailCtrl::StopListening()
 {
     if (!m_listenedTable)
         return;
-    Unbind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
-    Unbind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXDocSlideThumbnailCtrl::OnResourcePictureReady, this);
+    Unbind(kxEVT_RESOURCE_THUMBNAIL, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
+    Unbind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady, this);
     m_listenedTable->RemoveThumbnailListener(this);
     m_listenedTable->RemovePreviewListener(this);
     m_listenedTable = nullptr;
     SetDecodeTable(nullptr);
 }
 
-void CKXDocSlideThumbnailCtrl::OnResourcePictureReady(wxCommandEvent& event)
+void CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady(wxCommandEvent& event)
 {
     CKXProject* project = Project();
     if (!project)
@@ -404,7 +410,7 @@ void CKXDocSlideThumbnailCtrl::OnResourcePictureReady(wxCommandEvent& event)
 
 // ---- context menu
 
-void CKXDocSlideThumbnailCtrl::OnRightUp(wxMouseEvent& event)
+void CKXDocSlideThumbnailCtrl::OnContextMenu(wxMouseEvent& event)
 {
     CKXSlideThumbnailCtrl::OnRightUp(event);
     std::unique_ptr<wxMenu> menu(kxCreateSlideListMenu(m_menuHelper, "Thumbnail", true, IsShowSlideDuration()));

@@ -50,10 +50,10 @@ public:
     void OnDocumentUpdated(const CKXUpdateViewInfo& hint) override;
     KXCommandDocument* GetDocument() const { return m_document; }
 
-    void OnResourcePictureReady(wxCommandEvent& event);
+    void OnResourceThumbnailReady(wxCommandEvent& event);
 
 protected:
-    void OnRightUp(wxMouseEvent& event) override;
+    void OnContextMenu(wxMouseEvent& event);
 
 private:
     void OnItemSelected(wxThumbnailEvent& event);

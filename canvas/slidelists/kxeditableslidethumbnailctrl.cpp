@@ -61,6 +61,11 @@ CKXEditableSlideThumbnailCtrl::CKXEditableSlideThumbnailCtrl(wxWindow* parent, w
     Bind(wxEVT_MENU, &CKXEditableSlideThumbnailCtrl::MoveToBottom, this, kxID_SLIDE_MOVE_TO_BOTTOM);
     Bind(wxEVT_UPDATE_UI, &CKXEditableSlideThumbnailCtrl::OnUpdateNeedsSelection, this, kxID_SLIDE_MOVE_TO_BOTTOM);
     Bind(kxEVT_THUMBNAIL_MOVED, &CKXEditableSlideThumbnailCtrl::OnItemMoved, this);
+    // The menu handler sends the grid's own right-up notification first.
+    [[maybe_unused]] const bool replaced =
+        Unbind(wxEVT_RIGHT_UP, &CKXEditableSlideThumbnailCtrl::OnRightUp, static_cast<CKXSlideThumbnailCtrl*>(this));
+    wxASSERT(replaced);
+    Bind(wxEVT_RIGHT_UP, &CKXEditableSlideThumbnailCtrl::OnContextMenu, this);
 }
 
 CKXEditableSlideThumbnailCtrl::~CKXEditableSlideThumbnailCtrl()
@@ -68,6 +73,7 @@ CKXEditableSlideThumbnailCtrl::~CKXEditableSlideThumbnailCtrl()
     if (CKXProject* project = GetProject())
         KXClipBoard::Get()->RemoveProjectItems(project);
     Unbind(kxEVT_THUMBNAIL_MOVED, &CKXEditableSlideThumbnailCtrl::OnItemMoved, this);
+    Unbind(wxEVT_RIGHT_UP, &CKXEditableSlideThumbnailCtrl::OnContextMenu, this);
 }
 
 std::vector<CKXSlide*> CKXEditableSlideThumbnailCtrl::GetSelectedSlides() const
@@ -239,7 +245,7 @@ void CKXEditableSlideThumbnailCtrl::OnItemMoved(wxThumbnailEvent& event)
 
 // ---- context menu
 
-void CKXEditableSlideThumbnailCtrl::OnRightUp(wxMouseEvent& event)
+void CKXEditableSlideThumbnailCtrl::OnContextMenu(wxMouseEvent& event)
 {
     CKXSlideThumbnailCtrl::OnRightUp(event);
     const KXSlideMenuHelper& menuHelper = m_helper.menu;

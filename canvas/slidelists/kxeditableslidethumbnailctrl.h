@@ -61,7 +61,7 @@ public:
     void MoveToBottom(wxCommandEvent& event);
 
 protected:
-    void OnRightUp(wxMouseEvent& event) override;
+    void OnContextMenu(wxMouseEvent& event);
 
 private:
     void OnUpdateNeedsSelection(wxUpdateUIEvent& event);

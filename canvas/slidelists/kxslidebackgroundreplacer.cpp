@@ -177,23 +177,23 @@ CKXSlideBackgroundReplacer::CKXSlideBackgroundReplacer(KXCommandDocument* docume
     SetEscapeId(wxID_NONE);
 
     m_buttons[kCopyButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnCopyToRight, this);
-    m_buttons[kCopyButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateCopyToRight, this);
-    m_buttons[kLargerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnZoomIn, this);
-    m_buttons[kLargerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateZoomIn, this);
+    m_buttons[kCopyButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateCopy, this);
+    m_buttons[kLargerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnLarger, this);
+    m_buttons[kLargerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateLarger, this);
     m_buttons[kActualSizeButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnActualSize, this);
     m_buttons[kActualSizeButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateActualSize, this);
     m_buttons[kAutoFitButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnAutoFit, this);
     m_buttons[kAutoFitButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateAutoFit, this);
-    m_buttons[kSmallerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnZoomOut, this);
-    m_buttons[kSmallerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateZoomOut, this);
+    m_buttons[kSmallerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnSmaller, this);
+    m_buttons[kSmallerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateSmaller, this);
     m_buttons[kSyncButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnToggleSync, this);
     m_buttons[kMoveToBottomButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnMoveToBottom, this);
     m_buttons[kMoveToBottomButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateMoveToBottom, this);
     m_okButton->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnReplace, this);
     m_cancelButton->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnCancel, this);
     for (const auto& type : kReplacerScrollEvents) {
-        m_currentList->Bind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
-        m_newList->Bind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
+        m_currentList->Bind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
+        m_newList->Bind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
     }
     Bind(wxEVT_SIZE, &CKXSlideBackgroundReplacer::OnSize, this);
     Bind(wxEVT_IDLE, &CKXSlideBackgroundReplacer::OnIdle, this);
@@ -214,8 +214,8 @@ CKXSlideBackgroundReplacer::~CKXSlideBackgroundReplacer()
     Unbind(wxEVT_SIZE, &CKXSlideBackgroundReplacer::OnSize, this);
     Unbind(wxEVT_IDLE, &CKXSlideBackgroundReplacer::OnIdle, this);
     for (const auto& type : kReplacerScrollEvents) {
-        m_currentList->Unbind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
-        m_newList->Unbind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
+        m_currentList->Unbind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
+        m_newList->Unbind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
     }
 }
 
@@ -292,7 +292,7 @@ void CKXSlideBackgroundReplacer::FitThumbnails(bool secondPass)
         FitThumbnails(false);
 }
 
-void CKXSlideBackgroundReplacer::OnZoomIn(wxCommandEvent&)
+void CKXSlideBackgroundReplacer::OnLarger(wxCommandEvent&)
 {
     m_zoomScale *= kZoomStep;
     if (m_zoomScale > kMaxZoomScale)
@@ -300,12 +300,12 @@ void CKXSlideBackgroundReplacer::OnZoomIn(wxCommandEvent&)
     ApplyZoomScale();
 }
 
-void CKXSlideBackgroundReplacer::OnUpdateZoomIn(wxUpdateUIEvent& event)
+void CKXSlideBackgroundReplacer::OnUpdateLarger(wxUpdateUIEvent& event)
 {
     event.Enable(kMaxZoomScale - m_zoomScale > kReplacerScaleEpsilon);
 }
 
-void CKXSlideBackgroundReplacer::OnZoomOut(wxCommandEvent&)
+void CKXSlideBackgroundReplacer::OnSmaller(wxCommandEvent&)
 {
     m_zoomScale /= kZoomStep;
     if (m_zoomScale < kMinZoomScale)
@@ -313,7 +313,7 @@ void CKXSlideBackgroundReplacer::OnZoomOut(wxCommandEvent&)
     ApplyZoomScale();
 }
 
-void CKXSlideBackgroundReplacer::OnUpdateZoomOut(wxUpdateUIEvent& event)
+void CKXSlideBackgroundReplacer::OnUpdateSmaller(wxUpdateUIEvent& event)
 {
     event.Enable(m_zoomScale - kMinZoomScale > kReplacerScaleEpsilon);
 }
@@ -381,7 +381,7 @@ void CKXSlideBackgroundReplacer::OnToggleSync(wxCommandEvent&)
     ShowSyncState();
 }
 
-void CKXSlideBackgroundReplacer::OnPreviewScroll(wxScrollWinEvent& event)
+void CKXSlideBackgroundReplacer::OnListScroll(wxScrollWinEvent& event)
 {
     // The source list scrolls itself after this handler, from the position read here.
     event.Skip(true);
@@ -437,7 +437,7 @@ void CKXSlideBackgroundReplacer::OnCopyToRight(wxCommandEvent&)
         m_newList->EnsureVisible(last);
 }
 
-void CKXSlideBackgroundReplacer::OnUpdateCopyToRight(wxUpdateUIEvent& event)
+void CKXSlideBackgroundReplacer::OnUpdateCopy(wxUpdateUIEvent& event)
 {
     event.Enable(!m_currentList->GetSelections().empty());
 }

@@ -67,11 +67,11 @@ public:
     void FitThumbnails(bool secondPass);
 
     void OnCopyToRight(wxCommandEvent& event);
-    void OnUpdateCopyToRight(wxUpdateUIEvent& event);
-    void OnZoomIn(wxCommandEvent& event);
-    void OnUpdateZoomIn(wxUpdateUIEvent& event);
-    void OnZoomOut(wxCommandEvent& event);
-    void OnUpdateZoomOut(wxUpdateUIEvent& event);
+    void OnUpdateCopy(wxUpdateUIEvent& event);
+    void OnLarger(wxCommandEvent& event);
+    void OnUpdateLarger(wxUpdateUIEvent& event);
+    void OnSmaller(wxCommandEvent& event);
+    void OnUpdateSmaller(wxUpdateUIEvent& event);
     void OnActualSize(wxCommandEvent& event);
     void OnUpdateActualSize(wxUpdateUIEvent& event);
     void OnAutoFit(wxCommandEvent& event);
@@ -79,7 +79,7 @@ public:
     void OnToggleSync(wxCommandEvent& event);
     void OnMoveToBottom(wxCommandEvent& event);
     void OnUpdateMoveToBottom(wxUpdateUIEvent& event);
-    void OnPreviewScroll(wxScrollWinEvent& event);
+    void OnListScroll(wxScrollWinEvent& event);
     void OnReplace(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -130,7 +130,7 @@ protected:
     void OnMiddleDown(wxMouseEvent& event) override;
     void OnChar(wxKeyEvent& event) override;
     void OnLeftUp(wxMouseEvent& event);
-    virtual void OnRightUp(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnShowSlideDuration(wxCommandEvent& event);

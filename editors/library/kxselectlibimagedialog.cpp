@@ -55,6 +55,18 @@ bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxS
     return true;
 }
 
+bool kxPickCursorImage(wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
+                       CKXResourceItemInfo*& chosen)
+{
+    // The library's own cursors have the ids below 2000; any other picture, the library's user
+    // items included, is looked for among the project's.
+    const bool builtIn = current && current->GetId() >= 1 && current->GetId() <= 1999;
+    const int source = !document || builtIn ? 1 : 2;
+    // The kind of cursor the stop shows; a stop with the default cursor is offered both kinds.
+    const int subtype = current ? current->GetSubType() : CKXImageThumbnailCtrl::kCursor;
+    return kxPickLibraryImage(parent, document, _("Select a cursor..."), current, subtype, false, chosen, source);
+}
+
 void kxInstallImagePickers()
 {
     KXPropGridEntries::Get().pickLibraryItem = [](const KXPickerRequest& request) {
@@ -77,8 +89,7 @@ void kxInstallImagePickers()
         wxDocManager* docs = wxDocManager::GetDocumentManager();
         auto* document = docs ? dynamic_cast<KXCommandDocument*>(docs->GetCurrentDocument()) : nullptr;
         CKXResourceItemInfo* chosen = nullptr;
-        if (!kxPickLibraryImage(wxTheApp->GetTopWindow(), document, _("Select a cursor..."),
-                                stop ? stop->GetImage() : nullptr, CKXImageThumbnailCtrl::kCursor, false, chosen))
+        if (!kxPickCursorImage(wxTheApp->GetTopWindow(), document, stop ? stop->GetImage() : nullptr, chosen))
             return nullptr;
         return chosen;
     };

@@ -34,6 +34,11 @@ bool kxPickLibraryImage(wxWindow* parent, KXCommandDocument* document, const wxS
                         CKXResourceItemInfo* current, int subtypeMask, bool showDeprecated,
                         CKXResourceItemInfo*& chosen, int sourceFilter = 0);
 
+// The picker for a cursor stop's picture current (null for the default cursor): on the
+// library's page for one of its own cursors, else the project's, listing the kind of current.
+bool kxPickCursorImage(wxWindow* parent, KXCommandDocument* document, CKXResourceItemInfo* current,
+                       CKXResourceItemInfo*& chosen);
+
 // Installs the image picker as the Properties panel's image picker and the cursor stop's
 // chooser, and the media picker as its media picker.
 void kxInstallImagePickers();

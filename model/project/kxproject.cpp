@@ -1508,5 +1508,5 @@ void CKXProject::RemoveSlideThumbnail(int id)
 
 void CKXProject::SetThumbnailCacheSize(int count)
 {
-    m_thumbnails.SetCapacity(std::uint32_t(std::max(0, count)));
+    m_thumbnails.SetMaxCount(std::uint32_t(std::max(0, count)));
 }

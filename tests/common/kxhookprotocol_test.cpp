@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +192,21 @@ TEST(KXHookProtocol, RecordsTravelAndEveryPointerIsChecked)
     const std::uint64_t before = shared->FreeMemory();
     shared->DestroyMessage(got);
     EXPECT_GT(shared->FreeMemory(), before);
+}
+
+// A segment the shared-memory library cannot lay out says why, so that the capture can tell
+// the user, and leaves no file behind.
+TEST(KXHookProtocol, ASegmentTooSmallToLayOutTellsTheLibrarysReason)
+{
+    const std::string ownPath = kxHookSegmentPath(static_cast<std::uint32_t>(::getpid()));
+    std::optional<KXHookShared::SegmentError> failure;
+    EXPECT_FALSE(KXHookShared::Create(16, KXHookSettings(), &failure));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->text.empty());
+    EXPECT_FALSE(std::filesystem::exists(ownPath));
+
+    EXPECT_TRUE(KXHookShared::Create(kxHookSegmentSize(80, 60), KXHookSettings(), &failure));
+    EXPECT_FALSE(failure.has_value()) << "a success clears an earlier reason";
 }
 
 } // namespace

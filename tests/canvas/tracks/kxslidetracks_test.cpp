@@ -3,6 +3,8 @@
 // cursor path across slides, and the scene following document hints without a rebuild.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@
 #include "canvas/scene/kxslidescenegraph.h"
 #include "canvas/tracks/kxzoomnpansceneitem.h"
 #include "core/kxconfigstable.h"
+#include "media/kxmediaplayer.h"
+#include "media/kxmediautils.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/styles/kxfillstyle.h"
@@ -33,6 +37,7 @@
 #include "model/tracks/kxcursorrenderer.h"
 #include "model/tracks/kxzoomarea.h"
 #include "tests/canvas/canvastestutil.h"
+#include "tests/media/mediatestutil.h"
 
 namespace {
 
@@ -326,6 +331,48 @@ TEST_F(SlideTracks, ChangeCursorRecordsThePickedPictureAsOneNamedStep)
     EXPECT_EQ(LastCommandCodes().back(), kxCURSOR_CMD_IMAGE);
     ASSERT_TRUE(m_doc.history.Undo());
     EXPECT_EQ(stop->GetImage(), nullptr);
+}
+
+// The click sound is timed from the document's recorded playback, which begins a while after
+// the start notice. A second player started after the notice, and later than the click would
+// be due counted from the notice, shows the order without measuring time: it ends while the
+// click, due an hour on, still waits.
+TEST_F(SlideTracks, AClickSoundWaitsForTheRecordedPlaybackNotForTheStartNotice)
+{
+    // Pictures only: they keep to the start tick on any machine, with or without a sound card.
+    const std::filesystem::path clip = m_dir.Path() / "click.mp4";
+    ASSERT_TRUE(mediatest::MakeMedia(
+        {"-f", "lavfi", "-i", "testsrc=size=32x24:rate=10:duration=0.5", "-c:v", "mpeg4"}, clip));
+    auto* sound = new CKXResourceItemInfo(kxRESOURCE_AUDIO, 0);
+    sound->SetName("click.mp4");
+    sound->SetFormat("mp4");
+    sound->SetDuration(500);
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(sound, wxString::FromUTF8(clip.string()), false));
+    CKXCursorPath* path = AddPath(m_slide, {{100, 100}, {300, 200}});
+    auto click = std::make_unique<CKXClickPoint>(1);
+    click->SetTime(800);
+    click->SetSound(sound);
+    path->GetFirstCursor()->SetClickPoint(std::move(click));
+    Show();
+    CKXCursorSceneItem* item = m_graph->FindCursorItem(path->GetFirstCursor());
+    ASSERT_NE(item, nullptr);
+
+    Record(3, 0);
+    ASSERT_NE(item->GetClickPlayer(), nullptr);
+    ASSERT_EQ(item->GetClickPlayer()->GetState(), CKXMediaPlayer::kStopped) << "the sound did not open";
+    m_doc.marks.playbackStartTick = kxGetTimeMs() + 3600 * 1000;
+    Record(4, 0);
+    ASSERT_EQ(item->GetClickPlayer()->GetState(), CKXMediaPlayer::kPlaying);
+
+    CKXMediaPlayer later;
+    ASSERT_TRUE(later.Open(wxString::FromUTF8(clip.string())));
+    later.SetStartTime(kxGetTimeMs() + 800 + 2000);
+    ASSERT_TRUE(later.Play());
+    ASSERT_TRUE(kxtest::YieldUntil([&later] { return later.GetState() == CKXMediaPlayer::kStopped; }, 60000));
+    EXPECT_EQ(item->GetClickPlayer()->GetState(), CKXMediaPlayer::kPlaying)
+        << "the click sounded before the playback it belongs to";
+    Record(7, 0);
+    EXPECT_EQ(item->GetClickPlayer()->GetState(), CKXMediaPlayer::kStopped);
 }
 
 TEST_F(SlideTracks, ALockedOrHiddenPathCannotBeHitOrSelected)

@@ -13,6 +13,7 @@
 #include "editors/library/kxinsertimagespanel.h"
 #include "editors/library/kxlibimagepanel.h"
 #include "editors/library/kxlibrarymanager.h"
+#include "editors/library/kxselectlibimagedialog.h"
 #include "model/library/kxtemplatemanager.h"
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxslide.h"
@@ -309,6 +310,51 @@ TEST_F(InsertImagesTest, AStoringFailureStillRecordsTheCommandBuiltSoFar)
     EXPECT_EQ(Codes(*LastCommand()), (std::vector<int>{3021, 4024, 4018}));
     EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "B"}));
     frame->Destroy();
+}
+
+// A cursor stop's picker opens on the library's page only for the library's own cursors, and
+// lists the kind of cursor the stop shows.
+TEST_F(ImagePageTest, TheCursorPickerOpensOnThePageAndKindOfTheStopsCursor)
+{
+    struct Case
+    {
+        int id; // 0: the stop has no picture of its own
+        int subtype;
+        int source, filter;
+    };
+    const Case cases[] = {
+        {0, 0, 2, CKXImageThumbnailCtrl::kCursor},
+        {500, 0x800, 1, 0x800},
+        {5000, 0x1000, 2, 0x1000},
+        {10001, 0x800, 2, 0x800},
+    };
+    const auto picker = []() -> CKXSelectLibImageDialog* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXSelectLibImageDialog*>(window); dialog && dialog->IsModal())
+                return dialog;
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CKXResourceItemInfo> current;
+        if (c.id) {
+            current = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, c.subtype);
+            current->SetId(c.id);
+        }
+        int source = -1, filter = -1;
+        UiScript script;
+        const auto cancel = [=]() -> wxWindow* { return picker() ? picker()->FindWindow(wxID_CANCEL) : nullptr; };
+        script.Then(UiScript::Settled(cancel), [=, &source, &filter](UiScript&) {
+            CKXImageThumbnailCtrl* list = kxGetPickerThumbnailCtrl(picker());
+            source = list->GetSourceFilter();
+            filter = list->GetSubtypeFilter();
+            picker()->EndModal(wxID_CANCEL);
+        });
+        CKXResourceItemInfo* chosen = nullptr;
+        EXPECT_FALSE(kxPickCursorImage(m_frame, m_doc.get(), current.get(), chosen)) << c.id;
+        EXPECT_TRUE(script.Done()) << c.id;
+        EXPECT_EQ(source, c.source) << c.id;
+        EXPECT_EQ(filter, c.filter) << c.id;
+    }
 }
 
 } // namespace

@@ -1262,3 +1262,22 @@ TEST_F(Project, ARowThatReadsBackEmptyIsReportedAndTheFileNeverSavedOver)
     EXPECT_EQ(Names(project), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4", "new"}));
     EXPECT_EQ(goOn.errors.size(), 1u) << "the lost slide's row is still there to say so";
 }
+
+// The dialog that inserts slides from another project lowers that project's picture cache at
+// once: a lowered size is reached at once, keeping the most recently used pictures.
+TEST_F(Project, ALoweredSlidePictureCacheKeepsOnlyTheMostRecentPictures)
+{
+    CKXProject project;
+    for (int id = 1; id <= 12; ++id)
+        project.PutSlideThumbnail(id, CKXGraphicsBitmap(id, 1));
+    project.SetThumbnailCacheSize(3);
+
+    std::vector<int> kept;
+    for (int id = 1; id <= 12; ++id)
+        if (project.UseSlideThumbnail(id, [](const CKXGraphicsBitmap&) {}))
+            kept.push_back(id);
+    EXPECT_EQ(kept, (std::vector<int>{10, 11, 12}));
+
+    project.PutSlideThumbnail(13, CKXGraphicsBitmap(13, 1));
+    EXPECT_FALSE(project.UseSlideThumbnail(10, [](const CKXGraphicsBitmap&) {})) << "still at most three";
+}
