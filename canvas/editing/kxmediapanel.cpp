@@ -134,7 +134,8 @@ void kxSelectInputDevice(const std::vector<KXAudioDevice>& devices, int index)
         return;
     const KXAudioDevice& device = devices[size_t(index)];
     mixer->SetInputDevice(device.deviceIndex);
-    mixer->SelectInputSource(device.sourceIndex, true, nullptr);
+    // Routes the chosen source without switching the card's other sources off.
+    mixer->SelectInputSource(device.sourceIndex, false, nullptr);
 }
 
 void kxCalibrateAudioInput(wxWindow* parent)

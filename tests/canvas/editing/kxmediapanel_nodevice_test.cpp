@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -15,11 +17,13 @@
 #include <wx/textctrl.h>
 
 #include "canvas/editing/kxaudiorecordingoptionsdlg.h"
+#include "canvas/editing/kxmediapanel.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "document/kxdocumentui.h"
 #include "platform/tts/kxtts.h"
 #include "media/kxdevicemanager.h"
 #include "media/kxmedia.h"
+#include "platform/mixer/kxmixer.h"
 #include "tests/canvas/canvastestutil.h"
 #include "tests/document/doctestutil.h"
 
@@ -110,6 +114,51 @@ TEST_F(MediaPageWithoutDevice, RecordingIsOffWithItsMessageAndSpeechStillWorks)
     EXPECT_EQ(options.m_deviceChoice->GetString(0), "No sound card found");
     EXPECT_FALSE(options.m_deviceChoice->IsEnabled());
     EXPECT_FALSE(options.m_calibrateButton->IsEnabled());
+}
+
+// A card with three recording sources, which this machine does not have: choosing one of
+// them in the device list routes it and leaves the card's other sources as they were.
+class ThreeSourceCard : public KXMixerControl
+{
+public:
+    float GetOutputVolume() override { return 0.5f; }
+    bool SetOutputVolume(float) override { return true; }
+    float GetInputVolume() override { return 0.5f; }
+    bool SetInputVolume(float) override { return true; }
+    int GetInputSourceCount() override { return 3; }
+    std::string GetInputSourceName(int) override { return "Line"; }
+    int GetInputSourceKind(int) override { return kxSourceLine; }
+    int SelectInputSource(int index, bool exclusive, bool* changed) override
+    {
+        if (changed)
+            *changed = true;
+        selected = index;
+        exclusiveAsked = exclusive;
+        return 1;
+    }
+    int selected = -1;
+    bool exclusiveAsked = false;
+};
+
+TEST(InputDeviceChoice, ChoosingASourceLeavesTheOtherSourcesOn)
+{
+    KXAudioMixer* mixer = KXAudioMixer::Get(true);
+    ASSERT_NE(mixer, nullptr);
+    auto control = std::make_unique<ThreeSourceCard>();
+    ThreeSourceCard* card = control.get();
+    mixer->SetControl(std::move(control));
+    // Entries of the device the mixer is open on, so choosing one does not reopen it.
+    std::vector<KXAudioDevice> devices(3);
+    for (int i = 0; i < 3; ++i) {
+        devices[size_t(i)].deviceIndex = mixer->GetInputDevice();
+        devices[size_t(i)].sourceIndex = i;
+        devices[size_t(i)].sourceCount = 3;
+    }
+    kxSelectInputDevice(devices, 2);
+    EXPECT_EQ(card->selected, 2);
+    EXPECT_FALSE(card->exclusiveAsked);
+    EXPECT_EQ(mixer->GetInputSource(), 2);
+    mixer->SetControl(nullptr);
 }
 
 } // namespace
