@@ -21,14 +21,16 @@ struct IntKey
     int max;
 };
 
-// The export dialog's ranges.
+// The export dialog's ranges. A pass value counts points or answers up to 100000, and only a
+// percentage stops at 100 (see FromJSON).
+constexpr int kPercentPassLimit = 100;
 const IntKey kIntKeys[] = {
     {"opmodes", &KXAjaxOptions::opmodes, 0, 15},
     {"zoom_percent", &KXAjaxOptions::zoom_percent, 10, 150},
     {"report_method", &KXAjaxOptions::report_method, 0, 2},
     {"report_format", &KXAjaxOptions::report_format, 0, 3},
     {"pass_condition", &KXAjaxOptions::pass_condition, 0, 2},
-    {"pass_value", &KXAjaxOptions::pass_value, 0, 100},
+    {"pass_value", &KXAjaxOptions::pass_value, 0, 100000},
     {"test_max_time", &KXAjaxOptions::test_max_time, 0, 3600},
     {"language_id", &KXAjaxOptions::language_id, INT_MIN, INT_MAX},
     {"FlashABSpeed", &KXAjaxOptions::FlashABSpeed, 0, 5000},
@@ -153,6 +155,8 @@ bool KXAjaxOptions::FromJSON(const wxJSONValue& json)
     // Only the two formats the dialog offers.
     if (image_format != 15 && image_format != 17)
         image_format = imageFormat;
+    if (pass_condition == 0)
+        pass_value = std::min(pass_value, kPercentPassLimit);
     for (const TextKey& k : kTextKeys)
         if (json[k.key].IsString())
             this->*k.field = json[k.key].AsString();

@@ -428,8 +428,9 @@ void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*co
     KXTemplateParamList params;
     GetParams(params);
     for (const auto& param : params) {
+        // Only a text "id" is a key; a number or an object there would name a member by its text.
         const wxString id = param->GetId();
-        if (id.empty())
+        if (id.empty() || !param->ItemAt("id").IsString())
             continue;
         if (param->HasValueList()) {
             values[id] = param->GetIndexValue();

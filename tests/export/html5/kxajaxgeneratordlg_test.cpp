@@ -257,6 +257,23 @@ TEST_F(ExportDialog, ThePassValueFollowsTheRangeOfItsCondition)
     }
 }
 
+TEST_F(ExportDialog, APassValueBeyondAHundredOutlivesCloseAndReopen)
+{
+    for (const auto& [condition, typed] : {std::pair{1, 5000}, std::pair{2, 100000}}) {
+        {
+            CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+            dlg.GetPassConditionChoice()->SetSelection(condition);
+            wxCommandEvent selected(wxEVT_CHOICE);
+            dlg.OnPassConditionSelected(selected);
+            dlg.GetPassValueSpin()->SetValue(typed);
+            ExpDlgClick(dlg.GetCloseButton());
+        }
+        CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+        EXPECT_EQ(dlg.GetPassConditionChoice()->GetSelection(), condition);
+        EXPECT_EQ(dlg.GetPassValueSpin()->GetValue(), typed) << "condition " << condition;
+    }
+}
+
 TEST_F(ExportDialog, ASuccessfulExportOffersTheEntryPageOrTheScormFolderAndCloses)
 {
     struct Case

@@ -75,6 +75,18 @@ TEST(AjaxOptions, MembersOfTheWrongKindAndOutOfRange)
     EXPECT_EQ(o.opmodes, 15) << "beyond 32 bits: kept";
 }
 
+TEST(AjaxOptions, OnlyAPercentagePassValueStopsAtAHundred)
+{
+    for (const auto& [stored, expected] : {std::pair{R"({"pass_condition": 1, "pass_value": 5000})", 5000},
+                                           std::pair{R"({"pass_condition": 2, "pass_value": 100001})", 100000},
+                                           std::pair{R"({"pass_condition": 0, "pass_value": 5000})", 100},
+                                           std::pair{R"({"pass_value": 250})", 100}}) {
+        KXAjaxOptions o;
+        ASSERT_TRUE(o.FromJSON(Json(stored)));
+        EXPECT_EQ(o.pass_value, expected) << stored;
+    }
+}
+
 TEST(AjaxOptions, HandbookThumbnail)
 {
     KXAjaxOptions o;

@@ -209,6 +209,15 @@ TEST_F(ExportTemplate, ParameterValuesForTheOutputAndForStorage)
     wxJSONValue again(wxJSONTYPE_OBJECT);
     tpl.GetParamValues(again);
     EXPECT_EQ(again, saved);
+
+    // Only a text "id" names a member: a number there is no key.
+    KXExportTemplate numbered;
+    ASSERT_TRUE(numbered.Open(WxPath(MakePackage(m_dir / "num.mwt", {{"manifest.json", R"({"template": {},
+        "params": [{"id": 12, "datatype": "integer", "value": 4}, {"id": "n", "datatype": "integer", "value": 1}],
+        "files": []})"}}))));
+    wxJSONValue output;
+    numbered.GetParamValuesJSON(output);
+    EXPECT_EQ(output, ParseJson(R"({"n": 1})"));
 }
 
 TEST_F(ExportTemplate, PresetsAndEditedParameters)
