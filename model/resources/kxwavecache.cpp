@@ -294,7 +294,7 @@ void KXWaveCache::CancelRequests(CKXResourcesTableMan* owner, bool byOwner)
 
 void KXWaveCache::CancelOwnerRequests(CKXResourcesTableMan* owner)
 {
-    if (KXWaveCache* cache = m_pInstance.load(std::memory_order_acquire))
+    if (KXWaveCache* cache = GetIfRunning())
         cache->CancelRequests(owner, true);
 }
 
@@ -312,6 +312,12 @@ void KXWaveCache::Resume()
         m_paused = false;
     }
     m_changed.notify_all();
+}
+
+bool KXWaveCache::IsPaused()
+{
+    std::lock_guard lock(m_lock);
+    return m_paused;
 }
 
 int KXWaveCache::GetQueuedCount()
