@@ -25,6 +25,7 @@
 #include "media/kxaudiorecorder.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxprojectmanager.h"
+#include "model/resources/kxwavecache.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CKestrixDoc, wxDocument);
 
@@ -75,6 +76,27 @@ private:
     CKXProject& m_project;
     std::optional<wxWindowDisabler> m_disabler;
     std::optional<CKXDocProgressManager> m_progress;
+};
+
+// While a project's file is written the waveform decoder reads none of its resources.
+class WaveDecodingHeld
+{
+public:
+    WaveDecodingHeld() : m_cache(KXWaveCache::GetIfRunning())
+    {
+        if (m_cache)
+            m_cache->PauseAndWait();
+    }
+    ~WaveDecodingHeld()
+    {
+        if (m_cache)
+            m_cache->Resume();
+    }
+    WaveDecodingHeld(const WaveDecodingHeld&) = delete;
+    WaveDecodingHeld& operator=(const WaveDecodingHeld&) = delete;
+
+private:
+    KXWaveCache* m_cache;
 };
 
 bool IsWritable(const wxString& path)
@@ -354,12 +376,14 @@ int CKestrixDoc::LoadProject(const wxString& path, const wxString& password)
 
 int CKestrixDoc::SaveProjectFile()
 {
+    const WaveDecodingHeld held;
     ProjectOperation operation(*m_project, wxString::Format(_("Saving %s"), GetFilename()), false);
     return m_project->Save();
 }
 
 int CKestrixDoc::SaveProjectFileAs(const wxString& path)
 {
+    const WaveDecodingHeld held;
     ProjectOperation operation(*m_project, wxString::Format(_("Saving as %s"), path), false);
     return m_project->CopyTo(path);
 }

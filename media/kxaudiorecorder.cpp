@@ -164,6 +164,13 @@ bool CKXAudioRecorderPrivate::Record()
     std::lock_guard lock(m_stateLock);
     if (m_state != CKXAudioRecorder::kOpened)
         return false;
+    {
+        // A thread just started has not yet moved the state on; joining it would wait
+        // for a recording nobody can stop.
+        std::lock_guard ring(m_ringMutex);
+        if (m_threadRunning)
+            return false;
+    }
     if (m_thread.joinable())
         m_thread.join(); // a finished earlier recording; its buffers go with ReleaseBuffers
     ReleaseBuffers();

@@ -219,7 +219,8 @@ bool KXWaveCache::GetPeaks(CKXResourceItemInfo* item, int64_t start, int columns
         int64_t end = 0;
         int64_t offset = 0; // samples from the summary's start to the segment's
         int volume = 256;
-        SummaryPtr summary; // null: silence
+        SummaryPtr summary; // null: silence, unless missing
+        bool missing = false; // not summarised yet: an answer that reaches it is missing
     };
     std::vector<Part> parts;
     {
@@ -232,9 +233,9 @@ bool KXWaveCache::GetPeaks(CKXResourceItemInfo* item, int64_t start, int columns
             part.volume = s.volume;
             if (s.resource && !s.freeze) {
                 part.summary = FindSummary(s.resource->GetUuid(), s.start, int64_t{s.start} + s.duration);
-                if (!part.summary)
-                    return false;
-                part.offset = ToSamples(s.start - part.summary->GetStart());
+                part.missing = !part.summary;
+                if (part.summary)
+                    part.offset = ToSamples(s.start - part.summary->GetStart());
             }
             first = part.end;
             parts.push_back(std::move(part));
@@ -255,6 +256,8 @@ bool KXWaveCache::GetPeaks(CKXResourceItemInfo* item, int64_t start, int columns
                 ++k;
                 continue;
             }
+            if (part.missing)
+                return false;
             const int64_t localFrom = std::max<int64_t>(from - part.first, 0);
             const int64_t localTo = std::min(to, part.end) - part.first;
             KXWavePeak p;
@@ -294,7 +297,7 @@ void KXWaveCache::CancelRequests(CKXResourcesTableMan* owner, bool byOwner)
 
 void KXWaveCache::CancelOwnerRequests(CKXResourcesTableMan* owner)
 {
-    if (KXWaveCache* cache = m_pInstance.load(std::memory_order_acquire))
+    if (KXWaveCache* cache = GetIfRunning())
         cache->CancelRequests(owner, true);
 }
 
@@ -312,6 +315,12 @@ void KXWaveCache::Resume()
         m_paused = false;
     }
     m_changed.notify_all();
+}
+
+bool KXWaveCache::IsPaused()
+{
+    std::lock_guard lock(m_lock);
+    return m_paused;
 }
 
 int KXWaveCache::GetQueuedCount()

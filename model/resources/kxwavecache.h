@@ -86,6 +86,10 @@ public:
     // Holds the decode thread and waits until no request is being decoded.
     void PauseAndWait();
     void Resume();
+    bool IsPaused();
+    // The cache if it has been made; null otherwise (it is not started for a caller that
+    // only wants to hold it).
+    static KXWaveCache* GetIfRunning() { return m_pInstance.load(std::memory_order_acquire); }
     // Requests queued and not cancelled, the one being decoded included.
     int GetQueuedCount();
 

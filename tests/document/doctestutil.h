@@ -73,8 +73,11 @@ public:
     }
     void ShowProgress(bool show, const wxString& text) override
     {
-        if (show)
+        if (show) {
             progress.push_back(text);
+            if (whileProgress)
+                whileProgress();
+        }
     }
 
     void BeginTaskProgress(const wxString&, wxWindow*) override {}
@@ -101,6 +104,8 @@ public:
 
     // Runs while each message is up, for what the user sees behind it.
     std::function<void()> whileShown;
+    // Runs as each long operation's progress comes up.
+    std::function<void()> whileProgress;
     // Where the program puts a project on its recent list.
     std::function<void(const wxString&)> onRecent;
     std::deque<int> answers;

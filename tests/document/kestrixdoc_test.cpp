@@ -13,6 +13,7 @@
 #include "core/kxconfigstable.h"
 #include "core/kxsqlitedb.h"
 #include "model/resources/kxresourceitem.h"
+#include "model/resources/kxwavecache.h"
 #include "platform/json/jsonreader.h"
 #include "platform/json/jsonvalue.h"
 #include "tests/document/doctestutil.h"
@@ -255,6 +256,27 @@ TEST_F(Document, SaveAsNormalisesTheExtension)
         EXPECT_EQ(SlideNames(check), (std::vector<std::string>{"A", "B"}));
     }
     EXPECT_TRUE(m_ui->messages.empty());
+}
+
+TEST_F(Document, SaveAndSaveAsHoldTheWaveformDecoderWhileTheFileIsWritten)
+{
+    const fs::path path = MakeProject("demo.lwproj");
+    KXWaveCache* cache = KXWaveCache::Get();
+    std::vector<bool> held;
+    m_ui->whileProgress = [&] { held.push_back(cache->IsPaused()); };
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(P(path)));
+    held.clear(); // opening does not hold it
+    doc->Modify(true);
+    ASSERT_TRUE(doc->Save());
+    doc->Modify(true);
+    m_ui->saveAsPaths = {P(m_dir / "copy.lwproj")};
+    ASSERT_TRUE(doc->SaveAs());
+    EXPECT_EQ(held, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(cache->IsPaused()) << "decoding goes on after the save";
+    EXPECT_TRUE(doc->OnCloseDocument());
+    m_ui->whileProgress = nullptr;
+    KXWaveCache::DestroyInstance();
 }
 
 TEST_F(Document, SaveAsOntoAnotherOpenProjectIsRefusedAndTheDialogReturns)

@@ -436,6 +436,20 @@ TEST_F(AudioRecorderTest, RecordNeedsAnOpenRecorder)
     EXPECT_FALSE(log.lines.empty());
 }
 
+TEST_F(AudioRecorderTest, ARecordRightAfterAnotherIsRefusedBeforeItsThreadHasBegun)
+{
+    // Asked at once, before the first recording's thread has marked the recording begun:
+    // the second call must not wait for that thread, which only a Stop would end.
+    const fs::path file = m_dir / "twice.ogg";
+    CKXAudioRecorder recorder;
+    ASSERT_TRUE(recorder.Open(file.string(), OggSettings(2), -1, -1));
+    recorder.SetStartTime(kxGetTimeMs() + 5000);
+    ASSERT_TRUE(recorder.Record());
+    EXPECT_FALSE(recorder.Record());
+    recorder.Close();
+    EXPECT_EQ(recorder.GetState(), CKXAudioRecorder::kClosed);
+}
+
 TEST(AudioDevices, TheTestDevicesAreListed)
 {
     auto& man = KXAudioDeviceMan::Get();

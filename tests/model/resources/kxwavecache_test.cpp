@@ -215,9 +215,12 @@ TEST_F(WaveCache, ComposedTrackCombinesSegmentsSilenceAndVolume)
     EXPECT_NEAR(hi[0], 16384, 60);
     EXPECT_NEAR(rms[0], 11585 / std::sqrt(2.0), 80);
 
-    // A segment whose summary is missing makes the whole answer missing.
+    // A segment whose summary is missing makes an answer that reaches it missing; columns
+    // that end before it are answered.
     logic->GetSegments().push_back({project.Item(10002), 0, 1000, false, 256});
     EXPECT_FALSE(cache->GetPeaks(&composed, 0, 7, rms.data(), lo.data(), hi.data(), 4000.0));
+    ASSERT_TRUE(cache->GetPeaks(&composed, 0, 6, rms.data(), lo.data(), hi.data(), 4000.0));
+    EXPECT_EQ(hi[4], 32767);
 }
 
 TEST_F(WaveCache, UnconvertibleResourceAnswersZerosAndIsNotAskedAgain)
