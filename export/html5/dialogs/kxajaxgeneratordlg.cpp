@@ -543,7 +543,7 @@ wxPanel* CKXAjaxGeneratorDlg::CreateAdvancedPage()
 
     wxStaticBoxSizer* report = GenDlgGroup(page, _("Report Options"), wxVERTICAL);
     wxWindow* reportBox = report->GetStaticBox();
-    auto* reportGrid = new wxFlexGridSizer(2, kGenDlgBorder, kGenDlgBorder);
+    auto* reportGrid = new wxFlexGridSizer(2, 0, kGenDlgBorder);
     reportGrid->AddGrowableCol(1);
     m_reportMethod = new wxChoice(reportBox, wxID_ANY);
     m_reportFormat = new wxChoice(reportBox, wxID_ANY);

@@ -115,6 +115,8 @@ public:
     wxChoice* GetPassConditionChoice() const { return m_passCondition; }
     wxSpinCtrl* GetPassValueSpin() const { return m_passValue; }
     wxChoice* GetScormChoice() const { return m_scormChoice; }
+    wxChoice* GetReportMethodChoice() const { return m_reportMethod; }
+    wxTextCtrl* GetReportAddressText() const { return m_reportAddress; }
     wxSpinCtrl* GetTestTimeSpin() const { return m_testTime; }
     wxSpinCtrl* GetFlashingSpin() const { return m_flashSpeed; }
     wxChoice* GetLanguageChoice() const { return m_languageChoice; }

@@ -407,6 +407,20 @@ TEST_F(ExportDialog, TheNotebookIsAtLeastFiveQuartersAsWideAsHighAndNarrowFields
     }
 }
 
+// The report grid spaces its columns only: the address row follows the method row with nothing
+// between them but the controls' own borders.
+TEST_F(ExportDialog, TheReportRowsFollowEachOtherWithoutAGap)
+{
+    CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+    wxNotebook* book = dlg.GetNotebook();
+    book->SetSelection(1);
+    book->GetPage(1)->Layout();
+    const wxRect method = dlg.GetReportMethodChoice()->GetRect();
+    const wxRect address = dlg.GetReportAddressText()->GetRect();
+    EXPECT_EQ(address.GetTop() - method.GetBottom() - 1, 2 * 5)
+        << "method " << method.y << "+" << method.height << ", address at " << address.y;
+}
+
 // As a user meets it: every page's rows fit the dialog, it opens over the window it belongs
 // to, and Escape closes it like Close (xdotool on the real server).
 TEST_F(ExportDialog, OpensFittingItsPagesOverItsWindowAndEscapeCloses)
