@@ -432,7 +432,10 @@ std::unique_ptr<KXCommandAction> CKXCursorTimeLineItem::MakeSelectionNotice() co
 
 std::unique_ptr<KXCommandAction> CKXCursorTimeLineItem::MakeActivationNotice(bool active) const
 {
-    auto action = MakeStopAction(kxCURSOR_CMD_ACTIVATED);
+    // The flag comes second, as every view reads it.
+    auto action = std::make_unique<CKXCursorCmdAction>(kxCURSOR_CMD_ACTIVATED, GetTimeLineGraph()->GetDocument(),
+                                                       2, true);
+    action->AddCursorParam(m_stop, false);
     action->AddBoolParam(active);
     return action;
 }

@@ -440,7 +440,8 @@ void CKXTimeLineSceneGraph::HoldAutosave(bool hold)
 
 void CKXTimeLineSceneGraph::ApplyTiming()
 {
-    if (m_timingChanged) {
+    const bool timing = m_timingChanged;
+    if (timing) {
         m_timingChanged = false;
         if (CKXProject* project = GetProject())
             project->UpdateSlideStartTimes();
@@ -453,12 +454,48 @@ void CKXTimeLineSceneGraph::ApplyTiming()
         if (GetView())
             GetView()->UpdateVirtualSize();
     }
+    // New start times move the bars of every later slide too, which never marked
+    // themselves dirty.
+    if (timing)
+        RefreshWholeView();
+}
+
+void CKXTimeLineSceneGraph::RefreshWholeView()
+{
+    if (GetView())
+        GetView()->RefreshView();
+    ResetDirtyRect();
+}
+
+void CKXTimeLineSceneGraph::ApplyExtentAndRefresh()
+{
+    m_extentChanged = false;
+    const wxRect extent = GetExtent();
+    SetSceneSize(extent.width, extent.height);
+    if (GetView())
+        GetView()->UpdateVirtualSize();
+    RefreshWholeView();
 }
 
 void CKXTimeLineSceneGraph::FinishEvent()
 {
     CommitPendingActions();
     ApplyTiming();
+}
+
+void CKXTimeLineSceneGraph::FinishPress()
+{
+    FinishEvent();
+    // The press may have changed the selection and the active item anywhere in view.
+    if (m_host)
+        AddDirtyRect(m_host->GetVisibleSceneRect());
+}
+
+void CKXTimeLineSceneGraph::FinishRelease()
+{
+    FinishEvent();
+    // The gesture's command may have lengthened or shortened the slides.
+    ApplyExtentAndRefresh();
 }
 
 void CKXTimeLineSceneGraph::OnMouseMove(wxMouseEvent& event)
@@ -480,7 +517,7 @@ void CKXTimeLineSceneGraph::OnLeftDown(wxMouseEvent& event)
     SelectRun(anchor);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
-    FinishEvent();
+    FinishPress();
 }
 
 CKXSceneTimeLineItem* CKXTimeLineSceneGraph::RunSelectionAnchor(const wxMouseEvent& event) const
@@ -541,7 +578,7 @@ void CKXTimeLineSceneGraph::SelectRun(CKXSceneTimeLineItem* anchor)
 void CKXTimeLineSceneGraph::OnLeftUp(wxMouseEvent& event)
 {
     CKXSceneGraph::OnLeftUp(event);
-    FinishEvent();
+    FinishRelease();
     HoldAutosave(false);
 }
 
@@ -552,13 +589,13 @@ void CKXTimeLineSceneGraph::OnRightDown(wxMouseEvent& event)
     SelectRun(anchor);
     if (GetDragHitCode() != 0)
         HoldAutosave(true);
-    FinishEvent();
+    FinishPress();
 }
 
 void CKXTimeLineSceneGraph::OnRightUp(wxMouseEvent& event)
 {
     CKXSceneGraph::OnRightUp(event);
-    FinishEvent();
+    FinishRelease();
     HoldAutosave(false);
 }
 
@@ -604,10 +641,13 @@ void CKXTimeLineSceneGraph::OnKeyDown(wxKeyEvent& event)
 
 void CKXTimeLineSceneGraph::OnKeyUp(wxKeyEvent& event)
 {
+    const bool itemsMoving = IsKeyboardDrag() && m_arrowMove;
     CKXSceneGraph::OnKeyUp(event);
     if (!IsKeyboardDrag())
         m_arrowMove = false;
     FinishEvent();
+    if (itemsMoving)
+        ApplyExtentAndRefresh();
     if (!IsKeyboardDrag())
         HoldAutosave(false);
 }

@@ -188,6 +188,12 @@ private:
     void ApplyTiming();
     // The end of every gesture event: commit, then the timing of the drag.
     void FinishEvent();
+    // FinishEvent, then the press's and the release's own repaints.
+    void FinishPress();
+    void FinishRelease();
+    void RefreshWholeView();
+    // Scene and virtual size from the extent, and a full repaint.
+    void ApplyExtentAndRefresh();
     void HoldAutosave(bool hold);
     // The play-head and range keys; false when the key is not one of them.
     bool MovePlayHeadByKey(wxKeyEvent& event);

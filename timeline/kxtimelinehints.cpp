@@ -498,7 +498,7 @@ void CKXTimeLineSceneGraph::OnCursorHint(int code, const CKXUpdateViewInfo& hint
                 item->SyncSelection();
         return;
     case kxCURSOR_CMD_ACTIVATED:
-        Activate(FindCursorItem(stop), BoolAt(hint, 2));
+        Activate(FindCursorItem(stop), BoolAt(hint, 1));
         return;
     default:
         return;

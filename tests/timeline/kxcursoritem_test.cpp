@@ -318,3 +318,29 @@ TEST_F(CursorRow, ADragThatLosesTheMousePutsThePathBackUnrecorded)
     EXPECT_EQ(path->GetCursor(1)->GetStartDuration(), 600);
     EXPECT_EQ(m_doc.UndoCount(), 0u);
 }
+
+// The slide canvas sends and reads a stop's activation as (stop, flag); the row must speak
+// the same form both ways, or a stop picked in one view is dropped by the other.
+TEST_F(CursorRow, AStopPickedHereOrOnTheCanvasBecomesTheActiveItemOfTheOtherView)
+{
+    CKXCursorPath* path = MakePath({{10, 1000, 500, 200, -1}, {60, 400, 300, 100, -1}, {110, 600, -1, 0, -1}});
+    const int y = RowMiddle(path);
+    m_doc.stopActivations.clear();
+    Mouse(wxEVT_LEFT_DOWN, 90, y, true);
+    Mouse(wxEVT_LEFT_UP, 90, y, false);
+    ASSERT_EQ(m_graph->GetActiveItem(), Item(path, 1));
+    ASSERT_FALSE(m_doc.stopActivations.empty());
+    EXPECT_TRUE(m_doc.stopActivations.back()) << "the flag of the stop's activation notice is its second parameter";
+
+    // The canvas's notice for another stop, then its deactivation.
+    const auto canvasNotice = [&](CKXCursor* stop, bool active) {
+        CKXCursorCmdAction notice(kxCURSOR_CMD_ACTIVATED, false);
+        notice.AddCursorParam(stop, false);
+        notice.AddBoolParam(active);
+        m_doc.DeliverHint(CKXUpdateViewInfo(kxCURSOR_CMD_ACTIVATED, &notice.GetParams(), nullptr, false));
+    };
+    canvasNotice(path->GetCursor(2), true);
+    EXPECT_EQ(m_graph->GetActiveItem(), Item(path, 2));
+    canvasNotice(path->GetCursor(2), false);
+    EXPECT_EQ(m_graph->GetActiveItem(), nullptr);
+}

@@ -389,3 +389,38 @@ TEST_F(TimelineTest, SlidesInsertedAndRemovedFollowInAllSlidesModeOnly)
     m_doc.history.Redo();
     EXPECT_EQ(m_graph->GetItemCount(), 1) << "one slide shown: nothing to add";
 }
+
+// The later slides' bars move with a slide that grows under the drag without marking
+// themselves dirty, so the graph repaints the whole view whenever timing changed.
+TEST_F(TimelineTest, ABarDraggedPastItsSlidesEndRepaintsTheWholeViewAsTheLaterSlidesMove)
+{
+    CKXControl* note = AddNote(m_slides[0], 0, 1000);
+    Attach();
+    m_graph->SetSingleSlideMode(false);
+    m_graph->SetSlide(m_slides[0]);
+    CKXSceneTimeLineItem* next = m_graph->FindSlideItem(m_slides[1]);
+    ASSERT_EQ(next->GetBox().x, 250);
+    const wxRect bar = m_graph->FindControlItem(note)->GetBox();
+    ASSERT_EQ(bar, wxRect(0, bar.y, 50, 20));
+    const int y = bar.y + 10;
+
+    m_graph->ResetDirtyRect();
+    Mouse(wxEVT_LEFT_DOWN, 50, y, true);
+    ASSERT_NE(m_graph->GetDragHitCode(), 0) << "the end edge";
+    EXPECT_TRUE(m_graph->GetDirtyRect().Contains(m_view.visible)) << "a press marks all it shows";
+
+    int refreshes = m_view.viewRefreshes;
+    Mouse(wxEVT_MOTION, 350, y, true);
+    ASSERT_EQ(note->GetDuration(kxDURATION_STORED), 7000);
+    EXPECT_EQ(next->GetBox().x, 350) << "the second slide starts where the grown first one ends";
+    EXPECT_GT(m_view.viewRefreshes, refreshes);
+    EXPECT_TRUE(m_graph->GetDirtyRect().IsEmpty());
+
+    refreshes = m_view.viewRefreshes;
+    const int sizes = m_view.virtualSizeUpdates;
+    Mouse(wxEVT_LEFT_UP, 350, y, false);
+    EXPECT_GT(m_view.viewRefreshes, refreshes) << "the release repaints all";
+    EXPECT_GT(m_view.virtualSizeUpdates, sizes);
+    EXPECT_TRUE(m_graph->GetDirtyRect().IsEmpty());
+    EXPECT_EQ(m_doc.UndoCount(), 1u);
+}

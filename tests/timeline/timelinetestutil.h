@@ -32,6 +32,8 @@ public:
         codes.push_back(hint.GetCode());
         if (hint.GetCode() == 11017 && hint.GetParam(1))
             activations.push_back(hint.GetParam(1)->GetBool());
+        if (hint.GetCode() == 7019)
+            stopActivations.push_back(hint.GetParam(1) && hint.GetParam(1)->GetBool());
         DeliverHint(hint);
     }
     void StopNarrationRecording() override {}
@@ -81,6 +83,8 @@ public:
     std::vector<int> codes;
     // The flags of zoom-area activation notices.
     std::vector<bool> activations;
+    // The flags of cursor-stop activation notices, read where the other views read them.
+    std::vector<bool> stopActivations;
 };
 
 // The canvas without a window: rebuilds the graph when asked and counts repaints.
