@@ -57,6 +57,10 @@ void KXTemplatePresetChoice::Store()
         KXConfig::Get()->GetConfigTable()->SetJSON(m_key(m_template->GetUuid()), list);
     }
     m_userPresets.clear();
+    // Stored and let go: a second store before the next bind would write the emptied list
+    // over the presets just kept.
+    m_template = nullptr;
+    m_params = nullptr;
 }
 
 void KXTemplatePresetChoice::SelectMatching()
