@@ -110,9 +110,10 @@ void KXTemplatePresetChoice::SaveNew(wxWindow* parent)
     if (!m_params)
         return;
     const int count = int(m_choice->GetCount());
-    const wxString name = wxGetTextFromUser(_("Enter preset name"), kxPRODUCT_NAME,
-                                            wxString::Format(_("Preset %d"), count + 1), parent, wxDefaultCoord,
-                                            wxDefaultCoord, true);
+    wxTextEntryDialog box(parent, _("Enter preset name"), kxPRODUCT_NAME, wxString::Format(_("Preset %d"), count + 1),
+                          wxTextEntryDialogStyle & ~wxCENTRE);
+    box.CentreOnScreen();
+    const wxString name = box.ShowModal() == wxID_OK ? box.GetValue() : wxString();
     if (name.empty())
         return;
     wxJSONValue record(wxJSONTYPE_OBJECT);

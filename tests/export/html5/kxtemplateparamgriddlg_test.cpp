@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -295,10 +296,19 @@ TEST_F(TemplateParamGrid, UserPresetsAreProposedInsertedBeforeCustomDeletableAnd
         EXPECT_FALSE(dlg->DeleteEnabled()) << "a template preset";
         ASSERT_TRUE(dlg->Grid()->ChangePropertyValue("n", 7L));
 
+        // The name box stands in the middle of the screen, wherever the editor is (a hidden
+        // parent would not show the difference).
+        dlg->Move(0, 0);
+        dlg->Show();
         kxtest::TextEntryAnswer answer;
         dlg->Click(dlg->SaveButton());
         ASSERT_EQ(answer.proposed.size(), 1u);
         EXPECT_EQ(answer.proposed[0], "Preset 4");
+        const wxPoint middle = wxDisplay(dlg.get()).GetClientArea().GetPosition() +
+                               wxDisplay(dlg.get()).GetClientArea().GetSize() / 2;
+        const wxPoint boxMiddle = answer.placed[0].GetPosition() + answer.placed[0].GetSize() / 2;
+        EXPECT_LE(std::abs(boxMiddle.x - middle.x), 1) << boxMiddle.x << " for " << middle.x;
+        EXPECT_LE(std::abs(boxMiddle.y - middle.y), 1) << boxMiddle.y << " for " << middle.y;
         wxChoice* presets = dlg->Presets();
         ASSERT_EQ(presets->GetCount(), 4u);
         EXPECT_EQ(presets->GetString(2), "Preset 4");
