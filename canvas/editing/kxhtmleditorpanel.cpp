@@ -8,6 +8,7 @@
 #include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
@@ -401,7 +402,13 @@ bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString&
 {
     CKXHTMLEditorDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(460, 360), kHtmlEditorDialogStyle,
                                wxString());
-    // Beside the row that was clicked, kept on its display.
+    auto* grid = wxDynamicCast(parent, wxPropertyGrid);
+    if (grid && grid->GetSelection()) {
+        // A grid row's editor: where the grid places editor dialogs next to that row.
+        dialog.Move(grid->GetGoodEditorDialogPosition(grid->GetSelection(), dialog.GetSize()));
+        return RunHtmlEditorDialog(dialog, page, html);
+    }
+    // Beside the pointer that asked for it, kept on its display.
     const wxPoint pointer = wxGetMousePosition();
     const int display = wxDisplay::GetFromPoint(pointer);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : unsigned(display)).GetClientArea();

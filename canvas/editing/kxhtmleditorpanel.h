@@ -74,8 +74,9 @@ private:
     CKXHTMLEditorPanel* m_panel = nullptr;
 };
 
-// The properties panel's rich-text rows: edits the page in the dialog, placed beside the
-// row's window; true with the edited body when the dialog ended with OK and changed it.
+// The properties panel's rich-text rows: edits the page in the dialog, placed where a property
+// grid parent puts editor dialogs for its selected row (else beside the pointer); true with
+// the edited body when the dialog ended with OK and changed it.
 bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html);
 // An object kind's default text in the options: the same, in a small "Text Editor" without
 // toolbars, centred on the parent.

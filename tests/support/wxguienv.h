@@ -557,12 +557,16 @@ public:
     ~TextEntryAnswer() override { Unregister(); }
     int Enter(wxDialog* dialog) override
     {
-        if (auto* box = dynamic_cast<wxTextEntryDialog*>(dialog))
+        if (auto* box = dynamic_cast<wxTextEntryDialog*>(dialog)) {
             proposed.push_back(box->GetValue());
+            placed.push_back(box->GetRect());
+        }
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}
     std::vector<wxString> proposed;
+    // Where each box stood when it was shown.
+    std::vector<wxRect> placed;
 };
 
 } // namespace kxtest

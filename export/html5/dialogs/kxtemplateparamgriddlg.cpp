@@ -62,8 +62,10 @@ CKXTemplateParamGridDlg::CKXTemplateParamGridDlg(wxWindow* parent, wxWindowID id
     kxPreparePreviewView(m_webView);
     m_scripts = std::make_unique<KXPreviewScripts>(m_webView);
 
-    // OnFirstIdle sets the sash instead.
-    m_splitter->Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnSplitterIdle, this);
+    // OnFirstIdle sets the sash instead. Unbound with the handler pointer it was bound with:
+    // a binding matches only the same sink type.
+    m_splitter->Unbind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnSplitterIdle,
+                       static_cast<CKXAjaxTemplateEditorDlgUI*>(this));
     Bind(wxEVT_IDLE, &CKXTemplateParamGridDlg::OnFirstIdle, this);
     m_loadTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &CKXTemplateParamGridDlg::OnLoadTimer, this);

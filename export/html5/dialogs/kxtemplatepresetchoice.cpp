@@ -57,6 +57,10 @@ void KXTemplatePresetChoice::Store()
         KXConfig::Get()->GetConfigTable()->SetJSON(m_key(m_template->GetUuid()), list);
     }
     m_userPresets.clear();
+    // Stored and let go: a second store before the next bind would write the emptied list
+    // over the presets just kept.
+    m_template = nullptr;
+    m_params = nullptr;
 }
 
 void KXTemplatePresetChoice::SelectMatching()
@@ -106,9 +110,10 @@ void KXTemplatePresetChoice::SaveNew(wxWindow* parent)
     if (!m_params)
         return;
     const int count = int(m_choice->GetCount());
-    const wxString name = wxGetTextFromUser(_("Enter preset name"), kxPRODUCT_NAME,
-                                            wxString::Format(_("Preset %d"), count + 1), parent, wxDefaultCoord,
-                                            wxDefaultCoord, true);
+    wxTextEntryDialog box(parent, _("Enter preset name"), kxPRODUCT_NAME, wxString::Format(_("Preset %d"), count + 1),
+                          wxTextEntryDialogStyle & ~wxCENTRE);
+    box.CentreOnScreen();
+    const wxString name = box.ShowModal() == wxID_OK ? box.GetValue() : wxString();
     if (name.empty())
         return;
     wxJSONValue record(wxJSONTYPE_OBJECT);

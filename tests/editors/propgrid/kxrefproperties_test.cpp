@@ -261,6 +261,13 @@ TEST_F(RefPropertyTest, RichTextButtonOpensTheEditorDialogAndOkStoresTheEditedTe
                 }),
                 [&](kxtest::UiScript&) {
                     EXPECT_EQ(shown->GetTitle(), "Caption");
+                    // Where the grid puts editor dialogs: just below the row, from its value
+                    // column (which the grid's first layout may still move a little).
+                    wxPropertyGrid* grid = m_manager->GetGrid();
+                    const wxPoint at = shown->GetPosition();
+                    EXPECT_EQ(at.y, grid->GetGoodEditorDialogPosition(text, shown->GetSize()).y);
+                    const wxRect across = grid->GetScreenRect();
+                    EXPECT_TRUE(at.x > across.x && at.x < across.GetRight()) << at.x << " beside " << across.x;
                     wxHTMLEditor* editor = shown->GetPanel()->GetEditor();
                     EXPECT_TRUE(editor->GetBodyInnerHTMLContent(4).Contains("old"));
                     editor->EditSelectAll();

@@ -14,11 +14,13 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
+#include <wx/splitter.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
@@ -112,6 +114,12 @@ public:
     wxButton* OkButton() const { return m_okButton; }
     wxButton* DeleteButton() const { return m_deleteButton; }
     KXExportTemplateParam* Param(const wxString& id) const { return m_paramGrid->FindParam(id); }
+    // Unbinds the layout's own sash handler; true when it was still bound.
+    bool LayoutSashHandlerWasBound()
+    {
+        return m_splitter->Unbind(wxEVT_IDLE, &CountingParamDlg::OnSplitterIdle,
+                                  static_cast<CKXAjaxTemplateEditorDlgUI*>(this));
+    }
     bool DeleteEnabled()
     {
         m_deleteButton->UpdateWindowUI();
@@ -288,10 +296,19 @@ TEST_F(TemplateParamGrid, UserPresetsAreProposedInsertedBeforeCustomDeletableAnd
         EXPECT_FALSE(dlg->DeleteEnabled()) << "a template preset";
         ASSERT_TRUE(dlg->Grid()->ChangePropertyValue("n", 7L));
 
+        // The name box stands in the middle of the screen, wherever the editor is (a hidden
+        // parent would not show the difference).
+        dlg->Move(0, 0);
+        dlg->Show();
         kxtest::TextEntryAnswer answer;
         dlg->Click(dlg->SaveButton());
         ASSERT_EQ(answer.proposed.size(), 1u);
         EXPECT_EQ(answer.proposed[0], "Preset 4");
+        const wxPoint middle = wxDisplay(dlg.get()).GetClientArea().GetPosition() +
+                               wxDisplay(dlg.get()).GetClientArea().GetSize() / 2;
+        const wxPoint boxMiddle = answer.placed[0].GetPosition() + answer.placed[0].GetSize() / 2;
+        EXPECT_LE(std::abs(boxMiddle.x - middle.x), 1) << boxMiddle.x << " for " << middle.x;
+        EXPECT_LE(std::abs(boxMiddle.y - middle.y), 1) << boxMiddle.y << " for " << middle.y;
         wxChoice* presets = dlg->Presets();
         ASSERT_EQ(presets->GetCount(), 4u);
         EXPECT_EQ(presets->GetString(2), "Preset 4");
@@ -328,6 +345,40 @@ TEST_F(TemplateParamGrid, UserPresetsAreProposedInsertedBeforeCustomDeletableAnd
     dlg.reset();
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetJSONValue(CKXTemplateParamGridDlg::GetUserPresetsKey(kGridUuid)).Size(),
               0);
+}
+
+TEST_F(TemplateParamGrid, TheFirstIdleAloneSetsTheSash)
+{
+    CountingParamDlg dlg;
+    EXPECT_FALSE(dlg.LayoutSashHandlerWasBound());
+}
+
+TEST_F(TemplateParamGrid, BindingAnotherTemplateKeepsTheUserPresetsOfTheOneBefore)
+{
+    const wxString key = CKXTemplateParamGridDlg::GetUserPresetsKey(kGridUuid);
+    wxJSONValue mine;
+    mine["id"] = "u1";
+    mine["name"] = "Mine";
+    mine["n"] = 3;
+    wxJSONValue list(wxJSONTYPE_ARRAY);
+    list.Append(mine);
+    KXConfig::Get()->GetConfigTable()->SetJSON(key, list);
+    MakeGridTemplate(m_dir.Path() / "other.mwt", "0b6f3c1d-2e4a-4f8b-9c7d-5a1e2f3b4c5d");
+    KXExportTemplate other;
+    ASSERT_TRUE(other.Open(GridP(m_dir.Path() / "other.mwt"))) << other.GetLastError();
+    {
+        auto dlg = Open(m_template, false);
+        dlg->SetTemplate(&other);
+        EXPECT_EQ(dlg->Presets()->GetCount(), 3u) << "the other template has no user presets";
+        dlg->SetTemplate(&m_template);
+        ASSERT_EQ(dlg->Presets()->GetCount(), 4u);
+        EXPECT_EQ(dlg->Presets()->GetString(2), "Mine");
+    }
+    const wxJSONValue stored = KXConfig::Get()->GetConfigTable()->GetJSONValue(key);
+    ASSERT_TRUE(stored.IsArray());
+    ASSERT_EQ(stored.Size(), 1);
+    EXPECT_EQ(stored.ItemAt(0)["name"].AsString(), "Mine");
+    other.Close();
 }
 
 TEST(TemplatePreviewScript, ValuesBecomeScriptMembersWithJsonTextsAndCLocaleNumbers)
