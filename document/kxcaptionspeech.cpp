@@ -111,8 +111,3 @@ wxString kxCaptionSpeechWords(const wxString& html)
     words.Replace("\n", " ");
     return words.Trim(true).Trim(false);
 }
-
-wxString kxCaptionSpeechName(const wxString& html)
-{
-    return kxSpeechResourceName(kxCaptionSpeechWords(html));
-}

@@ -57,6 +57,3 @@ private:
 
 // The words of a caption's HTML on one line, tags left out, for naming its narration.
 wxString kxCaptionSpeechWords(const wxString& html);
-// The resource name of narration made from a caption text: its words, cut as
-// kxSpeechResourceName cuts them.
-wxString kxCaptionSpeechName(const wxString& html);

@@ -270,7 +270,7 @@ void CKXClosedCaptionPanel::GenerateTTSAudio()
     m_generatedFile = CKXResourceFile(speech.TakeTarget(), false);
     spoken.SaveNodes(m_generatedNodes);
     m_generated = true;
-    m_generatedName = kxCaptionSpeechName(spoken.GetNodes().front()->text);
+    m_generatedName = kxSpeechResourceName(spoken.GetNodes().front()->text);
     m_generatedStart = spoken.GetNodes().front()->gap;
     EnableNarrationControls(true);
     m_generate->SetLabel(_("Update Audio"));

@@ -304,13 +304,11 @@ void CKXHTMLEditorPanel::OnSize(wxCommandEvent& event)
     const int chosen = event.GetEventType() == wxEVT_COMBOBOX ? event.GetSelection() : wxNOT_FOUND;
     const wxString text = chosen >= 0 && unsigned(chosen) < m_size->GetCount() ? m_size->GetString(unsigned(chosen))
                                                                               : m_size->GetValue();
-    if (kxParseFontSizeBox(text, size)) {
-        m_editor->EditFontSize(wxString::Format("%ldpx", size));
-        m_editor->FocusPage();
+    // What is no size is left in the box as typed, for the author to correct.
+    if (!kxParseFontSizeBox(text, size))
         return;
-    }
-    // What was typed is no size: the box shows the caret's size again.
-    m_size->SetValue(wxString::Format("%d", kxFontSizeForBox(m_editor->GetCurrentFontSize(), 1.0)));
+    m_editor->EditFontSize(wxString::Format("%ldpx", size));
+    m_editor->FocusPage();
 }
 
 void CKXHTMLEditorPanel::OnColourDropDown(wxCommandEvent& event)

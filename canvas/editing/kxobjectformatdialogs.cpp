@@ -267,7 +267,7 @@ void CKXControlFeebackSceneItem::ShowProperties(const wxString& page)
         dialog.SelectPage(page);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    auto command = std::make_unique<KXCommand>(document, true, "Change Properties", nullptr);
+    auto command = std::make_unique<KXCommand>(document, true, _("Change Properties"), nullptr);
     std::unique_ptr<CKXFillStyle> fill = dialog.GetFillPanel()->CreateFillStyle();
     if (fill)
         command->ImportObjectResources(fill.get(), nullptr);

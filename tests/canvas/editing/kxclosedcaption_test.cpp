@@ -357,7 +357,8 @@ TEST_F(CaptionEditor, GeneratedNarrationJoinsSpeechAndGapsAndReplacesTheOldOnOk)
         panel.GenerateTTSAudio();
         ASSERT_TRUE(panel.HasGeneratedAudio());
         joined = ProbeMs(panel.GetGeneratedFile());
-        EXPECT_EQ(panel.GetGeneratedName(), wxString("Welcome to the chart tutorial, beginners").Left(29) + "...");
+        // Named after the caption as written, markup and all.
+        EXPECT_EQ(panel.GetGeneratedName(), first.Left(29) + "...");
         EXPECT_EQ(m_ui->questions.size(), 1u);
         EXPECT_EQ(panel.GetRows()[0].end, "1000"); // answered No
         PressOK(dialog);
@@ -373,6 +374,7 @@ TEST_F(CaptionEditor, GeneratedNarrationJoinsSpeechAndGapsAndReplacesTheOldOnOk)
     CKXResourceItemInfo* made = narration[0]->GetResource();
     EXPECT_NE(made, old);
     EXPECT_EQ(made->GetSubType(), 0x4000);
+    EXPECT_EQ(made->GetName(), "<b>Welcome</b> to the chart t...");
     EXPECT_TRUE(made->IsTTSLinkedTo(-1));
     EXPECT_EQ(narration[0]->GetStartTime(), 300);
     EXPECT_NEAR(double(made->GetDuration()), joined, 50.0);

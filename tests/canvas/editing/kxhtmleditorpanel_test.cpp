@@ -43,6 +43,7 @@ protected:
     void TypeSize(const wxString& text)
     {
         wxComboBox* box = m_panel->GetSizeBox();
+        box->SetFocus();
         box->ChangeValue(text);
         wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
         enter.SetEventObject(box);
@@ -55,7 +56,7 @@ protected:
     CKXHTMLEditorPanel* m_panel = nullptr;
 };
 
-TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndShowsTheCaretSizeOtherwise)
+TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndLeavesAnythingElseAsTyped)
 {
     wxHTMLEditor* editor = m_panel->GetEditor();
     editor->EditSelectAll();
@@ -68,8 +69,7 @@ TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndShowsTheCaretSizeOtherwise)
     for (const char* typed : {"14pt", "abc", "0"}) {
         TypeSize(typed);
         EXPECT_EQ(Body(), before) << typed;
-        long shown = -1;
-        EXPECT_TRUE(m_panel->GetSizeBox()->GetValue().ToLong(&shown)) << typed << " left in the box";
+        EXPECT_EQ(m_panel->GetSizeBox()->GetValue(), typed);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <arpa/inet.h>
@@ -14,6 +15,8 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/log.h>
 #include <wx/webview.h>
 
@@ -465,6 +468,75 @@ TEST_F(CanvasEditing, FeedbackDialogRecordsFillTextAndBaseStyleEvenUnchanged)
     ASSERT_EQ(m_doc.submitted, 1);
     EXPECT_EQ(m_doc.LastCommand()->GetName(), "Change Properties");
     EXPECT_EQ(LastCommandCodes(), (std::vector<int>{kxCTRL_CMD_FILL, kxCTRL_CMD_TEXT_STYLE, kxCTRL_CMD_BASE_STYLE}));
+}
+
+// A catalogue held in memory, in the binary form the toolkit reads from files.
+class MemoryCatalogue : public wxTranslationsLoader
+{
+public:
+    MemoryCatalogue(std::string original, std::string translation)
+    {
+        const std::vector<std::pair<std::string, std::string>> entries = {
+            {"", "Content-Type: text/plain; charset=UTF-8\n"}, {std::move(original), std::move(translation)}};
+        const auto word = [this](std::uint32_t value) {
+            m_data.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        const std::uint32_t count = std::uint32_t(entries.size());
+        const std::uint32_t strings = 28 + 16 * count;
+        word(0x950412de);
+        word(0);
+        word(count);
+        word(28);
+        word(28 + 8 * count);
+        word(0);
+        word(strings);
+        std::string text;
+        std::vector<std::uint32_t> places;
+        for (const bool translated : {false, true})
+            for (const auto& entry : entries) {
+                const std::string& value = translated ? entry.second : entry.first;
+                places.push_back(std::uint32_t(value.size()));
+                places.push_back(strings + std::uint32_t(text.size()));
+                text += value;
+                text += '\0';
+            }
+        for (const std::uint32_t place : places)
+            word(place);
+        m_data += text;
+    }
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
+    {
+        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(m_data.data(), m_data.size()), domain);
+    }
+    wxArrayString GetAvailableTranslations(const wxString&) const override { return wxArrayString(1, "de"); }
+
+private:
+    std::string m_data;
+};
+
+// The feedback message's command is named in the author's language, like every other one.
+TEST_F(CanvasEditing, FeedbackDialogNamesItsCommandInTheInterfaceLanguage)
+{
+    ASSERT_EQ(wxTranslations::Get(), nullptr);
+    auto* translations = new wxTranslations;
+    translations->SetLoader(new MemoryCatalogue("Change Properties", "Eigenschaften \xc3\xa4ndern"));
+    translations->SetLanguage("de");
+    wxTranslations::Set(translations);
+    struct Untranslated
+    {
+        ~Untranslated() { wxTranslations::Set(nullptr); }
+    } untranslated;
+    ASSERT_TRUE(translations->AddCatalog("pellora"));
+    ASSERT_EQ(_("Change Properties"), wxString::FromUTF8("Eigenschaften \xc3\xa4ndern"));
+
+    CKXControlFeedback* feedback = Add(std::make_unique<CKXControlFeedback>(&m_project), wxRect(100, 100, 254, 36));
+    CKXNoteSceneItem* item = Open(feedback);
+    ASSERT_NE(item, nullptr);
+    WhenDialogShows([](CKXPropertiesDialog&) {}, wxID_OK);
+    item->ShowProperties(wxString());
+    EXPECT_TRUE(m_dialogSeen);
+    ASSERT_EQ(m_doc.submitted, 1);
+    EXPECT_EQ(m_doc.LastCommand()->GetName(), wxString::FromUTF8("Eigenschaften \xc3\xa4ndern"));
 }
 
 TEST_F(CanvasEditing, ABaseStyleTheProjectCannotStoreChangesNothingAndIsReported)
