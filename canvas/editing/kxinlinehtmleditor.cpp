@@ -681,12 +681,11 @@ void CKXInlineHTMLEditor::ApplyFormatCommand(wxCommandEvent& event)
     }
     case kxID_FORMAT_FONT_SIZE: {
         long size = 0;
+        // Text that is no size is left as typed: the box shows the caret's size again once
+        // it no longer has the keyboard.
         if (kxParseFontSizeBox(InlineBoxText(event), size)) {
             EditFontSize(wxString::Format("%ldpx", size));
             ReturnKeysToText();
-        } else if (auto* box = dynamic_cast<wxComboBox*>(event.GetEventObject())) {
-            // What was typed is no size: the box shows the caret's size again.
-            box->SetValue(wxString::Format("%d", kxFontSizeForBox(GetCurrentFontSize(), GetTextZoom())));
         }
         return;
     }

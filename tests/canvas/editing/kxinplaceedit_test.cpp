@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/translation.h>
@@ -24,6 +25,7 @@
 
 #include "commands/kxcontrolcmdaction.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
 #include "canvas/editing/kxtexttoolframe.h"
 #include "canvas/editing/kxpropertiesdialog.h"
 #include "canvas/objects/kxfeedbacksceneitem.h"
@@ -42,6 +44,7 @@
 #include "tests/canvas/canvastestutil.h"
 #include "tests/document/doctestutil.h"
 #include "tests/support/xtesthelpers.h"
+
 
 namespace {
 
@@ -746,5 +749,46 @@ TEST_F(CanvasEditing, PlusKeysGiveSubscriptAndSuperscriptAndTheFloatingToolbarFo
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(click.x), std::to_string(click.y), "click", "1"}));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("<b>"); }))
         << editor->GetBodyInnerHTMLContent(4);
+    item->EndTextEdit(false);
+}
+
+// What the floating toolbar's size box sends on Enter: a whole number is a pixel size for the
+// selection; any other text is left alone, in the box as typed.
+TEST_F(CanvasEditing, TheFloatingSizeBoxAppliesWholeNumbersAndLeavesOtherTextAsTyped)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
+    note->SetHtmlText("<p>Hello</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    ForwardToCanvas(m_frame, m_canvas, nullptr);
+    m_frame->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) { m_canvas->OnCommand(event); });
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    CKXTextEditToolFrame* tools = editor->GetToolFrame();
+    ASSERT_TRUE(tools && tools->IsShown());
+    wxComboBox* box = tools->GetSizeBox();
+    // Typed text and Enter as the box reports them; it climbs from the toolbar's frame.
+    const auto enter = [box](const char* text) {
+        box->ChangeValue(text);
+        wxCommandEvent event(wxEVT_TEXT_ENTER, box->GetId());
+        event.SetEventObject(box);
+        event.SetString(text);
+        box->GetEventHandler()->ProcessEvent(event);
+    };
+
+    editor->EditSelectAll();
+    enter("14");
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("font-size: 14px"); }))
+        << editor->GetBodyInnerHTMLContent(4);
+
+    const wxString before = editor->GetBodyInnerHTMLContent(4);
+    for (const char* typed : {"9px", "abc"}) {
+        editor->EditSelectAll();
+        enter(typed);
+        EXPECT_EQ(box->GetValue().ToStdString(), typed) << "the box was rewritten on Enter";
+        kxtest::YieldFor(300);
+        EXPECT_EQ(editor->GetBodyInnerHTMLContent(4), before) << typed;
+    }
     item->EndTextEdit(false);
 }
