@@ -32,7 +32,12 @@ constexpr int kSimplePathSpeed = 80;
 void KXDataProcessor::AddRecordedMouseShapes()
 {
     for (KXCursorShape* shape : m_cursorRecorder.GetShapeList().GetShapes()) {
-        if (!shape || shape->GetWidth() + shape->GetHeight() <= 0 || shape->IsEmpty() || shape->GetResourceId() > 0)
+        if (!shape)
+            continue;
+        // A standard shape is shared by every capture of the session and still carries the
+        // number of its picture in an earlier capture's project: this project has its own.
+        shape->SetResourceId(0);
+        if (shape->GetWidth() + shape->GetHeight() <= 0 || shape->IsEmpty())
             continue;
         const CKXGraphicsBitmap bitmap = shape->GetBitmap();
         if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)

@@ -41,11 +41,12 @@ CKXInsertMultipleObjectsDlg::CKXInsertMultipleObjectsDlg(CKestrixDoc* document, 
         m_rows[i] = m_type->Append(wxGetTranslation(kxInsertItemLabel(KXInsertItem(i))));
     m_type->SetSelection(0);
     row->Add(m_type, 1, wxALIGN_CENTER_VERTICAL);
-    group->Add(row, 0, wxEXPAND);
-    // The settings are those of the kind chosen just above: the button sits in that kind's box.
+    // The settings are those of the kind chosen beside it: the button ends the kind's row, the
+    // stretching choice keeping it at the right.
     m_settings = new wxButton(box, wxID_ANY, _("Settings..."), wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, "objectsettings");
-    group->Add(m_settings, 0, wxALIGN_RIGHT | wxALL, 5);
+    row->Add(m_settings, 0, wxALL, 5);
+    group->Add(row, 0, wxEXPAND);
     top->Add(group, 0, wxEXPAND | wxALL, 5);
 
     m_slides = new CKXMultipleObjectSlidePanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

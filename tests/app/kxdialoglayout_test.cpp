@@ -215,8 +215,8 @@ TEST_F(DialogLayout, EachDialogSitsOverItsWindowShowsItsControlsWholeAndClosesWi
     }
 }
 
-// Slide > Insert Objects to Slides...: the "Insert Object" frame holds the kind and the button
-// that sets that kind up, and the slides' part keeps the width it asks for.
+// Slide > Insert Objects to Slides...: the "Insert Object" frame holds the kind and, on the same
+// row at its right, the button that sets that kind up; the slides' part keeps the width it asks for.
 TEST_F(DialogLayout, InsertObjectsToSlidesFramesTheKindWithItsSettings)
 {
     CKestrixDoc* doc = Open(MakeProject("insert.lwproj", "AB"));
@@ -245,6 +245,12 @@ TEST_F(DialogLayout, InsertObjectsToSlidesFramesTheKindWithItsSettings)
     ASSERT_FALSE(frame.IsEmpty()) << "no \"Insert Object\" frame";
     EXPECT_TRUE(frame.Contains(kind)) << Describe(kind) << " outside " << Describe(frame);
     EXPECT_TRUE(frame.Contains(settings)) << "Settings... at " << Describe(settings) << " outside " << Describe(frame);
+    // One row: the button right of the kind, level with it, at the frame's right end.
+    EXPECT_GT(settings.GetLeft(), kind.GetRight()) << Describe(settings) << " beside " << Describe(kind);
+    const int middle = kind.GetTop() + kind.GetHeight() / 2;
+    EXPECT_TRUE(settings.GetTop() <= middle && middle <= settings.GetBottom())
+        << Describe(settings) << " not level with " << Describe(kind);
+    EXPECT_LE(frame.GetRight() - settings.GetRight(), 20) << Describe(settings) << " in " << Describe(frame);
     EXPECT_GE(slides.width, 400) << Describe(slides);
 }
 

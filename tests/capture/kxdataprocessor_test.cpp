@@ -13,6 +13,7 @@
 #include "capture/kxcapturedslidedata.h"
 #include "capture/kxcapturesettings.h"
 #include "capture/kxdataprocessor.h"
+#include "capture/kxcursorrecorder.h"
 #include "core/kxconfig.h"
 #include "model/interactive/kxinputctrl.h"
 #include "model/interactive/kxtextinput.h"
@@ -29,6 +30,7 @@
 #include "model/objects/kxnoteoptions.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/tracks/kxcursorpath.h"
+#include "model/tracks/kxcursorshape.h"
 #include "platform/json/jsonreader.h"
 #include "tests/model/render/fakehtmlclient.h"
 #include "tests/support/testsupport.h"
@@ -546,6 +548,69 @@ TEST_F(DataProcessor, APasswordTypedDuringACaptureIsNowhereInTheProjectFile)
             EXPECT_EQ(kxtest::ReadBytes(e.path()).find(secret), std::string::npos) << e.path();
         }
     }
+}
+
+// A standard cursor met in two captures, each into a project of its own: the second project's
+// path shows the cursor from its own library, not by the number it had in the first.
+TEST_F(DataProcessor, AStandardCursorOfASecondCaptureIsInThatProjectsLibrary)
+{
+    KXCursorImage arrow;
+    arrow.width = arrow.height = 4;
+    arrow.pixels.assign(16, 0xff102030u);
+    {
+        // A recorder's first start wires in the desktop's own cursors, once: the desktop here
+        // is this arrow, put in after that.
+        KXCursorRecorder wiring;
+        ASSERT_TRUE(wiring.StartRecording(2, nullptr, false));
+        ASSERT_TRUE(wiring.StopRecording());
+    }
+    KXStandardCursors::DestroyInstance();
+    const KXStandardCursorLoader previous = kxSetStandardCursorLoader([&arrow](int kind, KXCursorImage& image) {
+        if (kind != 0)
+            return false;
+        image = arrow;
+        return true;
+    });
+    // One capture into project: the picture the first stop of its first slide's path shows.
+    const auto capture = [&](CKXProject& project, KXCaptureSettings& settings) -> CKXResourceItemInfo* {
+        settings.cursorcaptype = 1;
+        KXDataProcessor processor(settings, project, *project.GetResourcesTable());
+        EXPECT_TRUE(processor.CreateSlide(0));
+        KXCursorRecorder& recorder = processor.GetCursorRecorder();
+        recorder.SetShapeReader([&arrow](std::uint64_t, KXCursorImage& image) {
+            image = arrow;
+            return true;
+        });
+        EXPECT_TRUE(recorder.StartRecording(1, nullptr, false));
+        recorder.AddSample(100, 1, 200, 200, true, false, 0);
+        recorder.AddSample(2000, 1, 400, 300, true, false, 0);
+        EXPECT_TRUE(processor.ProcessSlide(Click(400, 300, 3000)));
+        processor.FinishCapture(false);
+        const auto& slides = project.GetSlideList();
+        if (slides.empty() || !slides.front()->GetCursorPath() || !slides.front()->GetCursorPath()->GetFirstCursor())
+            return nullptr;
+        return slides.front()->GetCursorPath()->GetFirstCursor()->GetImage();
+    };
+
+    CKXResourceItemInfo* first = capture(m_project, m_settings);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_project.GetResourcesTable()->GetItemById(first->GetId()), first);
+
+    CKXProject second;
+    ASSERT_EQ(second.Create(P(m_home.Path() / "second.lwproj"), true, "Capture", wxString()), 0);
+    second.SetSize(kCapture.width, kCapture.height);
+    KXCaptureSettings settings;
+    settings.project = &second;
+    settings.rect = kCapture;
+    settings.recordaudio = false;
+    CKXResourceItemInfo* again = capture(second, settings);
+    ASSERT_NE(again, nullptr) << "the second path shows no cursor";
+    EXPECT_EQ(second.GetResourcesTable()->GetItemById(again->GetId()), again);
+    EXPECT_EQ(second.GetResourcesTable()->LoadItemImage(again).GetSize(), wxSize(4, 4));
+    second.Close(false);
+
+    kxSetStandardCursorLoader(previous);
+    KXStandardCursors::DestroyInstance();
 }
 
 } // namespace
