@@ -177,23 +177,22 @@ CKXSlideBackgroundReplacer::CKXSlideBackgroundReplacer(KXCommandDocument* docume
     SetEscapeId(wxID_NONE);
 
     m_buttons[kCopyButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnCopyToRight, this);
-    m_buttons[kCopyButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateCopy, this);
-    m_buttons[kLargerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnLarger, this);
-    m_buttons[kLargerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateLarger, this);
+    m_buttons[kCopyButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateCopyToRight, this);
+    m_buttons[kLargerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnZoomIn, this);
+    m_buttons[kLargerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateZoomIn, this);
     m_buttons[kActualSizeButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnActualSize, this);
-    m_buttons[kActualSizeButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateActualSize, this);
     m_buttons[kAutoFitButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnAutoFit, this);
     m_buttons[kAutoFitButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateAutoFit, this);
-    m_buttons[kSmallerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnSmaller, this);
-    m_buttons[kSmallerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateSmaller, this);
+    m_buttons[kSmallerButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnZoomOut, this);
+    m_buttons[kSmallerButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateZoomOut, this);
     m_buttons[kSyncButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnToggleSync, this);
     m_buttons[kMoveToBottomButton]->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnMoveToBottom, this);
     m_buttons[kMoveToBottomButton]->Bind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateMoveToBottom, this);
     m_okButton->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnReplace, this);
     m_cancelButton->Bind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnCancel, this);
     for (const auto& type : kReplacerScrollEvents) {
-        m_currentList->Bind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
-        m_newList->Bind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
+        m_currentList->Bind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
+        m_newList->Bind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
     }
     Bind(wxEVT_SIZE, &CKXSlideBackgroundReplacer::OnSize, this);
     Bind(wxEVT_IDLE, &CKXSlideBackgroundReplacer::OnIdle, this);
@@ -214,8 +213,8 @@ CKXSlideBackgroundReplacer::~CKXSlideBackgroundReplacer()
     Unbind(wxEVT_SIZE, &CKXSlideBackgroundReplacer::OnSize, this);
     Unbind(wxEVT_IDLE, &CKXSlideBackgroundReplacer::OnIdle, this);
     for (const auto& type : kReplacerScrollEvents) {
-        m_currentList->Unbind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
-        m_newList->Unbind(type, &CKXSlideBackgroundReplacer::OnListScroll, this);
+        m_currentList->Unbind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
+        m_newList->Unbind(type, &CKXSlideBackgroundReplacer::OnPreviewScroll, this);
     }
 }
 
@@ -292,7 +291,7 @@ void CKXSlideBackgroundReplacer::FitThumbnails(bool secondPass)
         FitThumbnails(false);
 }
 
-void CKXSlideBackgroundReplacer::OnLarger(wxCommandEvent&)
+void CKXSlideBackgroundReplacer::OnZoomIn(wxCommandEvent&)
 {
     m_zoomScale *= kZoomStep;
     if (m_zoomScale > kMaxZoomScale)
@@ -300,12 +299,12 @@ void CKXSlideBackgroundReplacer::OnLarger(wxCommandEvent&)
     ApplyZoomScale();
 }
 
-void CKXSlideBackgroundReplacer::OnUpdateLarger(wxUpdateUIEvent& event)
+void CKXSlideBackgroundReplacer::OnUpdateZoomIn(wxUpdateUIEvent& event)
 {
     event.Enable(kMaxZoomScale - m_zoomScale > kReplacerScaleEpsilon);
 }
 
-void CKXSlideBackgroundReplacer::OnSmaller(wxCommandEvent&)
+void CKXSlideBackgroundReplacer::OnZoomOut(wxCommandEvent&)
 {
     m_zoomScale /= kZoomStep;
     if (m_zoomScale < kMinZoomScale)
@@ -313,7 +312,7 @@ void CKXSlideBackgroundReplacer::OnSmaller(wxCommandEvent&)
     ApplyZoomScale();
 }
 
-void CKXSlideBackgroundReplacer::OnUpdateSmaller(wxUpdateUIEvent& event)
+void CKXSlideBackgroundReplacer::OnUpdateZoomOut(wxUpdateUIEvent& event)
 {
     event.Enable(m_zoomScale - kMinZoomScale > kReplacerScaleEpsilon);
 }
@@ -323,11 +322,6 @@ void CKXSlideBackgroundReplacer::OnActualSize(wxCommandEvent&)
     m_autoFit = false;
     m_zoomScale = 1.0;
     ApplyImageSize(ProjectSize());
-}
-
-void CKXSlideBackgroundReplacer::OnUpdateActualSize(wxUpdateUIEvent& event)
-{
-    event.Enable(m_currentList->GetThumbnailImageSize() != ProjectSize());
 }
 
 void CKXSlideBackgroundReplacer::OnAutoFit(wxCommandEvent&)
@@ -381,7 +375,7 @@ void CKXSlideBackgroundReplacer::OnToggleSync(wxCommandEvent&)
     ShowSyncState();
 }
 
-void CKXSlideBackgroundReplacer::OnListScroll(wxScrollWinEvent& event)
+void CKXSlideBackgroundReplacer::OnPreviewScroll(wxScrollWinEvent& event)
 {
     // The source list scrolls itself after this handler, from the position read here.
     event.Skip(true);
@@ -437,7 +431,7 @@ void CKXSlideBackgroundReplacer::OnCopyToRight(wxCommandEvent&)
         m_newList->EnsureVisible(last);
 }
 
-void CKXSlideBackgroundReplacer::OnUpdateCopy(wxUpdateUIEvent& event)
+void CKXSlideBackgroundReplacer::OnUpdateCopyToRight(wxUpdateUIEvent& event)
 {
     event.Enable(!m_currentList->GetSelections().empty());
 }

@@ -67,19 +67,18 @@ public:
     void FitThumbnails(bool secondPass);
 
     void OnCopyToRight(wxCommandEvent& event);
-    void OnUpdateCopy(wxUpdateUIEvent& event);
-    void OnLarger(wxCommandEvent& event);
-    void OnUpdateLarger(wxUpdateUIEvent& event);
-    void OnSmaller(wxCommandEvent& event);
-    void OnUpdateSmaller(wxUpdateUIEvent& event);
+    void OnUpdateCopyToRight(wxUpdateUIEvent& event);
+    void OnZoomIn(wxCommandEvent& event);
+    void OnUpdateZoomIn(wxUpdateUIEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
+    void OnUpdateZoomOut(wxUpdateUIEvent& event);
     void OnActualSize(wxCommandEvent& event);
-    void OnUpdateActualSize(wxUpdateUIEvent& event);
     void OnAutoFit(wxCommandEvent& event);
     void OnUpdateAutoFit(wxUpdateUIEvent& event);
     void OnToggleSync(wxCommandEvent& event);
     void OnMoveToBottom(wxCommandEvent& event);
     void OnUpdateMoveToBottom(wxUpdateUIEvent& event);
-    void OnListScroll(wxScrollWinEvent& event);
+    void OnPreviewScroll(wxScrollWinEvent& event);
     void OnReplace(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -329,33 +329,29 @@ bool kxAddBatchCursorPaths(KXCommand& command, CKXProject* project, const std::v
     CKXCursorPathOptions options;
     options.LoadDefaults();
     options.ReadFromConfig(project->GetConfigsTable());
-    // The slides keep their paths until the command runs; a later slide follows the new path
-    // of the slide before it, an earlier one the old path of the slide after it.
-    std::map<const CKXSlide*, const CKXCursorPath*> made;
-    const auto pathOf = [&](const CKXSlide* slide) -> const CKXCursorPath* {
-        if (!slide)
-            return nullptr;
-        const auto it = made.find(slide);
-        return it != made.end() ? it->second : slide->GetCursorPath();
-    };
+    // Each slide takes its new path at once, so a later slide starts where the new path of the
+    // slide before it ends, while an earlier one still reads the old path of the slide after it.
     for (const int index : indices) {
         CKXSlide* slide = project->GetSlide(index);
         if (!slide)
             continue;
         const CKXSlide* previous = project->GetSlide(index - 1);
         const CKXSlide* next = project->GetSlide(index + 1);
-        const KXPathEnds ends = kxNewCursorPathEnds(slide->GetCursorPath(), slide, pathOf(previous), previous,
+        const KXPathEnds ends = kxNewCursorPathEnds(slide->GetCursorPath(), slide,
+                                                    previous ? previous->GetCursorPath() : nullptr, previous,
                                                     next ? next->GetCursorPath() : nullptr);
+        std::unique_ptr<CKXCursorPath> replaced = slide->DetachCursorPath();
         std::unique_ptr<CKXCursorPath> path =
             kxMakeNewCursorPath(project, ends, options, kxComputeSlideDuration(*slide, false));
         KXClientList clients;
         for (int i = 0; i < path->GetCount(); ++i)
             clients.push_back(path->GetCursor(i));
         command.ImportObjectsResources(clients, nullptr);
-        made[slide] = path.get();
-        auto replace = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CURSOR_PATH, false);
+        slide->SetCursorPath(std::move(path));
+        // Applied already: the action holds the replaced path for undo.
+        auto replace = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_CURSOR_PATH, true);
         replace->AddSlideParam(slide, false);
-        replace->AddParam().InitCursorPath(path.release(), true);
+        replace->AddParam().InitCursorPath(replaced.release(), true);
         command.AddAction(std::move(replace));
     }
     return true;

@@ -1,7 +1,9 @@
 // The display-free part of the batch insertion: the entries of its object-type choice and
 // what one OK puts into each chosen slide, as the actions of one "Insert" command. Objects
-// take their ids from their slide's counter; slide tracks (cursor path, zoom-and-pan area,
-// closed captions) change only when the command runs. GUI thread, like the objects it builds.
+// take their ids from their slide's counter; zoom-and-pan areas and closed captions change
+// only when the command runs, while new cursor paths are set at once and their actions are
+// recorded already applied, so a command that holds them is to be submitted. GUI thread, like
+// the objects it builds.
 #pragma once
 
 #include <functional>

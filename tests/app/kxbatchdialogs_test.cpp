@@ -503,6 +503,47 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetLong("ui.insert_multiple_objects.selected_index", -1), 14);
 }
 
+// Yes to the question: slides 1 to 3 get new paths as one step; undo gives slide 2 its old path
+// back and leaves slide 1 without one, redo brings the same new paths again.
+TEST_F(BatchDialogs, InsertDialogReplacesPathsInOneStepThatUndoesAndRedoes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject("ABC"));
+    auto path = std::make_unique<CKXCursorPath>(m_project);
+    path->InsertNewCursor(wxPoint(1, 1), -1);
+    path->InsertNewCursor(wxPoint(9, 9), -1);
+    CKXCursorPath* old = path.get();
+    m_project->GetSlide(1)->SetCursorPath(std::move(path));
+    KXConfig::Get()->GetConfigTable()->SetLong("ui.insert_multiple_objects.selected_index", 14);
+    const size_t before = Steps();
+    m_watch.messageAnswer = wxID_YES;
+    m_watch.script = [&](wxDialog* dialog) {
+        Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
+        Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("1-3");
+        PressOK(dialog);
+    };
+    CKXInsertMultipleObjectsDlg dialog(m_doc, FrameOf(m_doc), wxID_ANY, "Insert Multiple Slide Objects");
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+
+    ASSERT_EQ(m_watch.messages.size(), 1u);
+    ASSERT_EQ(Steps(), before + 1);
+    std::vector<const CKXCursorPath*> made;
+    for (int i = 0; i < 3; ++i)
+        made.push_back(m_project->GetSlide(i)->GetCursorPath());
+    ASSERT_TRUE(made[0] && made[1] && made[2]);
+    EXPECT_NE(made[1], old);
+    // Each slide starts where the new path of the slide before it ends.
+    EXPECT_EQ(made[1]->GetFirstCursor()->GetPosition(), made[0]->GetLastCursor()->GetPosition());
+    EXPECT_EQ(made[2]->GetFirstCursor()->GetPosition(), made[1]->GetLastCursor()->GetPosition());
+
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Undo());
+    EXPECT_EQ(m_project->GetSlide(0)->GetCursorPath(), nullptr);
+    EXPECT_EQ(m_project->GetSlide(1)->GetCursorPath(), old);
+    EXPECT_EQ(m_project->GetSlide(2)->GetCursorPath(), nullptr);
+    ASSERT_TRUE(m_doc->GetCommandProcessor()->Redo());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_project->GetSlide(i)->GetCursorPath(), made[size_t(i)]) << i;
+}
+
 // The current style chosen in the program's own style picker, which opens on the project's
 // styles: "Framed" clicked and the picker's OK take it, OK with "None" as the new style takes
 // the style away from the objects of every slide that have it.

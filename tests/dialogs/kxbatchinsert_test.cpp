@@ -197,11 +197,13 @@ TEST_F(BatchInsert, NewCursorPathsRunFromTheSlideBeforeToTheSlidesAction)
     // Slide 1's path ends at (300, 200); slide 2 holds a button at (100, 100, 80, 30).
     Slide(0)->SetCursorPath(PathOf({{5, 5}, {300, 200}}));
     Put(1, std::make_unique<CKXButton>(), wxRect(100, 100, 80, 30));
+    Slide(1)->SetCursorPath(PathOf({{1, 1}, {2, 2}}));
     CKXCursorPath* old = Slide(1)->GetCursorPath();
-    KXCommand& command = Build(KXInsertItem::CursorPath, {1});
-    EXPECT_EQ(Slide(1)->GetCursorPath(), old) << "the slide keeps its path until the command runs";
-    ASSERT_TRUE(command.Do());
+    KXCommand& command = Build(KXInsertItem::CursorPath, {1}, nullptr, [](const wxString&) { return true; });
     const CKXCursorPath* path = Slide(1)->GetCursorPath();
+    ASSERT_NE(path, old) << "the slide takes its new path at once";
+    ASSERT_TRUE(command.Do());
+    EXPECT_EQ(Slide(1)->GetCursorPath(), path) << "running the command does not replace the path again";
     ASSERT_TRUE(path && path->GetCount() == 2);
     EXPECT_EQ(path->GetFirstCursor()->GetPosition(), wxPoint(300, 200));
     EXPECT_EQ(path->GetLastCursor()->GetPosition(), wxPoint(140, 115));
@@ -209,6 +211,8 @@ TEST_F(BatchInsert, NewCursorPathsRunFromTheSlideBeforeToTheSlidesAction)
     EXPECT_EQ(path->GetLastCursor()->GetClickPoint()->GetType(), 1);
     ASSERT_TRUE(command.Undo());
     EXPECT_EQ(Slide(1)->GetCursorPath(), old);
+    ASSERT_TRUE(command.Do());
+    EXPECT_EQ(Slide(1)->GetCursorPath(), path);
 }
 
 TEST_F(BatchInsert, ConsecutiveSlidesFollowTheNewPathBeforeThem)
