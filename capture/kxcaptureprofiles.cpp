@@ -263,6 +263,7 @@ void KXCaptureProfiles::UpgradeProfiles()
     kxMakeBuiltInProfile(kxPROFILE_RECORD_MOVIE)->ToJSON(entry);
     stored.Append(entry);
     config->GetConfigTable()->SetJSON(CKXConfigsTableMan::Locked, kProfilesKey, stored);
-    if (KXCaptureProfiles* existing = m_pInstance.load(std::memory_order_acquire))
-        existing->Load();
+    // The list takes the upgraded profiles up; at start-up this is where it is made, so the
+    // shut-down stores it.
+    Get()->Load();
 }

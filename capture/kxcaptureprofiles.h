@@ -81,7 +81,8 @@ public:
 
     // Start-up step while the stored settings version is older than the current one: profiles
     // stored before 3.6.0 gain the "Record Movie/Streaming Video" profile. Reads the stored
-    // version, so it runs before the new version is recorded; reloads the list if it exists.
+    // version, so it runs before the new version is recorded; makes the list when there is
+    // none yet, and loads it again.
     static void UpgradeProfiles();
 
 private:

@@ -207,6 +207,10 @@ KXCaptureProjectDlg::KXCaptureProjectDlg(wxWindow* parent, KXCaptureSettings& pr
     m_areaManager = std::make_unique<KXAreaManager>(nullptr, m_profile.rect,
                                                     m_mode == 2 ? kAreaStyleInsert : kAreaStyleNew);
     m_timer.Start(kFollowMs);
+    // The main window hides while the dialog is open, so the dialog stands for the program
+    // in the window list and the task bar.
+    if (const auto* owner = dynamic_cast<const wxTopLevelWindow*>(parent))
+        SetIcons(owner->GetIcons());
     FillApplicationList(false);
 
     wxSize row = m_applicationPanel->GetBestSize();

@@ -55,8 +55,6 @@ KXCaptureProfileEditor::KXCaptureProfileEditor(KXCaptureProfile* profile, wxWind
     m_videoCodec->SetSelection(0);
     m_quality->SetToolTip(_("Set the video quality, the higher value, the higher quality and recorded data size. "
                             "Value in range [1- 30]"));
-    // Office automation has no counterpart here; the flag only travels with the profile.
-    m_automation->Disable();
 
     wxSize pages;
     for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
@@ -218,21 +216,6 @@ bool KXCaptureProfileEditor::SaveProfile()
 {
     if (!m_profile)
         return false;
-    // The capture would answer only one of two actions on the same key.
-    CKXInputUICtrl* const keys[] = {m_hkPause,        m_hkStop,            m_hkCancel,        m_hkManualCapture,
-                                    m_hkCapInAdvance, m_hkFullMotionStart, m_hkFullMotionStop};
-    for (size_t i = 0; i < std::size(keys); ++i)
-        for (size_t j = i + 1; j < std::size(keys); ++j)
-            if (keys[i]->GetKeyValue() != 0 && keys[i]->GetKeyValue() == keys[j]->GetKeyValue()) {
-                SelectPage(4);
-                keys[j]->SetFocus();
-                wxMessageBox(wxString::Format(_("The hot key %s is already used by another hot key of this "
-                                                "profile. Please choose another key."),
-                                              keys[j]->GetValue()),
-                             wxMessageBoxCaptionStr, wxOK | wxICON_WARNING, this);
-                return false;
-            }
-
     KXCaptureProfile& p = *m_profile;
     p.name = m_name->GetValue();
     p.description = m_description->GetValue();
@@ -467,6 +450,6 @@ void KXCaptureProfileEditor::OnBtnCancel(wxCommandEvent&)
 
 void KXCaptureProfileEditor::OnBtnSave(wxCommandEvent&)
 {
-    if (SaveProfile())
-        EndModal(4);
+    SaveProfile();
+    EndModal(4);
 }

@@ -25,7 +25,8 @@ public:
     // 0 General, 1 FMR/Audio, 2 Cursor, 3 Annotation, 4 Hotkeys.
     void SelectPage(int page);
     void LoadProfile();
-    // False, nothing written, when two hot keys are the same key (after telling the author).
+    // Hot keys are stored as entered, the same key twice or none included. False without a
+    // profile.
     bool SaveProfile();
     // The device the calibration would use: the selected one, else the default input of the
     // default host API; null when there is none.

@@ -2,6 +2,7 @@
 // file: what the editor keeps and changes, and the chooser driven with xdotool as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,7 +177,8 @@ TEST_F(ProfileDialogs, ValuesTheControlsCannotShowAreKeptAsStored)
         EXPECT_EQ(e.m_sampleRate->GetSelection(), wxNOT_FOUND);
         EXPECT_EQ(e.m_channels->GetSelection(), wxNOT_FOUND);
         EXPECT_TRUE(e.m_recordCursor->GetValue());
-        EXPECT_FALSE(e.m_automation->IsEnabled());
+        // The flag travels with the profile, so its box is the author's to change.
+        EXPECT_TRUE(e.m_automation->IsEnabled());
         // No ALSA input here: only "Default", disabled, and nothing to calibrate.
         ASSERT_EQ(e.m_inputDevice->GetCount(), 1u);
         EXPECT_EQ(e.m_inputDevice->GetString(0), "Default");
@@ -209,34 +211,41 @@ TEST_F(ProfileDialogs, ValuesTheControlsCannotShowAreKeptAsStored)
     EXPECT_EQ(bitRate, 64000);
 }
 
-TEST_F(ProfileDialogs, CalibrateWithoutAnInputAndAHotKeyUsedTwiceAreRefusedWithAMessage)
+TEST_F(ProfileDialogs, CalibrateWithoutAnInputIsRefusedWithAMessage)
 {
     KXCaptureProfile profile = *kxMakeBuiltInProfile(kxPROFILE_NORMAL_CAPTURE);
     KXCaptureProfileEditor editor(&profile);
     editor.Show();
     ASSERT_TRUE(kxtest::PumpUntil([&] { return editor.IsShownOnScreen(); }));
-    {
-        UiScript script;
-        std::string said;
-        AnswerMessageBox(script, said);
-        wxCommandEvent click(wxEVT_BUTTON, editor.m_calibrate->GetId());
-        editor.m_calibrate->HandleWindowEvent(click);
-        EXPECT_TRUE(script.Done());
-        EXPECT_EQ(said, "Could not find audio input device");
-    }
-    editor.m_hkStop->SetKeyValue(profile.hkpause);
-    editor.m_name->ChangeValue("Renamed");
-    {
-        UiScript script;
-        std::string said;
-        AnswerMessageBox(script, said);
-        EXPECT_FALSE(editor.SaveProfile());
-        EXPECT_TRUE(script.Done());
-        EXPECT_NE(said.find("is already used by another hot key"), std::string::npos) << said;
-    }
-    EXPECT_EQ(profile.name, "Normal Capture");
-    EXPECT_NE(profile.hkstop, profile.hkpause);
+    UiScript script;
+    std::string said;
+    AnswerMessageBox(script, said);
+    wxCommandEvent click(wxEVT_BUTTON, editor.m_calibrate->GetId());
+    editor.m_calibrate->HandleWindowEvent(click);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(said, "Could not find audio input device");
     editor.Hide();
+}
+
+TEST_F(ProfileDialogs, SaveStoresHotKeysAsEnteredTheSameKeyTwiceOrNone)
+{
+    KXCaptureProfile profile = *kxMakeBuiltInProfile(kxPROFILE_NORMAL_CAPTURE);
+    const std::uint32_t pause = profile.hkpause;
+    KXCaptureProfileEditor editor(&profile);
+    UiScript script;
+    script.Then([&] { return editor.IsShownOnScreen(); },
+                [&](UiScript& s) {
+                    editor.m_hkStop->SetKeyValue(pause);
+                    editor.m_hkCancel->SetKeyValue(0);
+                    editor.m_name->ChangeValue("Renamed");
+                    s.Click(editor.m_save);
+                });
+    EXPECT_EQ(editor.ShowModal(), 4);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(profile.name, "Renamed");
+    EXPECT_EQ(profile.hkstop, pause);
+    EXPECT_EQ(profile.hkpause, pause);
+    EXPECT_EQ(profile.hkcancel, 0u);
 }
 
 std::vector<std::string> RowNames()

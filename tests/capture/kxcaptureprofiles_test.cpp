@@ -207,6 +207,16 @@ TEST_F(CaptureStore, TheUpgradeAddsTheMovieProfileOnlyToProfilesStoredBefore360)
             EXPECT_EQ(Store()->GetJSONValue("capture.profiles").ItemAt(2).ItemAt("video").ItemAt("codec").AsInt(), 2);
         }
     }
+
+    // At start-up no list is open yet: the upgrade opens it, and the shut-down stores it whole.
+    KXCaptureProfiles::DestroyInstance();
+    Store()->SetValue(CKXConfigsTableMan::Locked, "capture.profiles", twoProfiles);
+    ASSERT_TRUE(KXConfig::Get()->SetConfigVersion(KXVersion(3, 5, 2)));
+    KXCaptureProfiles::UpgradeProfiles();
+    const wxJSONValue stored = StoredAfterShutDown("capture.profiles");
+    ASSERT_EQ(stored.Size(), 3);
+    EXPECT_EQ(stored.ItemAt(0).ItemAt("name").AsString(), "A");
+    EXPECT_TRUE(stored.ItemAt(0).HasMember("capmode"));
 }
 
 TEST_F(CaptureStore, SummariesListOnlyTheEntriesTheModeAndCursorUse)

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 
 #include "capture/kxareamanager.h"
 #include "capture/kxcapturecmdsframe.h"
@@ -48,7 +49,7 @@ protected:
     }
 
     // A modeless dialog as the main frame opens it, recording what it calls.
-    KXCaptureProjectDlg* Open(int mode)
+    KXCaptureProjectDlg* Open(int mode, wxWindow* mainFrame = nullptr)
     {
         KXCaptureProjectCallbacks callbacks;
         callbacks.start = [this](KXCaptureSettings& profile) {
@@ -56,7 +57,7 @@ protected:
             return true;
         };
         callbacks.cancel = [this] { ++m_cancelled; };
-        auto* dialog = new KXCaptureProjectDlg(nullptr, m_profile, mode, std::move(callbacks), wxID_ANY,
+        auto* dialog = new KXCaptureProjectDlg(mainFrame, m_profile, mode, std::move(callbacks), wxID_ANY,
                                                "Capture New Project", wxDefaultPosition, wxSize(550, 390),
                                                wxCAPTION | wxRESIZE_BORDER | wxSTAY_ON_TOP);
         dialog->ShowDialog();
@@ -262,6 +263,28 @@ TEST_F(CaptureProjectDialog, CancelStoresTheAreaAndModeTwoOffersNoFullScreen)
     kxtest::PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(m_cancelled, 1);
     EXPECT_EQ(KXConfig::Get()->GetConfigTable()->GetRect("capture.customsize", wxRect()), wxRect(10, 20, 640, 480));
+}
+
+TEST_F(CaptureProjectDialog, TheDialogCarriesTheMainWindowsIcons)
+{
+    wxFrame mainFrame(nullptr, wxID_ANY, "Main");
+    wxIconBundle icons;
+    for (const int size : {16, 32}) {
+        wxImage image(size, size);
+        image.SetRGB(wxRect(0, 0, size, size), 200, 40, 40);
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        icons.AddIcon(icon);
+    }
+    mainFrame.SetIcons(icons);
+    KXCaptureProjectDlg* dialog = Open(1, &mainFrame);
+    const wxIconBundle carried = dialog->GetIcons();
+    ASSERT_EQ(carried.GetIconCount(), 2u);
+    for (const int size : {16, 32})
+        EXPECT_EQ(carried.GetIcon(size, wxIconBundle::FALLBACK_NONE).GetWidth(), size);
+    Press(dialog, wxID_CANCEL);
+    kxtest::PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(m_cancelled, 1);
 }
 
 } // namespace
