@@ -26,6 +26,11 @@ constexpr std::size_t kKept = 4;
 // stay cheap to keep.
 constexpr std::uint32_t kStood = 50;
 constexpr std::size_t kMostKept = 8;
+// A screen that never stands (a program's spinners turn while its menu is open) has none that
+// stood: older ones are kept this far apart, so that an input met late under load, after more
+// grabs than the newest kept, still finds a screen from a moment before it.
+constexpr std::uint32_t kSpacing = 50;
+constexpr std::size_t kMostSpaced = 6;
 // Drawing that goes on (an animation) is grabbed at most this often.
 constexpr std::uint32_t kLeastGap = 10;
 
@@ -167,16 +172,34 @@ void KXX11ScreenKeeper::Impl::Keep(KXX11Desktop& desktop)
     if (!pictures.empty())
         pictures.back()->replaced = picture->asked;
     pictures.push_back(std::move(picture));
-    std::deque<std::shared_ptr<Picture>> kept;
-    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
-        const bool stood = (*it)->replaced - (*it)->done >= kStood;
-        if (kept.size() < kKept || (kept.size() < kMostKept && stood)) {
-            kept.push_front(std::move(*it));
-        } else if (!spare && it->use_count() == 1) {
-            spare = std::move(*it);
+    // The newest are kept, and of the older ones those that stood, newest first; of the rest
+    // one every kSpacing, counted from the oldest so that each new one to fall out of the
+    // newest is weighed against the last one kept before it.
+    const std::size_t count = pictures.size();
+    const std::size_t newest = count > kKept ? count - kKept : 0;
+    std::vector<bool> keep(count, false);
+    std::size_t kept = count - newest;
+    for (std::size_t i = newest; i < count; ++i)
+        keep[i] = true;
+    for (std::size_t i = newest; i-- > 0 && kept < kMostKept;)
+        if (pictures[i]->replaced - pictures[i]->done >= kStood) {
+            keep[i] = true;
+            ++kept;
         }
+    std::vector<std::size_t> spaced;
+    for (std::size_t i = 0; i < newest; ++i)
+        if (!keep[i] && (spaced.empty() || pictures[i]->asked - pictures[spaced.back()]->done >= kSpacing))
+            spaced.push_back(i);
+    for (std::size_t j = spaced.size() > kMostSpaced ? spaced.size() - kMostSpaced : 0; j < spaced.size(); ++j)
+        keep[spaced[j]] = true;
+    std::deque<std::shared_ptr<Picture>> left;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keep[i])
+            left.push_back(std::move(pictures[i]));
+        else if (!spare && pictures[i].use_count() == 1)
+            spare = std::move(pictures[i]);
     }
-    pictures = std::move(kept);
+    pictures = std::move(left);
 }
 
 std::shared_ptr<const KXX11ScreenKeeper::Picture> KXX11ScreenKeeper::Before(std::uint32_t time) const
