@@ -50,7 +50,7 @@ pellora_pkg(fontconfig fontconfig freetype2)
 pellora_pkg(gtk gtk+-3.0)
 pellora_pkg(webkit webkit2gtk-4.0)
 pellora_pkg(x11 x11 xext xtst xfixes xrandr xi xcursor)
-pellora_pkg(xcb xcb xcb-shm xcb-composite xcb-shape xcb-damage)
+pellora_pkg(xcb xcb xcb-shm xcb-composite xcb-shape xcb-damage xcb-xinput)
 # Global input: the RECORD extension and the server's keyboard map for key translation.
 pellora_pkg(xinput xcb xcb-record xcb-xkb xkbcommon xkbcommon-x11)
 pellora_pkg(atspi atspi-2 gobject-2.0)

@@ -673,8 +673,13 @@ void KXHookInput::Impl::PostHookEvent(std::shared_ptr<KXHookEvent> event)
     if (event->cls == 1) {
         event->nextAction = NextAction();
         std::lock_guard keeping(g.keeperMutex);
-        if (g.keeper)
-            event->picture = g.keeper->Before(ScreenTime(postedServerTime));
+        if (g.keeper) {
+            // The screen the keeper saw the input come to; or, where it heard of none, the
+            // one it kept from before the input's time.
+            event->picture = g.keeper->TakeInput(postedServerTime);
+            if (!event->picture)
+                event->picture = g.keeper->Before(ScreenTime(postedServerTime));
+        }
     }
     const auto deadline = std::chrono::steady_clock::now() + (event->cls == 1 ? kPressWait : kLateWait);
     std::unique_lock lock(g.handoffMutex);

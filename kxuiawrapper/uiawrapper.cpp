@@ -453,10 +453,20 @@ std::vector<KXAtspiNode> KXUIA::ShowingMenuItems(std::uint32_t pid)
         return kxAtspiShowingMenuItems(windows);
     std::vector<KXAtspiNode> items;
     if (m_desktop->IsOk())
-        for (const KXX11Desktop::Window popup : m_desktop->PopupWindows(pid))
-            if (const KXAtspiNode object = PopupObject(popup, pid, windows))
-                for (KXAtspiNode& item : kxAtspiShowingMenuItems({object}, true))
-                    items.push_back(std::move(item));
+        for (const KXX11Desktop::Window popup : m_desktop->PopupWindows(pid)) {
+            const KXAtspiNode object = PopupObject(popup, pid, windows);
+            if (!object)
+                continue;
+            const std::size_t before = items.size();
+            for (KXAtspiNode& item : kxAtspiShowingMenuItems({object}, true))
+                items.push_back(std::move(item));
+            // Looked for while its popup opened or closed, when the popup's own object is
+            // drawn at no size yet or any more, the object found is another one of about the
+            // popup's size, and a toolkit that shows the list in the same window again would
+            // have it found there each time: one that shows no items is looked for afresh.
+            if (items.size() == before)
+                ForgetPopup(popup);
+        }
     return items;
 }
 
@@ -517,6 +527,12 @@ KXAtspiNode KXUIA::PlaceWindow(const KXAtspiNode& window, std::uint32_t pid)
     return window.Shifted(best.x + inset.x - reported->x, best.y + inset.y - reported->y);
 }
 
+void KXUIA::ForgetPopup(std::uint32_t window)
+{
+    m_popups.erase(std::remove_if(m_popups.begin(), m_popups.end(), [&](const auto& p) { return p.first == window; }),
+                   m_popups.end());
+}
+
 KXAtspiNode KXUIA::PopupObject(std::uint32_t window, std::uint32_t pid, const std::vector<KXAtspiNode>& windows)
 {
     KXX11Rect popup;
@@ -569,9 +585,7 @@ KXAtspiNode KXUIA::PopupObject(std::uint32_t window, std::uint32_t pid, const st
                            std::make_move_iterator(children.rend()));
         }
         if (best) {
-            m_popups.erase(std::remove_if(m_popups.begin(), m_popups.end(),
-                                          [&](const auto& p) { return p.first == window; }),
-                           m_popups.end());
+            ForgetPopup(window);
             m_popups.emplace_back(window, best);
             return place(best, bestRect);
         }

@@ -151,6 +151,8 @@ private:
     // The object of a popup X window (a menu, a list) of such an application, moved to where the
     // popup lies; empty when none is found.
     KXAtspiNode PopupObject(std::uint32_t window, std::uint32_t pid, const std::vector<KXAtspiNode>& windows);
+    // Drops what PopupObject found for that window, so that it is looked for again.
+    void ForgetPopup(std::uint32_t window);
     std::unique_ptr<KXX11Desktop> m_desktop;
     KXAtspiNode m_pressed;
     // Popup X windows and their objects, as found last.

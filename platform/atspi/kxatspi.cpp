@@ -481,8 +481,9 @@ std::vector<KXAtspiNode> ChildrenOf(const KXAtspiRef* of);
 // from the children of `from` down. An object that does not show (a toolkit that never says
 // an object shows is taken at its word that it is visible) is not looked into, as nothing below
 // it shows either, nor holds the focus. `answered` turns false when a question went unanswered.
-void WalkDescendants(const KXAtspiNode& from, std::uint64_t states, const std::vector<int>& roles, int count,
-                     bool windowCoordinates, int depth, std::vector<KXAtspiNode>& found, bool& answered)
+void WalkDescendants(const KXAtspiNode& from, std::uint64_t states, const std::vector<int>& roles,
+                     const std::vector<int>& focusableRoles, int count, bool windowCoordinates, int depth,
+                     std::vector<KXAtspiNode>& found, bool& answered)
 {
     constexpr int kMaxWalkDepth = 64;
     if (depth > kMaxWalkDepth)
@@ -502,10 +503,14 @@ void WalkDescendants(const KXAtspiNode& from, std::uint64_t states, const std::v
         std::uint64_t held = *has;
         if (windowCoordinates && bit(KXAtspiState::Visible))
             held |= std::uint64_t{1} << static_cast<int>(KXAtspiState::Showing);
-        if ((held & states) == states
-            && (roles.empty() || std::find(roles.begin(), roles.end(), child.Role()) != roles.end()))
-            found.push_back(child);
-        WalkDescendants(child, states, roles, count, windowCoordinates, depth + 1, found, answered);
+        if ((held & states) == states) {
+            const auto in = [role = roles.empty() ? -1 : child.Role()](const std::vector<int>& of) {
+                return std::find(of.begin(), of.end(), role) != of.end();
+            };
+            if (roles.empty() || in(roles) || (bit(KXAtspiState::Focusable) && in(focusableRoles)))
+                found.push_back(child);
+        }
+        WalkDescendants(child, states, roles, focusableRoles, count, windowCoordinates, depth + 1, found, answered);
     }
 }
 
@@ -514,7 +519,8 @@ void WalkDescendants(const KXAtspiNode& from, std::uint64_t states, const std::v
 // one call where the application has the collection interface. `answered` tells whether the
 // application said.
 std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::vector<int>& states,
-                                             const std::vector<int>& roles, int count, bool& answered)
+                                             const std::vector<int>& roles, int count, bool& answered,
+                                             const std::vector<int>& focusableRoles = {})
 {
     answered = false;
     if (!from)
@@ -550,7 +556,16 @@ std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::
             unsupported = false;
         if (!unsupported) {
             answered = static_cast<bool>(reply);
-            return ReferencesReply(from, reply);
+            std::vector<KXAtspiNode> found = ReferencesReply(from, reply);
+            if (!focusableRoles.empty()) {
+                std::vector<int> focusable = states;
+                focusable.push_back(ATSPI_STATE_FOCUSABLE);
+                bool more = false;
+                for (KXAtspiNode& node : MatchingDescendants(from, focusable, focusableRoles, count, more))
+                    found.push_back(std::move(node));
+                answered = answered && more;
+            }
+            return found;
         }
         LacksCollection(from->bus, true);
     }
@@ -560,7 +575,7 @@ std::vector<KXAtspiNode> MatchingDescendants(const KXAtspiRef* from, const std::
             wanted |= std::uint64_t{1} << n;
     std::vector<KXAtspiNode> found;
     answered = true;
-    WalkDescendants(KXAtspiRef::Node(from->bus, from->path, from->dx, from->dy), wanted, roles, count,
+    WalkDescendants(KXAtspiRef::Node(from->bus, from->path, from->dx, from->dy), wanted, roles, focusableRoles, count,
                     TraitsOf(from->bus).windowCoordinates, 0, found, answered);
     if (count > 0 && static_cast<int>(found.size()) > count)
         found.resize(static_cast<std::size_t>(count));
@@ -573,6 +588,13 @@ std::vector<KXAtspiNode> KXAtspiNode::ShowingDescendants(const std::vector<int>&
 {
     bool answered = false;
     return MatchingDescendants(m_node.get(), {ATSPI_STATE_SHOWING}, roles, 0, answered);
+}
+
+std::vector<KXAtspiNode> KXAtspiNode::ShowingDescendants(const std::vector<int>& roles,
+                                                         const std::vector<int>& focusableRoles) const
+{
+    bool answered = false;
+    return MatchingDescendants(m_node.get(), {ATSPI_STATE_SHOWING}, roles, 0, answered, focusableRoles);
 }
 
 KXAtspiNode KXAtspiNode::FocusedDescendant(bool& answered) const
@@ -675,11 +697,16 @@ std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>&
 {
     std::vector<int> roles = {ATSPI_ROLE_MENU, ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM,
                               ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_TEAROFF_MENU_ITEM};
-    if (listItems)
+    std::vector<int> focusableRoles;
+    if (listItems) {
         roles.push_back(ATSPI_ROLE_LIST_ITEM);
+        // A toolkit's combo box may draw its open list's rows as bare fillers; the fillers it
+        // draws a row's cells with, or a popup's frame with, take no focus.
+        focusableRoles.push_back(ATSPI_ROLE_FILLER);
+    }
     std::vector<KXAtspiNode> items;
     for (const KXAtspiNode& window : windows)
-        for (KXAtspiNode& item : window.ShowingDescendants(roles))
+        for (KXAtspiNode& item : window.ShowingDescendants(roles, focusableRoles))
             items.push_back(std::move(item));
     return items;
 }

@@ -118,6 +118,10 @@ public:
     // The objects below this one that show and have one of the roles (AT-SPI numbers), in
     // the order of the tree, asked in one call; empty when the application cannot say.
     std::vector<KXAtspiNode> ShowingDescendants(const std::vector<int>& roles) const;
+    // With those of `focusableRoles` that take the focus: a role that stands for a part of a
+    // control as often as for a control (a filler) counts only where it can be chosen.
+    std::vector<KXAtspiNode> ShowingDescendants(const std::vector<int>& roles,
+                                                const std::vector<int>& focusableRoles) const;
     // The first object below this one that has the keyboard focus, asked in one call; empty
     // when none has it. `answered` tells whether the application said.
     KXAtspiNode FocusedDescendant(bool& answered) const;
@@ -145,7 +149,8 @@ std::vector<KXAtspiNode> kxAtspiWindowsOfProcess(const KXAtspiNode& desktop, std
 
 // The menu items that show below `windows`, those of menu bars with them, in the order of the
 // tree, in one call for each window (where the application has no collection interface, in a
-// walk of what shows); with `listItems`, the items of lists too.
+// walk of what shows); with `listItems`, the items of lists too, and the rows of an open list
+// that a toolkit lists as fillers that take the focus, with no role or text of an item.
 std::vector<KXAtspiNode> kxAtspiShowingMenuItems(const std::vector<KXAtspiNode>& windows, bool listItems = false);
 
 // The deepest object at a screen point inside the showing windows of `windows`. The window

@@ -1,5 +1,6 @@
 #include "platform/x11/kxx11screenkeeper.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -12,6 +13,7 @@
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include "platform/x11/kxx11windows.h"
 
@@ -26,8 +28,16 @@ constexpr std::size_t kKept = 4;
 // stay cheap to keep.
 constexpr std::uint32_t kStood = 50;
 constexpr std::size_t kMostKept = 8;
+// A screen that never stands (a program's spinners turn while its menu is open) has none that
+// stood: older ones are kept this far apart, so that an input met late under load, after more
+// grabs than the newest kept, still finds a screen from a moment before it.
+constexpr std::uint32_t kSpacing = 50;
+constexpr std::size_t kMostSpaced = 6;
 // Drawing that goes on (an animation) is grabbed at most this often.
 constexpr std::uint32_t kLeastGap = 10;
+// The inputs not yet asked about whose screens are kept: more than the input thread falls
+// behind by.
+constexpr std::size_t kMostInputs = 16;
 
 } // namespace
 
@@ -37,6 +47,8 @@ struct KXX11ScreenKeeper::Impl
     std::function<std::uint32_t()> clock;
     xcb_connection_t* conn = nullptr;
     std::uint32_t damage = 0;
+    // The XInput extension's major opcode, 0 when its raw events are not heard.
+    std::uint8_t input = 0;
     int stopFd = -1;
     std::thread thread;
 
@@ -44,6 +56,12 @@ struct KXX11ScreenKeeper::Impl
     std::deque<std::shared_ptr<Picture>> pictures; // oldest first
     // A picture let go that nobody reads, whose pixels the next grab takes.
     std::shared_ptr<Picture> spare;
+    struct Input
+    {
+        std::uint32_t time;
+        std::shared_ptr<Picture> picture;
+    };
+    std::deque<Input> inputs; // oldest first
 
     ~Impl()
     {
@@ -54,6 +72,9 @@ struct KXX11ScreenKeeper::Impl
     }
     void Run();
     void Keep(KXX11Desktop& desktop);
+    // Takes what the server has sent so far: whether something was drawn, and each input heard.
+    bool TakeEvents();
+    void HeardInput(std::uint32_t time);
 };
 
 KXX11ScreenKeeper::KXX11ScreenKeeper(std::uint32_t leaveOutPid, std::function<std::uint32_t()> clock)
@@ -93,6 +114,26 @@ bool KXX11ScreenKeeper::Start()
         std::free(error);
         return false;
     }
+    // Without raw input events the pictures still serve by their times alone.
+    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(d.conn, &xcb_input_id); xi && xi->present) {
+        // 2.1 and later send raw events to every client that asked, also while a grab is on.
+        xcb_input_xi_query_version_reply_t* version =
+            xcb_input_xi_query_version_reply(d.conn, xcb_input_xi_query_version(d.conn, 2, 2), nullptr);
+        if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1))) {
+            struct
+            {
+                xcb_input_event_mask_t head;
+                std::uint32_t mask;
+            } select = {{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+            if (xcb_generic_error_t* error =
+                    xcb_request_check(d.conn, xcb_input_xi_select_events_checked(d.conn, screen->root, 1, &select.head)))
+                std::free(error);
+            else
+                d.input = xi->major_opcode;
+        }
+        std::free(version);
+    }
     d.stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (d.stopFd < 0)
         return false;
@@ -123,19 +164,19 @@ void KXX11ScreenKeeper::Impl::Run()
             if (xcb_generic_error_t* error =
                     xcb_request_check(conn, xcb_damage_subtract_checked(conn, damage, XCB_NONE, XCB_NONE)))
                 std::free(error);
+            // An input heard before the grab is asked found the screen of the last one. A
+            // report of drawing taken with it may be of drawing after the subtraction, which
+            // the grab may have missed: it is not reported again.
+            const bool drawnSince = TakeEvents();
             Keep(desktop);
             last = clock();
-            drawn = false;
+            drawn = drawnSince;
         }
         // A report that came in with the reply to the request above waits in the connection's
         // own queue, where the socket shows nothing: waited on there, the keeper would sleep
         // while the screen changes, and the screen having stayed drawn on, no report comes again.
-        while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) {
-            if ((event->response_type & 0x7f) == xcb_get_extension_data(conn, &xcb_damage_id)->first_event
-                                                     + XCB_DAMAGE_NOTIFY)
-                drawn = true;
-            std::free(event);
-        }
+        if (TakeEvents())
+            drawn = true;
         if (xcb_connection_has_error(conn))
             return;
         if (drawn)
@@ -145,6 +186,41 @@ void KXX11ScreenKeeper::Impl::Run()
         if (fds[1].revents)
             return;
     }
+}
+
+bool KXX11ScreenKeeper::Impl::TakeEvents()
+{
+    bool drawnOn = false;
+    const std::uint8_t damaged = xcb_get_extension_data(conn, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == damaged) {
+            drawnOn = true;
+        } else if (type == XCB_GE_GENERIC && input) {
+            const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+            if (raw->extension == input
+                && (raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS || raw->event_type == XCB_INPUT_RAW_KEY_PRESS))
+                HeardInput(raw->time);
+        }
+        std::free(event);
+    }
+    return drawnOn;
+}
+
+void KXX11ScreenKeeper::Impl::HeardInput(std::uint32_t time)
+{
+    // Nothing was grabbed since the server sent the input: the newest picture is the screen
+    // as it found it, or, when drawing came before the input, the closest to it there is, the
+    // next grab being of the screen after it.
+    std::lock_guard lock(mutex);
+    if (pictures.empty())
+        return;
+    // Each device the input came through reports it.
+    if (std::any_of(inputs.begin(), inputs.end(), [time](const Input& in) { return in.time == time; }))
+        return;
+    inputs.push_back({time, pictures.back()});
+    if (inputs.size() > kMostInputs)
+        inputs.pop_front();
 }
 
 void KXX11ScreenKeeper::Impl::Keep(KXX11Desktop& desktop)
@@ -167,16 +243,34 @@ void KXX11ScreenKeeper::Impl::Keep(KXX11Desktop& desktop)
     if (!pictures.empty())
         pictures.back()->replaced = picture->asked;
     pictures.push_back(std::move(picture));
-    std::deque<std::shared_ptr<Picture>> kept;
-    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
-        const bool stood = (*it)->replaced - (*it)->done >= kStood;
-        if (kept.size() < kKept || (kept.size() < kMostKept && stood)) {
-            kept.push_front(std::move(*it));
-        } else if (!spare && it->use_count() == 1) {
-            spare = std::move(*it);
+    // The newest are kept, and of the older ones those that stood, newest first; of the rest
+    // one every kSpacing, counted from the oldest so that each new one to fall out of the
+    // newest is weighed against the last one kept before it.
+    const std::size_t count = pictures.size();
+    const std::size_t newest = count > kKept ? count - kKept : 0;
+    std::vector<bool> keep(count, false);
+    std::size_t kept = count - newest;
+    for (std::size_t i = newest; i < count; ++i)
+        keep[i] = true;
+    for (std::size_t i = newest; i-- > 0 && kept < kMostKept;)
+        if (pictures[i]->replaced - pictures[i]->done >= kStood) {
+            keep[i] = true;
+            ++kept;
         }
+    std::vector<std::size_t> spaced;
+    for (std::size_t i = 0; i < newest; ++i)
+        if (!keep[i] && (spaced.empty() || pictures[i]->asked - pictures[spaced.back()]->done >= kSpacing))
+            spaced.push_back(i);
+    for (std::size_t j = spaced.size() > kMostSpaced ? spaced.size() - kMostSpaced : 0; j < spaced.size(); ++j)
+        keep[spaced[j]] = true;
+    std::deque<std::shared_ptr<Picture>> left;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keep[i])
+            left.push_back(std::move(pictures[i]));
+        else if (!spare && pictures[i].use_count() == 1)
+            spare = std::move(pictures[i]);
     }
-    pictures = std::move(kept);
+    pictures = std::move(left);
 }
 
 std::shared_ptr<const KXX11ScreenKeeper::Picture> KXX11ScreenKeeper::Before(std::uint32_t time) const
@@ -186,4 +280,17 @@ std::shared_ptr<const KXX11ScreenKeeper::Picture> KXX11ScreenKeeper::Before(std:
         if (static_cast<std::int32_t>(time - (*it)->done) >= 0)
             return *it;
     return nullptr;
+}
+
+std::shared_ptr<const KXX11ScreenKeeper::Picture> KXX11ScreenKeeper::TakeInput(std::uint32_t serverTime)
+{
+    std::lock_guard lock(m_impl->mutex);
+    auto& inputs = m_impl->inputs;
+    std::shared_ptr<const Picture> found;
+    while (!inputs.empty() && static_cast<std::int32_t>(serverTime - inputs.front().time) >= 0) {
+        if (inputs.front().time == serverTime)
+            found = std::move(inputs.front().picture);
+        inputs.pop_front();
+    }
+    return found;
 }

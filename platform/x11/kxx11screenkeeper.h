@@ -3,6 +3,11 @@
 // program reacted to before the input could be pictured (a press taken by a program's own
 // grab, as an open menu's; any key) is still shown with the screen from before it.
 //
+// The thread also hears of each press and key itself (raw XInput 2 events, which come whatever
+// grab is on) in order with the reports of drawing, and keeps the screen it had last grabbed
+// before it heard of one: the screen as that input found it, however late the input is asked
+// about and however much has been drawn since.
+//
 // Pictures are stamped with the caller's millisecond clock when their grab was asked and when
 // it came back. Any thread may ask for a picture.
 #pragma once
@@ -45,6 +50,12 @@ public:
     // difference): the screen the keeper last saw before it, or, asked long after, the last
     // screen before it that stood a while. Null when there is none (every picture kept is newer).
     std::shared_ptr<const Picture> Before(std::uint32_t time) const;
+
+    // The screen as a press or key down the server stamped with that time found it; null when
+    // the keeper heard of no such input (the server cannot tell, or it came before the first
+    // grab or among the oldest let go). Inputs are asked about in their order: the screens of
+    // this one and of those before it are let go.
+    std::shared_ptr<const Picture> TakeInput(std::uint32_t serverTime);
 
 private:
     struct Impl;

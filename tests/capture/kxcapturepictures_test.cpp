@@ -167,6 +167,24 @@ protected:
         const Object tab(atspi_accessible_get_parent(found.object.get(), nullptr));
         return tab && HasState(tab.get(), ATSPI_STATE_SELECTED);
     }
+    // The drop-down's open list, a popover below the combo box, and its nth row.
+    bool FindList(Found& list)
+    {
+        Found combo;
+        int nth = 0;
+        return Find("combo box", "GtkComboBox", 0, combo)
+               && FindShowing(combo.object.get(), "filler", "GtkTreePopover", nth, list, m_shows);
+    }
+    std::optional<wxRect> ListRow(int nth)
+    {
+        Found list;
+        return FindList(list) ? PopupChildBounds(list.object.get(), "filler", "GtkGizmo", nth) : std::nullopt;
+    }
+    std::optional<wxRect> ListWindow()
+    {
+        Found list;
+        return FindList(list) ? PopoverWindow(list.object.get()) : std::nullopt;
+    }
     // The menu windows that showed before the drop-down's list opened.
     std::size_t m_popups = 0;
     // Clicks at once, as a user who knows where the control is does, and waits for `done`.
@@ -211,6 +229,19 @@ TEST_F(CaptureGtk4WidgetFactory, TabsAndButtonsGoByTheLabelsTheyShowAndAMenuItem
                     && WaitFor([this] { return kxtest::ShownPopups(m_display.get()).size() == m_popups; });
          },
          "Press [Esc]", nullptr, ""},
+        // Its rows go by no name and show no text: the second one, picked at once as a user
+        // who knows the list does.
+        {"drop-down again",
+         [this] {
+             const auto r = Bounds("combo box", "GtkComboBox");
+             return r && ClickRested(Centre(*r)) && WaitFor([this] { return ListRow(1).has_value(); });
+         },
+         "Left click here", bounds("combo box", "GtkComboBox"), ""},
+        {"drop-down row",
+         PicksAtOnce([this] { return ListRow(1); },
+                     [this] { return kxtest::ShownPopups(m_display.get()).size() == m_popups; }),
+         "Left click here", [this] { return ListRow(1); }, "", [this] { return ListWindow(); },
+         [this] { return ListRow(1); }},
         {"stack switcher",
          ClicksAtOnce(headerBar("page tab", "Page _2"),
                       [this] {
