@@ -18,10 +18,14 @@ struct KXAtspiRef
     // Where the point the application reports as (0, 0) lies on the screen.
     int dx = 0;
     int dy = 0;
+    // The role the object plays where the toolkit reports another for it (AT-SPI number); -1:
+    // the reported one.
+    int role = -1;
 
-    static KXAtspiNode Node(std::string bus, std::string path, int dx = 0, int dy = 0)
+    static KXAtspiNode Node(std::string bus, std::string path, int dx = 0, int dy = 0, int role = -1)
     {
-        return KXAtspiNode(std::make_shared<const KXAtspiRef>(KXAtspiRef{std::move(bus), std::move(path), dx, dy}));
+        return KXAtspiNode(
+            std::make_shared<const KXAtspiRef>(KXAtspiRef{std::move(bus), std::move(path), dx, dy, role}));
     }
     static const KXAtspiRef* Of(const KXAtspiNode& node) { return node.m_node.get(); }
 };
@@ -295,6 +299,8 @@ bool KXAtspiNode::SameAs(const KXAtspiNode& other) const
 
 int KXAtspiNode::Role() const
 {
+    if (m_node && m_node->role >= 0)
+        return m_node->role;
     const Variant reply = Call(m_node.get(), kAccessible, "GetRole", nullptr, "(u)");
     if (!reply)
         return -1;
@@ -403,7 +409,14 @@ KXAtspiNode KXAtspiNode::Shifted(int dx, int dy) const
 {
     if (!m_node)
         return {};
-    return KXAtspiRef::Node(m_node->bus, m_node->path, m_node->dx + dx, m_node->dy + dy);
+    return KXAtspiRef::Node(m_node->bus, m_node->path, m_node->dx + dx, m_node->dy + dy, m_node->role);
+}
+
+KXAtspiNode KXAtspiNode::Playing(int role) const
+{
+    if (!m_node)
+        return {};
+    return KXAtspiRef::Node(m_node->bus, m_node->path, m_node->dx, m_node->dy, role);
 }
 
 bool KXAtspiNode::AnswersSearches() const
@@ -767,6 +780,37 @@ bool IsPopupRole(int role)
     }
 }
 
+// A drop-down a toolkit draws of its own parts: a box holding the entry and the button that
+// open its list, beside the combo box that keeps the list, which it hides. The box, playing
+// the combo box, stands for a press on either part. Empty when `part` is no such part: a box
+// without that hidden combo box, or holding anything else that shows, is none.
+KXAtspiNode DrawnDropDown(const KXAtspiNode& part, int role)
+{
+    if (role != ATSPI_ROLE_TEXT && role != ATSPI_ROLE_ENTRY && role != ATSPI_ROLE_TOGGLE_BUTTON)
+        return {};
+    KXAtspiNode box = part.Parent();
+    const int boxRole = box ? box.Role() : -1;
+    if (boxRole != ATSPI_ROLE_FILLER && boxRole != ATSPI_ROLE_PANEL)
+        return {};
+    bool hiddenList = false;
+    int entries = 0, buttons = 0;
+    for (const KXAtspiNode& child : box.Children()) {
+        const int childRole = child.Role();
+        const bool shows = child.HasState(KXAtspiState::Showing);
+        if (childRole == ATSPI_ROLE_COMBO_BOX && !shows && !hiddenList)
+            hiddenList = true;
+        else if (childRole == ATSPI_ROLE_TEXT || childRole == ATSPI_ROLE_ENTRY)
+            ++entries;
+        else if (childRole == ATSPI_ROLE_TOGGLE_BUTTON)
+            ++buttons;
+        else if (shows || childRole < 0)
+            return {};
+    }
+    if (!hiddenList || entries > 1 || buttons != 1)
+        return {};
+    return box.Playing(ATSPI_ROLE_COMBO_BOX);
+}
+
 } // namespace
 
 KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
@@ -792,17 +836,44 @@ KXAtspiNode kxAtspiDeepestBelow(KXAtspiNode from, int x, int y)
                 on = std::move(child);
         return on;
     };
+    // A notebook may name no child at a point on its page: its children are the tabs, each
+    // holding its page, and a tab's place is that of its title only. The page that shows there
+    // is the child.
+    const auto pageAt = [&](const KXAtspiNode& notebook) {
+        for (const KXAtspiNode& tab : notebook.Children())
+            for (KXAtspiNode& page : tab.Children())
+                if (const auto r = page.Extents();
+                    r && r->width > 0 && r->Contains(x, y) && page.HasState(KXAtspiState::Showing))
+                    return std::move(page);
+        return KXAtspiNode();
+    };
     for (int depth = 0; found && depth < kMaxObjectDepth; ++depth) {
         KXAtspiNode child = found.ChildAtPoint(x, y);
         if (!child && byExtents && !KXAtspiBudget::Expired())
             child = childByExtents(found);
+        if (!child && !KXAtspiBudget::Expired() && found.Role() == ATSPI_ROLE_PAGE_TAB_LIST)
+            child = pageAt(found);
         if (!child || child.SameAs(found))
             break;
-        if (const auto rect = child.Extents(); !rect || !rect->Contains(x, y))
+        const auto rect = child.Extents();
+        // A toolkit may report no place for a notebook's page itself (-1, -1, -1 x -1), only for
+        // what it holds: the walk goes on through it, when what lies below it holds the point.
+        if (rect && rect->width < 0 && rect->height < 0) {
+            KXAtspiNode below = child.ChildAtPoint(x, y);
+            const auto inside = below && !below.SameAs(child) ? below.Extents() : std::nullopt;
+            if (!inside || !inside->Contains(x, y))
+                break;
+            found = std::move(below);
+            continue;
+        }
+        if (!rect || !rect->Contains(x, y))
             break;
         found = std::move(child);
     }
-    if (!found || !IsPartRole(found.Role()))
+    const int role = found ? found.Role() : -1;
+    if (KXAtspiNode box = DrawnDropDown(found, role))
+        return box;
+    if (!found || !IsPartRole(role))
         return found;
     KXAtspiNode up = found;
     for (int depth = 0; depth < kMaxPartDepth; ++depth) {

@@ -100,6 +100,8 @@ public:
     // The same object, its reported positions moved by (dx, dy) on the screen; every object
     // reached from it of the same application is moved alike.
     KXAtspiNode Shifted(int dx, int dy) const;
+    // The same object, taken to play that role (AT-SPI number) whatever the toolkit reports.
+    KXAtspiNode Playing(int role) const;
     // The application object this one belongs to.
     KXAtspiNode Application() const;
     // Whether the application answers a search of its objects in one call (the collection

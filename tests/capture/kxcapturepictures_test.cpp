@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include "tests/capture/kxtoolkitcapture.h"
 
 using namespace std::chrono_literals;
@@ -316,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(FindField, CaptureFeatherpad, testing::Bool(),
                              return info.param ? "Clicked" : "TypedIntoAfterCtrlF";
                          });
 
-// A word processor of its own toolkit drawn with GTK 3: an item of its menu bar's menus.
+// A word processor of its own toolkit drawn with GTK 3: its menus, and a dialog whose font size
+// drop-down it draws as an entry and a button in a box, beside the hidden combo box that keeps
+// the list; the label before the box names it.
 class CaptureWriter : public ToolkitCapture
 {
 protected:
@@ -332,7 +336,13 @@ protected:
                                    "--headless", "--terminate_after_init"});
         ASSERT_TRUE(init.Started());
         ASSERT_EQ(init.Wait(std::chrono::seconds(180)).value_or(-1), 0);
-        Start({"/usr/bin/env", "SAL_USE_VCLPLUGIN=gtk3", "/usr/lib/libreoffice/program/soffice.bin",
+        // Carets that do not blink: a blink between two looks at the screen is a change no
+        // step made.
+        const std::filesystem::path config = profile / "config";
+        std::filesystem::create_directories(config / "gtk-3.0");
+        std::ofstream(config / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+        Start({"/usr/bin/env", "SAL_USE_VCLPLUGIN=gtk3", "XDG_CONFIG_HOME=" + config.string(),
+               "/usr/lib/libreoffice/program/soffice.bin",
                "-env:UserInstallation=file://" + profile.string(), "--writer", "--norestore", "--nologo"},
               "Untitled 1 - LibreOffice Writer", ATSPI_STATE_SHOWING);
     }
@@ -342,25 +352,124 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(m_profile, ignored);
     }
+    // The Character dialog's window (inside its frame), once the window manager has placed it
+    // where the program has it and given it the keyboard: until then the program's objects lie
+    // elsewhere.
+    std::optional<wxRect> SettledDialog()
+    {
+        Found dialog;
+        const ::Window window = kxtest::FindWindowByTitle(m_display.get(), "Character");
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!window || !kxtest::WindowRect(m_display.get(), window, x, y, w, h)
+            || kxtest::ActiveWindowTitle(m_display.get()) != "Character" || !Find("dialog", "Character", 0, dialog))
+            return std::nullopt;
+        // The program reports the window with the frame the manager draws around it.
+        const wxRect client(x, y, w, h);
+        const auto reported = BoundsOf(dialog.object.get());
+        if (!reported || !reported->Contains(client) || reported->width > w + 20 || reported->height > h + 40)
+            return std::nullopt;
+        return client;
+    }
+    // What the label of that text says it labels: the box the drop-down is drawn in.
+    Object Labelled(const std::string& label)
+    {
+        Found found;
+        if (!Find("label", label, 0, found))
+            return nullptr;
+        Object target;
+        GArray* relations = atspi_accessible_get_relation_set(found.object.get(), nullptr);
+        for (guint i = 0; relations && i < relations->len; ++i) {
+            AtspiRelation* relation = g_array_index(relations, AtspiRelation*, i);
+            if (!target && atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABEL_FOR
+                && atspi_relation_get_n_targets(relation) > 0)
+                target.reset(atspi_relation_get_target(relation, 0));
+            g_object_unref(relation);
+        }
+        if (relations)
+            g_array_free(relations, TRUE);
+        return target;
+    }
+    // The box that label names, or the button in it that opens the list.
+    std::optional<wxRect> DropDown(const std::string& label, bool button)
+    {
+        if (!SettledDialog())
+            return std::nullopt;
+        const Object box = Labelled(label);
+        if (!box || !button)
+            return box ? BoundsOf(box.get()) : std::nullopt;
+        const int n = ChildCount(box.get());
+        for (int i = 0; i < n; ++i)
+            if (Object child = ChildAt(box.get(), i);
+                child && RoleOf(child.get()) == "toggle button" && HasState(child.get(), m_shows))
+                return BoundsOf(child.get());
+        return std::nullopt;
+    }
+    // Whether a list opened over that part of the screen since it was `before`, and is drawn:
+    // a menu window that was not up among `popups` shows, and what it covers of the part is no
+    // longer as it was. A window the server has mapped is drawn a moment later.
+    bool ListDrawn(const wxRect& part, const wxImage& before, const std::vector<::Window>& popups)
+    {
+        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (std::find(popups.begin(), popups.end(), popup) != popups.end()
+                || !kxtest::WindowRect(m_display.get(), popup, x, y, w, h))
+                continue;
+            const wxRect over = wxRect(x, y, w, h).Intersect(part);
+            if (over.IsEmpty())
+                continue;
+            const wxImage now = ScreenPart(over);
+            int changed = 0;
+            for (int py = 0; py < over.height && now.IsOk(); ++py)
+                for (int px = 0; px < over.width; ++px)
+                    changed += !SamePixel(now, px, py, before, over.x - part.x + px, over.y - part.y + py);
+            if (changed > 50)
+                return true;
+        }
+        return false;
+    }
+    // The menu windows that showed before the drop-down's list opened.
+    std::size_t m_popups = 0;
     std::filesystem::path m_profile;
 };
 
-TEST_F(CaptureWriter, AMenuItemPickedAtOnceShowsItsMenu)
+TEST_F(CaptureWriter, AMenuItemPickedAtOnceShowsItsMenuAndADrawnDropDownGoesByItsLabel)
 {
     const auto bounds = [this](const std::string& role, const std::string& name) {
         return [=, this] { return Bounds(role, name); };
     };
+    const auto size = [this] { return DropDown("Size:", false); };
     const std::vector<Step> steps = {
         {"menu", Opens("menu", "Format", "menu item", "Character..."), "Select [Format] menu item",
          bounds("menu", "Format"), ""},
-        {"menu item",
-         PicksAtOnce(bounds("menu item", "Character..."),
-                     [this] {
-                         Found dialog;
-                         return Find("dialog", "Character", 0, dialog);
-                     }),
+        // Its dialog opens in the next slide's picture, placed and showing the drop-down.
+        {"menu item", PicksAtOnce(bounds("menu item", "Character..."),
+                                  [this] { return DropDown("Size:", true).has_value(); }),
          "Select [Character...] menu item", bounds("menu item", "Character..."), "",
          MenuOf(bounds("menu item", "Character...")), bounds("menu item", "Character...")},
+        // The button that opens the list, clicked at once as a user who knows where it is does;
+        // the picture shows the dialog before its list opened over it.
+        {"size",
+         [this] {
+             const std::optional<wxRect> button = DropDown("Size:", true);
+             if (!button)
+                 return false;
+             const std::optional<wxRect> dialog = SettledDialog();
+             if (!dialog)
+                 return false;
+             const wxImage before = ScreenPart(*dialog);
+             const std::vector<::Window> popups = kxtest::ShownPopups(m_display.get());
+             m_popups = popups.size();
+             const wxPoint at = Centre(*button);
+             return Xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"})
+                    && WaitFor([&] { return ListDrawn(*dialog, before, popups); });
+         },
+         "Click on [Size:] combo box", size, "", [this] { return SettledDialog(); }, size},
+        {"list closed",
+         [this] {
+             return Xdotool({"key", "Escape"})
+                    && WaitFor([this] { return kxtest::ShownPopups(m_display.get()).size() == m_popups; });
+         },
+         "Press [Esc]", nullptr, ""},
     };
     CaptureAndCheck(steps);
 }

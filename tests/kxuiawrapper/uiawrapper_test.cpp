@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kxuiawrapper/uiawrapper.h"
+#include "platform/atspi/kxatspi.h"
 #include "platform/x11/kxx11windows.h"
 #include "tests/support/testsupport.h"
 
@@ -242,6 +243,78 @@ TEST_F(KXUIAWindow, SearchByPropertiesFindsOnlyAnUnambiguousElement)
             EXPECT_EQ(NameOf(*found), c.found);
         } else {
             EXPECT_FALSE(found);
+        }
+    }
+}
+
+// A window of two rows, each a label before an entry and a button in a box; the first box also
+// holds the hidden combo box that keeps the list, as a toolkit that draws its drop-downs of its
+// own parts reports one.
+class KXUIADrawnDropDowns : public ::testing::Test
+{
+protected:
+    static constexpr int kX = 450, kY = 100;
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+        s_bridge.emplace("NO_AT_BRIDGE", std::nullopt);
+        s_a11y.emplace("GTK_A11Y", std::nullopt);
+        s_app = std::make_unique<kxtest::ChildProcess>(std::vector<std::string>{
+            KXTEST_WINDOW_PATH, "Drop-downs", std::to_string(kX), std::to_string(kY), "300", "120", "dropdowns"});
+        ASSERT_TRUE(s_app->Started());
+        KXUIA uia;
+        ASSERT_TRUE(kxtest::WaitUntil(
+            [&] {
+                auto label = uia.ElementFromPoint(kX + 40, kY + 27);
+                return label->Node() && NameOf(*label) == "Size:";
+            },
+            30s));
+    }
+    static void TearDownTestSuite()
+    {
+        s_app.reset();
+        s_a11y.reset();
+        s_bridge.reset();
+    }
+
+    static inline std::optional<kxtest::ScopedEnv> s_bridge;
+    static inline std::optional<kxtest::ScopedEnv> s_a11y;
+    static inline std::unique_ptr<kxtest::ChildProcess> s_app;
+};
+
+// A press on either part of the drop-down is one on the whole combo box, which goes by the
+// label before it; the box without the hidden list is no drop-down, and its parts stay
+// themselves.
+TEST_F(KXUIADrawnDropDowns, APartOfABoxHoldingAHiddenComboBoxIsTheComboBox)
+{
+    struct Case
+    {
+        const char* what;
+        int x, y;
+        int type;
+        const char* name;      // null: not asked
+        int left, top, width; // the element's bounds in the window, 34 high
+    };
+    for (const Case& c : {Case{"its button", 267, 27, 50003, "Size:", 70, 10, 216},
+                          Case{"its entry", 130, 27, 50003, "Size:", 70, 10, 216},
+                          Case{"a button beside an entry", 267, 77, 50000, nullptr, 250, 60, 36},
+                          Case{"an entry beside a button", 130, 77, 50004, nullptr, 70, 60, 180}}) {
+        SCOPED_TRACE(c.what);
+        KXUIA uia;
+        auto element = uia.ElementFromPoint(kX + c.x, kY + c.y);
+        ASSERT_TRUE(element->Node());
+        int type = 0;
+        EXPECT_TRUE(element->GetControlType(type));
+        EXPECT_EQ(type, c.type);
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE(element->GetBoundingRect(x, y, width, height));
+        EXPECT_EQ(x, kX + c.left);
+        EXPECT_EQ(y, kY + c.top);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, 34);
+        if (c.name) {
+            const KXAtspiNode node = element->Node();
+            EXPECT_EQ(kxAtspiUserName(node, node.Role(), node.Name()).value_or(""), c.name);
         }
     }
 }

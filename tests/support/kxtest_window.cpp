@@ -17,7 +17,11 @@
 // loop sleeps that many milliseconds, so whatever comes in waits up to that long. Or "dialog"
 // <log file> for the window with a modal dialog over it, as programs ask a question, whose
 // "Cancel" and "OK" buttons are logged as "at <name> x y w h" once it shows; a number after
-// the log file makes it answer late as above.
+// the log file makes it answer late as above. Or "dropdowns" for two rows of an entry
+// (180 x 34) and a button (36 x 34) in a box, each after a 60 x 34 label: at (10, 10) "Size:"
+// before a box that also holds a hidden combo box, as a toolkit that draws its drop-downs of
+// its own parts keeps the list in one, and at (10, 60) "Find:" before a box that holds the two
+// alone.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +328,34 @@ int main(int argc, char** argv)
         return RunAppTarget(window, argv[7], arg(8, 0));
     if (argc > 7 && std::string_view(argv[6]) == "dialog")
         return RunDialogTarget(window, argv[7], arg(8, 0));
+    if (argc > 6 && std::string_view(argv[6]) == "dropdowns") {
+        GtkWidget* fixed = gtk_fixed_new();
+        const auto row = [&](const char* text, int y, bool list) {
+            GtkWidget* label = gtk_label_new(text);
+            gtk_widget_set_size_request(label, 60, 34);
+            gtk_fixed_put(GTK_FIXED(fixed), label, 10, y);
+            GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+            GtkWidget* entry = gtk_entry_new();
+            gtk_widget_set_size_request(entry, 180, 34);
+            gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+            if (list) {
+                GtkWidget* combo = gtk_combo_box_text_new();
+                gtk_widget_set_no_show_all(combo, TRUE);
+                gtk_box_pack_start(GTK_BOX(box), combo, FALSE, FALSE, 0);
+            }
+            GtkWidget* button = gtk_toggle_button_new();
+            gtk_widget_set_size_request(button, 36, 34);
+            gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+            gtk_fixed_put(GTK_FIXED(fixed), box, 70, y);
+        };
+        row("Size:", 10, true);
+        row("Find:", 60, false);
+        gtk_container_add(GTK_CONTAINER(window), fixed);
+        g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+        gtk_widget_show_all(window);
+        gtk_main();
+        return 0;
+    }
     if (argc > 6 && std::string_view(argv[6]) == "form") {
         GtkWidget* fixed = gtk_fixed_new();
         GtkWidget* bar = gtk_info_bar_new();
