@@ -36,6 +36,7 @@
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawingscaleimagedialog.h"
 #include "imageeditor/kxdrawtools.h"
+#include "widgets/kxauimanager.h"
 #include "widgets/kxsystemclipboard.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
