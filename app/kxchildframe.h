@@ -15,7 +15,7 @@
 #include <wx/docview.h>
 #include <wx/timer.h>
 
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 #include "editors/propgrid/kxpropgridpanel.h"
 #include "widgets/kxdefaultattributes.h"
 

@@ -40,7 +40,7 @@
 #include "imageeditor/kxdrawinghooks.h"
 #include "model/resources/kxwavecache.h"
 #include "dialogs/kxaboutdialog.h"
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 #include "dialogs/options/kxoptiondialog.h"
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "canvas/scene/kxslidecanvas.h"

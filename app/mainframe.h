@@ -20,7 +20,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 #include "widgets/kxdefaultattributes.h"
 
 class KXUpdateChecker;

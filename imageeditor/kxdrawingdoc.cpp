@@ -364,7 +364,7 @@ CKXDrawingFrame::CKXDrawingFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFr
                                     wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN);
     m_manager.AddPane(m_canvas, wxAuiPaneInfo().Name("drawingcanvas").Caption(_("Drawing Canvas")).CenterPane()
                                     .CloseButton(false));
-    m_manager.Update();
+    m_manager.UpdateLayout();
     if (auto* drawingView = wxDynamicCast(view, CKXDrawingView))
         drawingView->ConnectCommands();
     if (hooks.shortcutsChanged != wxEVT_NULL)

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include <wx/aui/framemanager.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/image.h>
 
 #include "graphics/context/contextbase.h"
 #include "imageeditor/kxresourcesavedevent.h"
+#include "widgets/kxauimanager.h"
 
 class CKXDrawAction;
 class CKXDrawingCanvas;
@@ -114,7 +114,8 @@ protected:
 private:
     void ApplyShortcuts();
 
-    wxAuiManager m_manager;
+    // The program's pane look and layout pass, as in every framed window.
+    CKXAuiManager m_manager;
     // Owned by the frame once set.
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_recentMenu = nullptr;

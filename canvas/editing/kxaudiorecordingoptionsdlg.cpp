@@ -26,7 +26,7 @@ CKXAudioRecordingOptionsDlgUI::CKXAudioRecordingOptionsDlgUI(wxWindow* parent, w
     grid->Add(new wxStaticText(frame, wxID_ANY, _("Input Device")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_deviceChoice = new wxChoice(frame, wxID_ANY);
     m_deviceChoice->SetMinSize(wxSize(100, -1));
-    grid->Add(m_deviceChoice, 0, wxALL | wxEXPAND, 5);
+    grid->Add(m_deviceChoice, 0, wxALL | wxEXPAND | wxALIGN_CENTER_VERTICAL, 5);
     m_volumeLabel = new wxStaticText(frame, wxID_ANY, _("Input Volume"));
     grid->Add(m_volumeLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -78,7 +78,7 @@ CKXAudioRecordingOptionsDlg::CKXAudioRecordingOptionsDlg(wxWindow* parent, wxWin
 
 CKXAudioRecordingOptionsDlg::~CKXAudioRecordingOptionsDlg() = default;
 
-void CKXAudioRecordingOptionsDlg::OnInputDeviceSelected(wxCommandEvent&)
+void CKXAudioRecordingOptionsDlg::OnInputDeviceChoice(wxCommandEvent&)
 {
     kxSelectInputDevice(m_devices, m_deviceChoice->GetSelection());
 }

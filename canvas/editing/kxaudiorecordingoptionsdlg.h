@@ -31,7 +31,7 @@ public:
     wxButton* m_okButton;
 
 protected:
-    virtual void OnInputDeviceSelected(wxCommandEvent& event) = 0;
+    virtual void OnInputDeviceChoice(wxCommandEvent& event) = 0;
     virtual void OnUpdateInputDevice(wxUpdateUIEvent& event) = 0;
     virtual void OnInputVolume(wxCommandEvent& event) = 0;
     virtual void OnCalibrateInput(wxCommandEvent& event) = 0;
@@ -39,7 +39,7 @@ protected:
 
 private:
     // The pure handlers are reached through these, bound once the layout stands.
-    void InputDeviceChoiceThunk(wxCommandEvent& event) { OnInputDeviceSelected(event); }
+    void InputDeviceChoiceThunk(wxCommandEvent& event) { OnInputDeviceChoice(event); }
     void UpdateInputDeviceThunk(wxUpdateUIEvent& event) { OnUpdateInputDevice(event); }
     void InputVolumeThunk(wxCommandEvent& event) { OnInputVolume(event); }
     void CalibrateInputThunk(wxCommandEvent& event) { OnCalibrateInput(event); }
@@ -56,7 +56,7 @@ public:
     wxFrame* GetVolumePopup() const { return m_volumePopup; }
 
 protected:
-    void OnInputDeviceSelected(wxCommandEvent& event) override;
+    void OnInputDeviceChoice(wxCommandEvent& event) override;
     void OnUpdateInputDevice(wxUpdateUIEvent& event) override;
     void OnInputVolume(wxCommandEvent& event) override;
     void OnCalibrateInput(wxCommandEvent& event) override;

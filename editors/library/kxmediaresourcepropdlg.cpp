@@ -1,5 +1,7 @@
 #include "editors/library/kxmediaresourcepropdlg.h"
 
+#include <array>
+
 #include <wx/bmpbuttn.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
@@ -30,6 +32,13 @@
 namespace {
 
 constexpr int kSeekMaximum = 10000;
+
+// Every way the slider moves but the thumb's drag: the player seeks once, on release.
+std::array<wxEventTypeTag<wxScrollEvent>, 8> SeekEvents()
+{
+    return {wxEVT_SCROLL_TOP,    wxEVT_SCROLL_BOTTOM,   wxEVT_SCROLL_LINEUP,       wxEVT_SCROLL_LINEDOWN,
+            wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
+}
 
 wxString PropDuration(double ms)
 {
@@ -137,9 +146,7 @@ CKXMediaResourcePropDlg::CKXMediaResourcePropDlg(wxWindow* parent, wxWindowID id
     m_stop->Bind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnStop, this);
     m_stop->Bind(wxEVT_UPDATE_UI, &CKXMediaResourcePropDlg::OnUpdateStop, this);
     m_volume->Bind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnVolume, this);
-    for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                             wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBRELEASE,
-                             wxEVT_SCROLL_CHANGED})
+    for (const auto& type : SeekEvents())
         m_seek->Bind(type, &CKXMediaResourcePropDlg::OnSeek, this);
     Bind(wxEVT_TIMER, &CKXMediaResourcePropDlg::OnTimer, this);
     Bind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnOK, this, wxID_OK);
@@ -147,6 +154,14 @@ CKXMediaResourcePropDlg::CKXMediaResourcePropDlg(wxWindow* parent, wxWindowID id
 
 CKXMediaResourcePropDlg::~CKXMediaResourcePropDlg()
 {
+    m_play->Unbind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnPlay, this);
+    m_stop->Unbind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnStop, this);
+    m_stop->Unbind(wxEVT_UPDATE_UI, &CKXMediaResourcePropDlg::OnUpdateStop, this);
+    m_volume->Unbind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnVolume, this);
+    for (const auto& type : SeekEvents())
+        m_seek->Unbind(type, &CKXMediaResourcePropDlg::OnSeek, this);
+    Unbind(wxEVT_TIMER, &CKXMediaResourcePropDlg::OnTimer, this);
+    Unbind(wxEVT_BUTTON, &CKXMediaResourcePropDlg::OnOK, this, wxID_OK);
     m_timer.Stop();
     // The player's threads draw on the surface: they end before the window goes.
     m_player.SetVideoSurface(nullptr);

@@ -15,7 +15,7 @@
 #include <wx/menu.h>
 
 #include "app/kxchildframe.h"
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 #include "core/kxconfig.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrol.h"

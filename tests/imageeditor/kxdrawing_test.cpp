@@ -36,6 +36,7 @@
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawingscaleimagedialog.h"
 #include "imageeditor/kxdrawtools.h"
+#include "widgets/kxauimanager.h"
 #include "widgets/kxsystemclipboard.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/wxguienv.h"
@@ -633,6 +634,22 @@ TEST_F(DrawingCommandsTest, FlipsAndRotationsAreOneUndoStepEachThatUndoRestores)
         EXPECT_EQ(doc->GetImage().GetPixel(0, 0), wxColour(0, 0, 255, 255)) << row.name;
         EXPECT_FALSE(doc->IsModified()) << row.name;
     }
+}
+
+// The editor's tab frames its canvas as the project window frames its panes: the same border
+// and background from the program's dock art, laid out by the program's own layout pass.
+TEST_F(DrawingCommandsTest, TheEditorTabFramesItsCanvasInTheProgramsPaneLook)
+{
+    CKXDrawingView* view = OpenEditor(40, 30);
+    ASSERT_NE(view, nullptr);
+    wxAuiManager* manager = wxAuiManager::GetManager(view->GetDrawingFrame());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(dynamic_cast<CKXAuiManager*>(manager), nullptr);
+    ASSERT_TRUE(manager->GetPane("drawingcanvas").IsShown());
+    wxAuiDockArt* art = manager->GetArtProvider();
+    EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BORDER_COLOUR), wxColour(164, 164, 164));
+    EXPECT_EQ(art->GetColour(wxAUI_DOCKART_BACKGROUND_COLOUR), wxColour(244, 244, 244));
+    EXPECT_EQ(art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE), 1);
 }
 
 TEST_F(DrawingCommandsTest, SaveAsLetsTheOpenersFileGoEvenWhenCancelledAndAPlainSaveWritesItAgain)

@@ -116,6 +116,41 @@ TEST_F(MediaPageWithoutDevice, RecordingIsOffWithItsMessageAndSpeechStillWorks)
     EXPECT_FALSE(options.m_calibrateButton->IsEnabled());
 }
 
+// The layout class alone, as the dialog's logic class builds on it: each control's events reach
+// the handler made for them, and no other.
+class RecordingOptionsLayout : public CKXAudioRecordingOptionsDlgUI
+{
+public:
+    using CKXAudioRecordingOptionsDlgUI::CKXAudioRecordingOptionsDlgUI;
+    std::vector<std::string> calls;
+
+protected:
+    void OnInputDeviceChoice(wxCommandEvent&) override { calls.push_back("device chosen"); }
+    void OnUpdateInputDevice(wxUpdateUIEvent&) override { calls.push_back("device shown"); }
+    void OnInputVolume(wxCommandEvent&) override { calls.push_back("volume"); }
+    void OnCalibrateInput(wxCommandEvent&) override { calls.push_back("calibrate"); }
+    void OnUpdateCalibrateInput(wxUpdateUIEvent&) override { calls.push_back("calibrate shown"); }
+};
+
+TEST_F(MediaPageWithoutDevice, TheRecordingOptionsLayoutSendsEachControlsEventsToItsOwnHandler)
+{
+    RecordingOptionsLayout layout(m_frame, wxID_ANY, "Recording Options");
+    EXPECT_EQ(layout.GetMinSize(), wxSize(380, 180));
+    EXPECT_EQ(layout.m_okButton->GetId(), wxID_OK);
+    const auto send = [](wxWindow* control, wxEvent&& event) {
+        event.SetEventObject(control);
+        event.SetId(control->GetId());
+        control->GetEventHandler()->ProcessEvent(event);
+    };
+    send(layout.m_deviceChoice, wxCommandEvent(wxEVT_CHOICE));
+    send(layout.m_deviceChoice, wxUpdateUIEvent());
+    send(layout.m_volumeButton, wxCommandEvent(wxEVT_BUTTON));
+    send(layout.m_calibrateButton, wxCommandEvent(wxEVT_BUTTON));
+    send(layout.m_calibrateButton, wxUpdateUIEvent());
+    EXPECT_EQ(layout.calls, (std::vector<std::string>{"device chosen", "device shown", "volume", "calibrate",
+                                                      "calibrate shown"}));
+}
+
 // A card with three recording sources, which this machine does not have: choosing one of
 // them in the device list routes it and leaves the card's other sources as they were.
 class ThreeSourceCard : public KXMixerControl

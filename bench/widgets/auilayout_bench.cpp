@@ -2,7 +2,7 @@
 // the same 15 panes (a centre, 8 docked panes, 4 toolbars and 2 floating panes). Also counts
 // how often the floating frames move while nothing about them changes: they should not.
 // Goal: UpdateLayout under 5 ms.
-// Usage: xvfb-run -s "-screen 0 1920x1080x24" bench_dialogs_auilayout [rounds]   (needs a display)
+// Usage: xvfb-run -s "-screen 0 1920x1080x24" bench_widgets_auilayout [rounds]   (needs a display)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include <wx/utils.h>
 
 #include "bench/benchutil.h"
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 
 namespace {
 

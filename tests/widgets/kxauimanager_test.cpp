@@ -1,7 +1,7 @@
 // The frame layout manager on a real X server: its glyphs and button hover box, panes kept on
 // screen by the layout pass, stored layouts that keep this run's captions or are refused, and
 // the active pane that follows the focus and takes it back after a click.
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "dialogs/kxauimanager.h"
+#include "widgets/kxauimanager.h"
 
 #include <algorithm>
 #include <map>
