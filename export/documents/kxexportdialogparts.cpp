@@ -113,12 +113,13 @@ KXExportImageGroup kxAddExportImageGroup(wxWindow* page, int border)
 
     g.grid->Add(g.sizeLabel, 0, centred, border);
     g.grid->Add(g.size, 1, wxEXPAND | wxALL, border);
-    g.grid->AddSpacer(40);
+    // A grid's AddSpacer is square: it would make each row at least 40 high.
+    g.grid->Add(40, 0, 0, wxEXPAND);
     g.grid->Add(g.colorDepthLabel, 0, centred, border);
     g.grid->Add(g.colorDepth, 1, wxEXPAND | wxALL, border);
     g.grid->Add(g.formatLabel, 0, centred, border);
     g.grid->Add(g.format, 1, wxEXPAND | wxALL, border);
-    g.grid->AddSpacer(40);
+    g.grid->Add(40, 0, 0, wxEXPAND);
     auto* labels = new wxBoxSizer(wxHORIZONTAL);
     labels->Add(g.qualityLabel, 0, centred, border);
     labels->Add(g.optLevelLabel, 0, centred, border);

@@ -13,6 +13,7 @@
 #include <wx/combobox.h>
 #include <wx/filepicker.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -55,6 +56,7 @@ public:
     using CKXExportPDFDialogUI::m_descPosChoice;
     using CKXExportPDFDialogUI::m_descWidthChoice;
     using CKXExportPDFDialogUI::m_formatChoice;
+    using CKXExportPDFDialogUI::m_imageGrid;
     using CKXExportPDFDialogUI::m_optLevelChoice;
     using CKXExportPDFDialogUI::m_qualitySlider;
     using CKXExportPDFDialogUI::m_scormChoice;
@@ -137,6 +139,21 @@ TEST_F(PdfExportDialog, FirstShowingHoldsTheDefaults)
     EXPECT_EQ(options.ItemAt("img_format").AsInt(), 15);
     EXPECT_EQ(options.ItemAt("output_file").AsString(),
               wxString::FromUTF8((m_dir / "Demo" / "PDF" / "Demo.pdf").string()));
+}
+
+// The gaps between the Image group's columns only widen it: a square spacer made every row of
+// the group at least as tall as the gap is wide.
+TEST_F(PdfExportDialog, TheImageGroupsGapsTakeNoHeight)
+{
+    Dialog dialog(&m_project);
+    int spacers = 0;
+    for (const wxSizerItem* item : dialog.m_imageGrid->GetChildren()) {
+        if (!item->IsSpacer())
+            continue;
+        ++spacers;
+        EXPECT_EQ(item->GetMinSize(), wxSize(40, 0));
+    }
+    EXPECT_EQ(spacers, 2);
 }
 
 TEST_F(PdfExportDialog, TheColourListFollowsTheFormat)
