@@ -211,9 +211,12 @@ void CKXExportWordDialog::GetParams(wxJSONValue& params) const
     params["img_jpeg_quality"] = m_qualitySlider->GetValue();
     params["img_png_opt_level"] = m_optLevelChoice->GetSelection();
     params["color_option"] = GetColorOption();
-    params["generate_scorm"] = m_scormChoice->GetSelection() != 0;
+    // A stored version outside the choice leaves it without a selection: that is no package,
+    // not a package of version -1.
+    const int scormVersion = m_scormChoice->GetSelection();
+    params["generate_scorm"] = scormVersion == 1 || scormVersion == 2;
     wxJSONValue& scorm = params["scorm_options"];
-    scorm["scorm_version"] = m_scormChoice->GetSelection();
+    scorm["scorm_version"] = scormVersion;
     scorm["package_version"] = m_scormVersionText->GetValue();
     scorm["package_id"] = m_scormIdentifierText->GetValue();
     scorm["organization_title"] = m_scormOrganizationText->GetValue();
@@ -291,7 +294,7 @@ void CKXExportWordDialog::OnOK(wxCommandEvent&)
         return;
     }
     const int scorm = m_scormChoice->GetSelection();
-    if (scorm != 0 && kxHasNonAscii(name.GetName()) &&
+    if ((scorm == 1 || scorm == 2) && kxHasNonAscii(name.GetName()) &&
         KXSingleton<KXConfig>::Get()->GetConfigTable()->GetBool("export.warning_none_ansi_path", true) &&
         Ask(_("The file name contains non-ASCII characters which may be invalid in SCORM package.\n") +
                 _("Do you want to continue?"),

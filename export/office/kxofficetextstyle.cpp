@@ -371,12 +371,11 @@ wxString KXOfficeTextStyle::ParseFontFamily(const wxString& value) const
     const auto enclosedIn = [&name](const char* quote) {
         return name.length() >= 2 && name.StartsWith(quote) && name.EndsWith(quote);
     };
-    const bool singleQuoted = enclosedIn("'");
-    if (singleQuoted)
+    if (enclosedIn("'"))
         name = name.Mid(1, name.length() - 2);
-    // The browser engine quotes a family with spaces in double quotes; a workbook's font takes
-    // the bare name. Word and PowerPoint drop double quotes only inside single ones.
-    if ((singleQuoted || m_target == KXOfficeTextTarget::Excel) && enclosedIn("\""))
+    // The browser engine quotes a family with spaces in double quotes; the font takes the
+    // bare name, or the quotes go into the font's name and Office falls back to its own.
+    if (enclosedIn("\""))
         name = name.Mid(1, name.length() - 2);
     return name.empty() ? m_format.fontFamily : name;
 }

@@ -234,6 +234,32 @@ TEST_F(WordExportMenu, AFolderTypedAsTheOutputGivesTheDocumentBesideIt)
     EXPECT_EQ(stored.ItemAt("output_file").AsString().utf8_string(), (m_dir / "Manual.docx").string());
 }
 
+// A stored SCORM version the choice does not list shows no entry chosen; the export that
+// follows is a plain document, and the options say so.
+TEST_F(WordExportMenu, AnUnknownStoredScormVersionExportsNoPackage)
+{
+    CKestrixDoc* doc = Open(MakeProject("plain.lwproj", {"Only slide"}, R"({"scorm_options": {"scorm_version": 5}})"));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    int shown = 0;
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        shown = Named<wxChoice>(Dialog(), "scorm")->GetSelection();
+        Output()->SetPath("plain");
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxNO}; // not viewing the result
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "Microsoft Word", script, [&] { return !Dialog() && !Running(); }));
+    EXPECT_EQ(shown, wxNOT_FOUND);
+    ASSERT_FALSE(m_ui->messages.empty());
+    EXPECT_EQ(m_ui->messages.front().text.utf8_string(), "Exported successfully.\nWould you like to view the output now?");
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "plain.docx"));
+    EXPECT_FALSE(fs::exists(m_dir / "SCORM_PACKAGE"));
+    const wxJSONValue stored = doc->GetProject()->GetConfigsTable()->GetJSONValue("export.word.params");
+    ASSERT_TRUE(stored.ItemAt("generate_scorm").IsBool());
+    EXPECT_FALSE(stored.ItemAt("generate_scorm").AsBool());
+}
+
 TEST_F(WordExportMenu, OldFormatIsRefusedAndAStopKeepsTheEarlierDocument)
 {
     CKestrixDoc* doc = Open(MakeProject("long.lwproj", std::vector<std::string>(150, "Step"), nullptr, wxSize(1024, 768)));

@@ -182,6 +182,8 @@ TEST(XhtmlToPpt, StylesAttributesAndLinksFormatTheRuns)
     EXPECT_EQ(RunValue(colours.runs[0], "Color.RGB"), wxString::Format("%ld", 0xFF0000L));
     EXPECT_EQ(RunValue(colours.runs[0], "Font.Name"), "Verdana");
     EXPECT_EQ(RunValue(colours.runs[1], "Font.Subscript"), "-1");
+    const PptLog quoted = WalkPpt("<SPAN style=\"font-family: &quot;Courier New&quot;, monospace\">q</SPAN>");
+    EXPECT_EQ(RunValue(quoted.runs[0], "Font.Name"), "Courier New") << "the quotes belong to the CSS";
     const PptLog links = WalkPpt("<A HREF=\"x\">in<A>ner</A></A><A>top</A>");
     EXPECT_EQ(RunValue(links.runs[0], "Link.Address"), "x");
     EXPECT_EQ(RunValue(links.runs[1], "Link.Address"), "x");

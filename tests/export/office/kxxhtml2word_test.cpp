@@ -158,6 +158,30 @@ TEST(XhtmlToWord, RunsCarryTheFontParagraphAndLinkOfTheirElements)
     EXPECT_TRUE(log.runs[0].links.empty());
 }
 
+// The family of a run is the bare first name of the list, as the editor and the browser
+// engine quote it; a name Word does not know would fall back to its default font.
+TEST(XhtmlToWord, RunsTakeTheBareFirstNameOfAFontFamilyList)
+{
+    const struct
+    {
+        const char* style;
+        const char* name;
+    } cases[] = {
+        {"font-family: 'Times New Roman', serif", "Times New Roman"},
+        {"font-family: &quot;Times New Roman&quot;, serif", "Times New Roman"},
+        {"font-family: '&quot;Liberation Mono&quot;'", "Liberation Mono"},
+        {"font-family: Verdana", "Verdana"},
+        {"font-family: , serif", "Arial"},
+        {"font-family: &quot;&quot;", "Arial"},
+    };
+    for (const auto& c : cases) {
+        const Log log = Walk(wxString::Format("<span style=\"%s\">x</span>", c.style));
+        ASSERT_EQ(log.runs.size(), 1u) << c.style;
+        EXPECT_EQ(Get(log.runs[0], "Font.Name"), c.name) << c.style;
+        EXPECT_EQ(Get(log.runs[0], "Font.NameFarEast"), c.name) << c.style;
+    }
+}
+
 TEST(XhtmlToWord, ListsNumberTheirItemsFromTheGalleriesTemplate)
 {
     const Log ol = Walk("<ol><li>a</li><li>b</li><li>c</li></ol><p>after</p>");
