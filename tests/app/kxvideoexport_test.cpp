@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
+#include <wx/log.h>
 #include <wx/spinctrl.h>
 
 #include "core/kxfileutils.h"
@@ -398,8 +399,10 @@ TEST_F(VideoExportMenu, AFailedPackageShowsItsReasonAndLeavesNoVideo)
     Idle();
     const fs::path folder = m_dir / "demo" / "Video";
     fs::create_directories(folder);
-    // A file where the package's folder would go.
+    // A file where the package's folder would go. The toolkit logs the refused folder as
+    // well; the test reads the export's own message only.
     std::ofstream(folder / "SCORM_PACKAGE") << "x";
+    wxLogNull quiet;
 
     kxtest::UiScript script;
     script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
