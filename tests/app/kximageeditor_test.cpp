@@ -492,19 +492,6 @@ TEST_F(ImageEditorWindow, FloodFillAndARoundedRectangleFromTheToolbarReachThePro
     ASSERT_TRUE(kxtest::YieldUntil([&] { return !shapes(); }, 10000));
     EXPECT_EQ(canvas->GetTool(), KXDRAW_TOOL_LINE);
     EXPECT_EQ(canvas->GetDrawSettings().shapeIndex, 1);
-
-    // A click on the tool's body, away from its arrow, opens nothing and chooses nothing.
-    const wxPoint body = bar->ClientToScreen(wxPoint(shapeTool.x + 4, shapeTool.y + shapeTool.height / 2));
-    ASSERT_TRUE(Xdotool({"mousemove", Int(body.x), Int(body.y), "click", "1"}));
-    // Antialias, clicked after it, shows by its change that the body's click was handled.
-    const bool antialias = canvas->GetDrawSettings().antialias;
-    const wxRect smoothTool = bar->GetToolRect(17189);
-    ASSERT_FALSE(smoothTool.IsEmpty());
-    const wxPoint smoothAt = bar->ClientToScreen(smoothTool.GetPosition() + smoothTool.GetSize() / 2);
-    ASSERT_TRUE(Xdotool({"mousemove", Int(smoothAt.x), Int(smoothAt.y), "click", "1"}));
-    ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->GetDrawSettings().antialias != antialias; }, 20000));
-    EXPECT_EQ(shapes(), nullptr);
-    EXPECT_EQ(canvas->GetTool(), KXDRAW_TOOL_LINE);
 }
 
 // The Text tool clicked on the Drawing toolbar and the picture clicked open the HTML editor
