@@ -98,8 +98,8 @@ const Binding kBindings[] = {
     M(kTextId, &V::OnSelectTool), U(kTextId, &V::OnUpdateSelectTool),
     M(kCropId, &V::OnSelectTool), U(kCropId, &V::OnUpdateSelectTool),
     M(kBlurId, &V::OnSelectTool), U(kBlurId, &V::OnUpdateSelectTool),
-    // A click on the tool itself picks the auto-shape tool with the shape chosen last.
-    M(kAutoShapeId, &V::OnSelectTool), Cmd(kAutoShapeId, kAutoShapeId, 'D', &V::OnDropDown),
+    // Shapes are chosen only from the arrow's panel: a click on the tool itself does nothing.
+    Cmd(kAutoShapeId, kAutoShapeId, 'D', &V::OnDropDown),
     Cmd(kAutoShapeId, kAutoShapeId, 'C', &V::OnChoice),
     U(kAutoShapeId, &V::OnUpdatePassOn),
     Cmd(kPenColourId, kPenColourId, 'D', &V::OnDropDown), Cmd(kPenColourId, kPenColourId, 'C', &V::OnChoice),

@@ -785,6 +785,9 @@ int CKXVideoGenerator::FinishOutput(Run& run, int result)
         m_error = _("Could not create specified file. File access denied!");
         result = kFailed;
     }
+    // Once the video stands under its own name, a failed page or package takes it away
+    // again: a failed export leaves no output of its own.
+    const bool replaced = result == kDone;
     if (result == kDone && IsEmbedInHTML()) {
         UpdateProgress(99, wxString());
         if (!WriteFlashVideoPage(m_outputFile, wxString())) {
@@ -798,7 +801,7 @@ int CKXVideoGenerator::FinishOutput(Run& run, int result)
             result = kFailed;
     }
     if (result != kDone)
-        wxRemoveFile(m_tempVideo);
+        wxRemoveFile(replaced ? m_outputFile : m_tempVideo);
     if (result == kCancelled)
         m_error.clear();
     m_tempVideo.clear();

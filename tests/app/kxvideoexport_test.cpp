@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
+#include <wx/log.h>
 #include <wx/spinctrl.h>
 
 #include "core/kxfileutils.h"
@@ -387,6 +388,36 @@ TEST_F(VideoExportMenu, APackageExportOffersThePackageFolderAndFlashVideoWritesI
                              "mpegts.js", "mpegts.js.LICENSE.txt", "mpegts.LICENSE.txt"})
         expected += (expected.empty() ? "" : "\n") + P(m_dir / "flash" / file);
     EXPECT_EQ(m_ui->messages.back().text, expected + " already exists.\nDo you want to replace it?");
+}
+
+// A package that cannot be made fails the export after the video was finished: the reason is
+// shown and the video it had written is taken away again.
+TEST_F(VideoExportMenu, AFailedPackageShowsItsReasonAndLeavesNoVideo)
+{
+    CKestrixDoc* doc = Open(MakeVideoProject("demo.lwproj", 400));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    const fs::path folder = m_dir / "demo" / "Video";
+    fs::create_directories(folder);
+    // A file where the package's folder would go. The toolkit logs the refused folder as
+    // well; the test reads the export's own message only.
+    std::ofstream(folder / "SCORM_PACKAGE") << "x";
+    wxLogNull quiet;
+
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Named<wxChoice>(Dialog(), "scorm")->SetSelection(2);
+        s.Click(Ok());
+    });
+    m_ui->messages.clear();
+    m_ui->answers = {wxOK};
+    ASSERT_NO_FATAL_FAILURE(
+        PickFromMenu("x", "Video (AVI, WMV, MPEG4, WebM)", script, [&] { return !Dialog() && !Stop(); }));
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_TRUE(m_ui->messages[0].text.StartsWith("Generating SCORM package error.\nThe error message is: "))
+        << m_ui->messages[0].text;
+    EXPECT_EQ(m_ui->messages[0].caption, "Export To Video");
+    EXPECT_FALSE(fs::exists(folder / "demo.avi"));
 }
 
 // The warning about names outside ASCII, for each row of its table and the silent cases; No
