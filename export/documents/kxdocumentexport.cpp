@@ -277,7 +277,12 @@ wxString kxDocumentScormErrorPrefix()
     return _("Generating SCORM package error.\nThe error message is: ");
 }
 
-CKXDocumentScorm::CKXDocumentScorm() = default;
+wxString kxDocumentScormShortErrorPrefix()
+{
+    return _("Generating SCORM package error.\n");
+}
+
+CKXDocumentScorm::CKXDocumentScorm(const wxString& errorPrefix) : m_prefix(errorPrefix) {}
 
 CKXDocumentScorm::~CKXDocumentScorm()
 {
@@ -288,7 +293,7 @@ bool CKXDocumentScorm::Begin(CKXProject* project, const wxJSONValue& settings, c
                              const wxString& packagePath, wxString& error)
 {
     Abandon();
-    const wxString prefix = kxDocumentScormErrorPrefix();
+    const wxString& prefix = m_prefix;
     const wxJSONValue& version = settings.ItemAt("scorm_version");
     const int scormVersion = version.IsInt() && version.AsInt() == 1 ? 1 : 2;
     const wxString name = kxDocumentProjectName(project);
@@ -328,10 +333,10 @@ bool CKXDocumentScorm::End(wxString& error)
         return true;
     bool ok = m_package->WriteManifest() == 0 && m_package->Close() == 0;
     if (!ok)
-        error = kxDocumentScormErrorPrefix() + m_package->GetLastError();
+        error = m_prefix + m_package->GetLastError();
     m_package.reset();
     if (ok && !wxRenameFile(m_tempPath, m_path, true)) {
-        error = kxDocumentScormErrorPrefix() + _("Could not create specified file. File access denied!");
+        error = m_prefix + _("Could not create specified file. File access denied!");
         ok = false;
     }
     if (!ok)
@@ -378,7 +383,7 @@ bool CKXDocumentGenerator::StartRun(CKXProgressManager* progress, const wxString
     m_progress = progress;
     UpdateProgress(0, wxString());
     if (m_options.generateScorm) {
-        m_scorm = std::make_unique<CKXDocumentScorm>();
+        m_scorm = std::make_unique<CKXDocumentScorm>(kxDocumentScormShortErrorPrefix());
         if (!m_scorm->Begin(m_project, m_options.scormOptions, kind, packagePath, m_errorMessage)) {
             m_scorm.reset();
             return false;

@@ -127,6 +127,8 @@ wxString kxAsciiName(const wxString& text);
 
 // What every failure of a document export's SCORM package begins with.
 wxString kxDocumentScormErrorPrefix();
+// The shorter form the slide-show and images exports give their package's failures.
+wxString kxDocumentScormShortErrorPrefix();
 
 // A document export's SCORM package: opened before the export writes its files, closed with
 // its manifest at the end. The zip is built under a hidden name beside its place and renamed
@@ -134,7 +136,8 @@ wxString kxDocumentScormErrorPrefix();
 class CKXDocumentScorm
 {
 public:
-    CKXDocumentScorm();
+    // errorPrefix: what each failure text starts with.
+    explicit CKXDocumentScorm(const wxString& errorPrefix = kxDocumentScormErrorPrefix());
     ~CKXDocumentScorm();
     CKXDocumentScorm(const CKXDocumentScorm&) = delete;
     CKXDocumentScorm& operator=(const CKXDocumentScorm&) = delete;
@@ -151,6 +154,7 @@ public:
 
 private:
     std::unique_ptr<CKXScormPackage> m_package;
+    wxString m_prefix;
     wxString m_path;
     wxString m_tempPath;
 };

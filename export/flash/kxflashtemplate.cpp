@@ -40,9 +40,11 @@ void KXFlashTemplate::GetMargin(int& top, int& left, int& right, int& bottom) co
 
 void KXFlashTemplate::GetMovieParamValues(wxJSONValue& values) const
 {
-    GetTypedParamValues(values, [](const wxColour& c) {
-        return wxJSONValue(c.IsOk() ? c.Red() * 65536 + c.Green() * 256 + c.Blue() : 0);
-    });
+    // The movie gets a value for every record, even one the template left without an id.
+    GetTypedParamValues(
+        values,
+        [](const wxColour& c) { return wxJSONValue(c.IsOk() ? c.Red() * 65536 + c.Green() * 256 + c.Blue() : 0); },
+        true);
 }
 
 wxString KXFlashTemplate::TooLargeMessage(const wxString& entryName, std::size_t) const

@@ -422,7 +422,8 @@ void KXExportTemplate::GetParamValuesJSON(wxJSONValue& values) const
     GetTypedParamValues(values, [](const wxColour& colour) { return wxJSONValue(HtmlColour(colour)); });
 }
 
-void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const
+void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&),
+                                           bool everyRecord) const
 {
     values = wxJSONValue(wxJSONTYPE_OBJECT);
     KXTemplateParamList params;
@@ -430,7 +431,7 @@ void KXExportTemplate::GetTypedParamValues(wxJSONValue& values, wxJSONValue (*co
     for (const auto& param : params) {
         // Only a text "id" is a key; a number or an object there would name a member by its text.
         const wxString id = param->GetId();
-        if (id.empty() || !param->ItemAt("id").IsString())
+        if (!everyRecord && (id.empty() || !param->ItemAt("id").IsString()))
             continue;
         if (param->HasValueList()) {
             values[id] = param->GetIndexValue();

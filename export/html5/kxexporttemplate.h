@@ -139,7 +139,9 @@ protected:
     explicit KXExportTemplate(const char* legacyNames);
     // Every parameter's value by id, typed by the parameter: choices as their index, colours
     // as colourValue makes them.
-    void GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&)) const;
+    // everyRecord: also the records without a text "id", keyed by the id's text ("" when absent).
+    void GetTypedParamValues(wxJSONValue& values, wxJSONValue (*colourValue)(const wxColour&),
+                             bool everyRecord = false) const;
     // Whether ReadEntryText starts by clearing the last error; otherwise only failures set it.
     void SetReadClearsError(bool clears) { m_readClearsError = clears; }
     // The last error for an entry past its limit of bytes.

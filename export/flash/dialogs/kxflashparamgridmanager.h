@@ -13,5 +13,7 @@ public:
         : CKXAjaxParamGridManager(parent, id, pos, size, style, name)
     {
         ListEveryParam();
+        SetFirstDescBoxHeight(40);
+        RefreshWhenEmpty();
     }
 };

@@ -79,7 +79,7 @@ CKXAjaxParamGridManager::CKXAjaxParamGridManager(wxWindow* parent, wxWindowID id
                 if (HasFlag(wxPG_DESCRIPTION) || GetClientSize().x < 100)
                     return;
                 SetWindowStyleFlag(GetWindowStyleFlag() | wxPG_DESCRIPTION);
-                SetDescBoxHeight(60);
+                SetDescBoxHeight(m_firstDescBoxHeight);
             });
         });
     }
@@ -114,6 +114,8 @@ bool CKXAjaxParamGridManager::SetParams(KXTemplateParamList* params)
     wxPropertyGridPage* page = ParamsPage();
     if (!page || params->empty()) {
         Thaw();
+        if (m_refreshWhenEmpty)
+            Refresh();
         return false;
     }
     SelectPage(page);

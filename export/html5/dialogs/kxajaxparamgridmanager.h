@@ -46,6 +46,10 @@ public:
 protected:
     // Rows also for parameters the template marks as not editable.
     void ListEveryParam() { m_listAll = true; }
+    // The description box's height once the grid first has a width.
+    void SetFirstDescBoxHeight(int height) { m_firstDescBoxHeight = height; }
+    // An empty parameter list repaints the emptied grid too.
+    void RefreshWhenEmpty() { m_refreshWhenEmpty = true; }
 
 private:
     wxPropertyGridPage* ParamsPage();
@@ -54,4 +58,6 @@ private:
     KXTemplateParamList* m_params = nullptr;
     KXParamGridOwner* m_owner = nullptr;
     bool m_listAll = false;
+    int m_firstDescBoxHeight = 60;
+    bool m_refreshWhenEmpty = false;
 };

@@ -189,4 +189,19 @@ TEST_F(FlashTemplate, ParameterValuesForTheMovieAndFromStorage)
     tpl.GetParamValues(values);
     EXPECT_EQ(values["Title"].AsString(), "Bye");
     EXPECT_FALSE(values.HasMember("Size"));
+
+    // A record without an id still reaches the movie, under the empty name; stored values
+    // keep only named ones.
+    const fs::path unnamed = MakePackage(
+        m_dir / "unnamed.mftpl",
+        {{"manifest.json", R"({"template": {"name": "U"}, "files": [],
+                               "params": [{"datatype": "integer", "value": 7}, {"id": "A", "value": "a"}]})"}});
+    ASSERT_TRUE(tpl.Open(WxPath(unnamed))) << tpl.GetLastError();
+    tpl.GetMovieParamValues(movie);
+    EXPECT_EQ(movie.GetMemberNames().GetCount(), 2u);
+    EXPECT_EQ(movie[""].AsInt(), 7);
+    EXPECT_EQ(movie["A"].AsString(), "a");
+    values = wxJSONValue(wxJSONTYPE_OBJECT);
+    tpl.GetParamValues(values);
+    EXPECT_EQ(values.GetMemberNames().GetCount(), 1u);
 }

@@ -201,6 +201,20 @@ TEST_F(FlashTemplateEditor, TheGridEditsCopiesWithinTheirBoundsAndOkWritesThemBa
     EXPECT_EQ(m_template.GetParam(3)->GetValueAsText(), "rgb(255, 0, 0)");
 }
 
+TEST_F(FlashTemplateEditor, TheLayoutsGridOpensItsDescriptionBoxAt40Pixels)
+{
+    struct Layout : CKXFlashTemplateEditorDlgUI
+    {
+        Layout() : CKXFlashTemplateEditorDlgUI(nullptr) {}
+        using CKXFlashTemplateEditorDlgUI::m_paramGrid;
+    } dlg;
+    dlg.Show();
+    CKXFlashParamGridManager* grid = dlg.m_paramGrid;
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return grid->HasFlag(wxPG_DESCRIPTION); }, 30000));
+    EXPECT_EQ(grid->GetDescBoxHeight(), 40);
+    dlg.Hide();
+}
+
 TEST_F(FlashTemplateEditor, AClearedGridLetsGoOfTheEditorsRecords)
 {
     EdDlg dlg;
