@@ -146,6 +146,9 @@ TEST_F(DocumentNarration, LongerRecordingIsCutToTheSpanAndInsertedAsOneCommand)
 
 TEST_F(DocumentNarration, RecordingStoppedBeforeItBeganImportsNothing)
 {
+    // The start waits out its second on the real clock; the playhead's clock stays held at a
+    // moment before the start clock, so the stop falls before the recording began.
+    m_stopAt = kxGetTimeMs();
     m_doc->StartNarrationRecording();
     ASSERT_EQ(m_doc->GetNarrationState(), kxNARRATION_PLAYING);
     m_doc->StopPreview();
