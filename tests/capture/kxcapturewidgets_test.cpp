@@ -45,6 +45,7 @@
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
 #include "tests/capture/kxcaptureatspi.h"
+#include "tests/capture/kxcapturelists.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -228,9 +229,7 @@ protected:
         auto* area = FindChild<wxChoice>(dialog, [](wxChoice*) { return true; });
         ASSERT_NE(area, nullptr);
         ASSERT_TRUE(kxtest::PumpUntil([&] { return area->IsShownOnScreen(); }));
-        ASSERT_TRUE(ClickAt(CentreOf(area)));
-        kxtest::PumpUntil([] { return false; }, 500ms);
-        ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
+        ASSERT_TRUE(ChooseNext(m_display.get(), area));
         ASSERT_TRUE(kxtest::PumpUntil([&] { return area->GetSelection() == 1; }));
         KXAreaManager* areas = dialog->GetAreaManager();
         ASSERT_NE(areas, nullptr);

@@ -40,6 +40,7 @@
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "tests/capture/kxcaptureatspi.h"
+#include "tests/capture/kxcapturelists.h"
 #include "tests/document/doctestutil.h"
 #include "tests/support/wxguienv.h"
 #include "tests/support/xtesthelpers.h"
@@ -371,44 +372,8 @@ protected:
         };
     }
 
-    // Whether a list of ours shows its popup: a menu window over or beside it that was not up
-    // before. Not a count of menu windows: others come and go meanwhile (a menu closing, a
-    // tooltip), and one gone as the list opens leaves the count as it was.
-    bool ListOpened(wxWindow* list, const std::vector<::Window>& before)
-    {
-        const wxRect near = list->GetScreenRect().Inflate(8);
-        for (const ::Window popup : kxtest::ShownPopups(m_display.get())) {
-            int x = 0, y = 0, w = 0, h = 0;
-            if (std::find(before.begin(), before.end(), popup) == before.end()
-                && kxtest::WindowRect(m_display.get(), popup, x, y, w, h) && wxRect(x, y, w, h).Intersects(near))
-                return true;
-        }
-        return false;
-    }
-    // Whether the window manager has placed a dialog of ours where the toolkit has it and given
-    // it the keyboard: until it has, a click on the dialog is the manager's to take (it focuses
-    // and raises the window clicked), and a list clicked then may not open.
-    bool Settled(wxWindow* dialog)
-    {
-        const std::string title = dialog->GetLabel().utf8_string();
-        const ::Window window = kxtest::FindWindowByTitle(m_display.get(), title);
-        int x = 0, y = 0, w = 0, h = 0;
-        return window && kxtest::WindowRect(m_display.get(), window, x, y, w, h)
-               && wxRect(x, y, w, h) == wxRect(dialog->ClientToScreen(wxPoint()), dialog->GetClientSize())
-               && kxtest::ActiveWindowTitle(m_display.get()) == title;
-    }
-    // Opens a drop-down list of ours and takes the entry after the chosen one, once the list
-    // has shown: keys sent before it has are taken by the dialog.
-    bool ChooseNext(wxWindow* list)
-    {
-        if (!kxtest::PumpUntil([&] { return Settled(wxGetTopLevelParent(list)); }))
-            return false;
-        const std::vector<::Window> before = kxtest::ShownPopups(m_display.get());
-        if (!ClickAt(CentreOf(list)) || !kxtest::PumpUntil([&] { return ListOpened(list, before); }))
-            return false;
-        Rest(300ms);
-        return Xdotool({"key", "Down", "Return"});
-    }
+    // Opens a drop-down list of ours and takes the entry after the chosen one.
+    bool ChooseNext(wxWindow* list) { return kxcapturetest::ChooseNext(m_display.get(), list); }
     // Project > New Capture..., "Normal Capture" in the list of profiles, the program's window
     // as the area, OK.
     void StartCapture()
