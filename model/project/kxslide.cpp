@@ -754,6 +754,7 @@ void CKXSlide::GetUsedResources(KXResStyleMap& map)
         control->GetUsedResources(map);
     if (m_cursorPath)
         m_cursorPath->GetUsedResources(map);
+    m_captions->GetUsedResources(map);
 }
 
 void CKXSlide::RemapResources(KXResStyleMap& map)
@@ -771,18 +772,21 @@ void CKXSlide::RemapResources(KXResStyleMap& map)
         control->RemapResources(map);
     if (m_cursorPath)
         m_cursorPath->RemapResources(map);
+    m_captions->RemapResources(map);
 }
 
 void CKXSlide::GetUsedStyles(KXResStyleMap& map)
 {
     for (CKXControl* control : m_controls)
         control->GetUsedStyles(map);
+    m_captions->GetUsedStyles(map);
 }
 
 void CKXSlide::RemapStyles(KXResStyleMap& map)
 {
     for (CKXControl* control : m_controls)
         control->RemapStyles(map);
+    m_captions->RemapStyles(map);
 }
 
 // ---- tracks
@@ -933,11 +937,13 @@ int CKXSlide::DetachTopLevelControl(CKXControl* control)
         wxLogMessage("CKXSlide::DetachTopLevelControl: Detach control from other slide!");
         return -1;
     }
+    // An object that is on no slide is refused by the detach below, which says so.
     auto it = std::find(m_controls.begin(), m_controls.end(), control);
-    if (it == m_controls.end())
-        return -1;
-    const int index = int(it - m_controls.begin());
-    m_controls.erase(it);
+    int index = -1;
+    if (it != m_controls.end()) {
+        index = int(it - m_controls.begin());
+        m_controls.erase(it);
+    }
     return DoDetachControl(control) ? index : -1;
 }
 

@@ -1,4 +1,5 @@
 // Slide JSON as stored in the contents column, older forms, and the slide defaults.
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "model/tracks/kxzoomarea.h"
 #include "platform/json/jsonreader.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wxtestenv.h"
 
 namespace {
 
@@ -378,11 +380,33 @@ TEST_F(Slide, TheObjectTreeKeepsOwnersIdsAndOrder)
     EXPECT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_VIDEO, 20).release(), 0), 0);
     EXPECT_EQ(Ids(slide.GetControls()), (std::vector<int>{20, 7, 3, 8}));
 
-    EXPECT_EQ(slide.AddTopLevelControl(a, -1), -1) << "already on the slide";
-    EXPECT_EQ(slide.AddTopLevelControl(nullptr, -1), -1);
-    CKXSlide other;
-    EXPECT_EQ(other.DetachTopLevelControl(a), -1);
-    EXPECT_EQ(a->GetSlide(), &slide);
+    {
+        // Every refusal says why, at message level, and changes nothing.
+        kxtest::ScopedCapture capture;
+        CKXSlide other;
+        const auto free = NewControl(kxCONTROL_NOTE, 4);
+        struct Refusal
+        {
+            int result;
+            const char* message;
+        };
+        const Refusal refusals[] = {
+            {slide.AddTopLevelControl(a, -1), "CKXSlide::AddTopLevelControl: Control already belongs to a certain slide!"},
+            {slide.AddTopLevelControl(nullptr, -1), "CKXSlide::AddTopLevelControl: Add Null Control!"},
+            {other.DetachTopLevelControl(a), "CKXSlide::DetachTopLevelControl: Detach control from other slide!"},
+            {slide.DetachTopLevelControl(nullptr), "CKXSlide::DetachTopLevelControl: Detach Null Control!"},
+            {slide.DetachTopLevelControl(free.get()), "CKXSlide::DetachControl: Detach control from other slide!"},
+        };
+        ASSERT_EQ(capture.log.records.size(), std::size(refusals));
+        for (size_t i = 0; i < std::size(refusals); ++i) {
+            EXPECT_EQ(refusals[i].result, -1) << refusals[i].message;
+            EXPECT_EQ(capture.log.records[i].msg, refusals[i].message);
+            EXPECT_EQ(capture.log.records[i].level, wxLOG_Message) << refusals[i].message;
+        }
+        EXPECT_EQ(a->GetSlide(), &slide);
+        EXPECT_EQ(free->GetSlide(), nullptr);
+        EXPECT_EQ(Ids(slide.GetControls()), (std::vector<int>{20, 7, 3, 8}));
+    }
 
     EXPECT_EQ(slide.FindControl(3)->GetKind(), kxCONTROL_IMAGE);
     EXPECT_EQ(slide.FindControlByKind(kxCONTROL_AUDIO)->GetId(), 8);
