@@ -3,6 +3,7 @@
 #include "core/kxfontnames.h"
 #include "graphics/context/graphicsdata_cairo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <map>
@@ -21,6 +22,7 @@
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/pen.h>
 #include <wx/region.h>
@@ -704,7 +706,15 @@ void CKXGraphicsContextWin::DrawIcon(const wxIcon& icon, double x, double y)
 {
     if (!icon.IsOk())
         return;
-    DrawBitmap(CKXGraphicsBitmap(static_cast<const wxBitmap&>(icon)), x, y, 255);
+    wxImage image = icon.ConvertToImage();
+    // An icon whose alpha bytes are all 0 carries no alpha: its mask says what shows.
+    if (image.HasAlpha()) {
+        const unsigned char* alpha = image.GetAlpha();
+        const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
+        if (std::all_of(alpha, alpha + n, [](unsigned char a) { return a == 0; }))
+            image.ClearAlpha();
+    }
+    DrawBitmap(CKXGraphicsBitmap(image), x, y, 255);
 }
 
 void CKXGraphicsContextWin::DrawIcon(cairo_surface_t* icon, double x, double y)

@@ -123,3 +123,34 @@ TEST(GraphicsContextDC, ContextsOnBitmapsStartWithTheSystemGuiFont)
         EXPECT_EQ(font.GetFontData()->GetColour(), expected.GetFontData()->GetColour());
     }
 }
+
+TEST(GraphicsContextDC, IconsWithoutAlphaShowThroughTheirMask)
+{
+    // Two red pixels, every alpha byte 0; the mask hides the right one.
+    wxImage pixels(2, 1);
+    pixels.SetRGB(0, 0, 255, 0, 0);
+    pixels.SetRGB(1, 0, 255, 0, 0);
+    pixels.SetAlpha();
+    pixels.SetAlpha(0, 0, 0);
+    pixels.SetAlpha(1, 0, 0);
+    wxBitmap colours(pixels);
+    wxBitmap maskBits(2, 1, 1);
+    {
+        wxMemoryDC mdc(maskBits);
+        mdc.SetPen(*wxWHITE_PEN);
+        mdc.DrawPoint(0, 0);
+        mdc.SetPen(*wxBLACK_PEN);
+        mdc.DrawPoint(1, 0);
+    }
+    colours.SetMask(new wxMask(maskBits));
+    wxIcon icon;
+    icon.CopyFromBitmap(colours);
+
+    CKXGraphicsBitmap canvas(2, 1);
+    {
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(canvas));
+        gc->DrawIcon(icon, 0, 0);
+    }
+    EXPECT_EQ(canvas.GetPixel(0, 0), wxColour(255, 0, 0, 255));
+    EXPECT_EQ(canvas.GetPixel(1, 0).Alpha(), 0);
+}
