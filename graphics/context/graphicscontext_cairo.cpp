@@ -3,10 +3,12 @@
 #include "core/kxfontnames.h"
 #include "graphics/context/graphicsdata_cairo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -15,13 +17,17 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/pen.h>
 #include <wx/region.h>
+#include <wx/settings.h>
+#include <wx/thread.h>
 
 namespace {
 
@@ -103,6 +109,55 @@ LineMetrics MeasureLineMetrics(PangoContext* context, const PangoFontDescription
     return line;
 }
 
+// The font a new context starts with: the system's GUI font in its menu-text colour. The
+// toolkit's settings are read on the GUI thread only, once, and kept as plain values for the
+// contexts that exporter and thumbnail threads make.
+struct StartFont
+{
+    std::string face;
+    double points = 9;
+    bool bold = false, italic = false, underline = false;
+    std::uint32_t argb = 0xFF000000;
+};
+
+std::mutex g_startFontMutex;
+std::optional<StartFont> g_startFont;
+
+void ReadStartFont()
+{
+    if (!wxTheApp || !wxTheApp->IsGUI() || !wxThread::IsMain())
+        return;
+    std::lock_guard<std::mutex> lock(g_startFontMutex);
+    if (g_startFont)
+        return;
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!font.IsOk())
+        font = *wxNORMAL_FONT;
+    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
+    if (!colour.IsOk())
+        colour = *wxBLACK;
+    StartFont start;
+    start.face = font.GetFaceName().utf8_string();
+    start.points = font.GetFractionalPointSize();
+    start.bold = font.GetNumericWeight() >= wxFONTWEIGHT_BOLD;
+    start.italic = font.GetStyle() == wxFONTSTYLE_ITALIC;
+    start.underline = font.GetUnderlined();
+    start.argb = kxColourToARGB(colour);
+    g_startFont = start;
+}
+
+// Without a GUI (tools and tests that draw only off screen) there are no system settings.
+StartFont CurrentStartFont()
+{
+    ReadStartFont();
+    std::lock_guard<std::mutex> lock(g_startFontMutex);
+    if (g_startFont)
+        return *g_startFont;
+    StartFont fallback;
+    fallback.face = "Sans";
+    return fallback;
+}
+
 } // namespace
 
 // ---- factories and library start ---------------------------------------------------------
@@ -148,6 +203,7 @@ bool CKXGraphicsContext::StartupKXGraphics()
         wxLogMessage("CKXGraphicsContext::StartupKXGraphics: fontconfig could not be initialised");
         return false;
     }
+    ReadStartFont();
     g_started = true;
     return true;
 }
@@ -205,7 +261,10 @@ void CKXGraphicsContextWin::Init()
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(m_pango, FALSE);
 
-    SetFont(CKXGraphicsFont(new CKXGraphicsFontData("Sans", 9, false, false, false, 0xFF000000)));
+    const StartFont font = CurrentStartFont();
+    SetFont(CKXGraphicsFont(new CKXGraphicsFontData(wxString::FromUTF8(font.face), font.points,
+                                                    font.bold, font.italic, font.underline,
+                                                    font.argb)));
 }
 
 CKXGraphicsContextWin::~CKXGraphicsContextWin()
@@ -647,7 +706,15 @@ void CKXGraphicsContextWin::DrawIcon(const wxIcon& icon, double x, double y)
 {
     if (!icon.IsOk())
         return;
-    DrawBitmap(CKXGraphicsBitmap(static_cast<const wxBitmap&>(icon)), x, y, 255);
+    wxImage image = icon.ConvertToImage();
+    // An icon whose alpha bytes are all 0 carries no alpha: its mask says what shows.
+    if (image.HasAlpha()) {
+        const unsigned char* alpha = image.GetAlpha();
+        const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
+        if (std::all_of(alpha, alpha + n, [](unsigned char a) { return a == 0; }))
+            image.ClearAlpha();
+    }
+    DrawBitmap(CKXGraphicsBitmap(image), x, y, 255);
 }
 
 void CKXGraphicsContextWin::DrawIcon(cairo_surface_t* icon, double x, double y)

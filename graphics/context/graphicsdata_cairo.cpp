@@ -331,6 +331,18 @@ void CKXGraphicsPathData::AddArc(double x, double y, double r, double startAngle
     ArcSegments(x, y, r, startAngle, sweep);
 }
 
+void CKXGraphicsPathData::AddRectangle(double x, double y, double w, double h)
+{
+    // A closed figure of its own that runs clockwise from the top-left corner, the way arcs
+    // and circles run: a rectangle around a circle fills whole under the winding rule, and a
+    // dashed frame's pattern starts along the top edge.
+    MoveToPoint(x, y);
+    AddLineToPoint(x + w, y);
+    AddLineToPoint(x + w, y + h);
+    AddLineToPoint(x, y + h);
+    CloseSubpath();
+}
+
 void CKXGraphicsPathData::AddEllipse(double x, double y, double w, double h)
 {
     // A circle of radius h/2 scaled by w/h, as the base builds it, but without dividing by
@@ -668,7 +680,12 @@ void CKXGraphicsPenData::Apply(cairo_t* cr) const
         kxSetSourceARGB(cr, m_argb);
     }
     cairo_set_line_width(cr, m_width);
-    cairo_set_line_cap(cr, m_cap);
+    // Square caps belong to the line's ends only; the dashes between keep flat ends. Cairo
+    // caps every dash alike, and a square cap on each would close the gaps of a dotted or
+    // dashed line (each dash grows by the width), so a dashed square-capped line is flat.
+    cairo_set_line_cap(cr, m_cap == CAIRO_LINE_CAP_SQUARE && !m_dashes.empty()
+                               ? CAIRO_LINE_CAP_BUTT
+                               : m_cap);
     cairo_set_line_join(cr, m_join);
     if (m_dashes.empty()) {
         cairo_set_dash(cr, nullptr, 0, 0);

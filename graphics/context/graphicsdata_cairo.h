@@ -61,6 +61,7 @@ public:
     void GetCurrentPoint(double* x, double* y) const override;
     void AddArc(double x, double y, double r, double startAngle, double endAngle,
                 bool clockwise) override;
+    void AddRectangle(double x, double y, double w, double h) override;
     void AddEllipse(double x, double y, double w, double h) override;
     void* GetNativePath() const override;
     void Transform(const CKXGraphicsMatrixData* matrix) override;

@@ -1,5 +1,6 @@
 // The context on a device context, with a real X display (Xvfb).
 #include "graphics/context/contextbase.h"
+#include "graphics/context/graphicsdata_cairo.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,9 @@
 #include <wx/dcmemory.h>
 #include <wx/icon.h>
 #include <wx/init.h>
+#include <wx/settings.h>
+
+#include <thread>
 
 namespace {
 
@@ -93,4 +97,60 @@ TEST(GraphicsContextDC, DrawsOnAMemoryDC)
     // A wxBitmap converts with its pixels.
     CKXGraphicsBitmap converted(target);
     EXPECT_EQ(converted.GetPixel(15, 15), wxColour(0, 0, 255, 255));
+}
+
+TEST(GraphicsContextDC, ContextsOnBitmapsStartWithTheSystemGuiFont)
+{
+    // Off-screen contexts, also those an exporter thread makes, write in the font and colour
+    // that menus use until the caller sets a font of its own.
+    wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!gui.IsOk())
+        gui = *wxNORMAL_FONT;
+    const CKXGraphicsFont expected(new CKXGraphicsFontData(gui, wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT)));
+    auto startFont = [] {
+        CKXGraphicsBitmap bitmap(4, 4);
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        return gc->GetFont();
+    };
+    CKXGraphicsFont onWorker;
+    std::thread([&] { onWorker = startFont(); }).join();
+    for (const CKXGraphicsFont& font : {startFont(), onWorker}) {
+        ASSERT_FALSE(font.IsNull());
+        EXPECT_TRUE(pango_font_description_equal(font.GetFontData()->GetDescription(),
+                                                 expected.GetFontData()->GetDescription()))
+            << pango_font_description_to_string(font.GetFontData()->GetDescription()) << " instead of "
+            << pango_font_description_to_string(expected.GetFontData()->GetDescription());
+        EXPECT_EQ(font.GetFontData()->GetColour(), expected.GetFontData()->GetColour());
+    }
+}
+
+TEST(GraphicsContextDC, IconsWithoutAlphaShowThroughTheirMask)
+{
+    // Two red pixels, every alpha byte 0; the mask hides the right one.
+    wxImage pixels(2, 1);
+    pixels.SetRGB(0, 0, 255, 0, 0);
+    pixels.SetRGB(1, 0, 255, 0, 0);
+    pixels.SetAlpha();
+    pixels.SetAlpha(0, 0, 0);
+    pixels.SetAlpha(1, 0, 0);
+    wxBitmap colours(pixels);
+    wxBitmap maskBits(2, 1, 1);
+    {
+        wxMemoryDC mdc(maskBits);
+        mdc.SetPen(*wxWHITE_PEN);
+        mdc.DrawPoint(0, 0);
+        mdc.SetPen(*wxBLACK_PEN);
+        mdc.DrawPoint(1, 0);
+    }
+    colours.SetMask(new wxMask(maskBits));
+    wxIcon icon;
+    icon.CopyFromBitmap(colours);
+
+    CKXGraphicsBitmap canvas(2, 1);
+    {
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(canvas));
+        gc->DrawIcon(icon, 0, 0);
+    }
+    EXPECT_EQ(canvas.GetPixel(0, 0), wxColour(255, 0, 0, 255));
+    EXPECT_EQ(canvas.GetPixel(1, 0).Alpha(), 0);
 }

@@ -221,6 +221,41 @@ TEST(GraphicsContext, BadDashesLeaveTheContextWorking)
     EXPECT_EQ(cairo_status(static_cast<cairo_t*>(c.gc->GetNativeContext())), CAIRO_STATUS_SUCCESS);
 }
 
+TEST(GraphicsContext, SquareCappedDashesKeepTheirGaps)
+{
+    // The capture frame's thin line: a 2-pixel long-dash pen with projecting caps, dashes of
+    // 6 and gaps of 2. Capping each dash square would grow it by the width and close the gaps.
+    struct Case
+    {
+        const char* name;
+        CKXGraphicsPen pen;
+    };
+    wxPen projecting(*wxRED, 2, wxPENSTYLE_LONG_DASH);
+    projecting.SetCap(wxCAP_PROJECTING);
+    Canvas c;
+    const Case cases[] = {
+        {"toolkit pen", c.gc->CreatePen(projecting)},
+        {"plain values", CKXGraphicsPen(0xFFFF0000u, 2, KXPEN_DASH | KXPEN_CAP_SQUARE, 0, nullptr)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas d;
+        d.gc->SetPen(k.pen);
+        d.gc->StrokeLine(0, 5, 40, 5);
+        EXPECT_EQ(d.Alpha(3, 5), 255);
+        EXPECT_EQ(d.Alpha(6, 5), 0) << "the first gap";
+        EXPECT_EQ(d.Alpha(7, 5), 0);
+        EXPECT_EQ(d.Alpha(9, 5), 255);
+    }
+
+    // A dashed rectangle's pattern starts at the top-left corner along the top edge.
+    Canvas r;
+    r.gc->SetPen(cases[1].pen);
+    r.gc->DrawRectangle(10, 10, 20, 20);
+    EXPECT_EQ(r.Alpha(17, 10), 0) << "a gap of the top edge";
+    EXPECT_EQ(r.Alpha(13, 10), 255);
+}
+
 TEST(GraphicsContext, WxPensAndBrushes)
 {
     Canvas c;

@@ -220,6 +220,20 @@ TEST(GraphicsPath, FillRulesTransformsAndOutline)
     EXPECT_EQ(CKXGraphicsPath().GetCurrentPoint(), wxPoint2DDouble(0, 0));
 }
 
+TEST(GraphicsPath, RectanglesRunClockwiseAsCirclesDo)
+{
+    // A frame around a circle: both figures turn the same way, so the winding rule fills the
+    // circle too and only the alternate rule cuts it out.
+    CKXGraphicsPath p;
+    p.AddRectangle(0, 0, 30, 30);
+    EXPECT_EQ(p.GetCurrentPoint(), wxPoint2DDouble(0, 30)) << "the last corner is bottom-left";
+    p.AddCircle(15, 15, 5);
+    EXPECT_TRUE(p.Contains(15, 15, KXFillRule::Winding));
+    EXPECT_FALSE(p.Contains(15, 15, KXFillRule::Alternate));
+    EXPECT_EQ(Fill(p, KXFillRule::Winding)[(15 * 40 + 15) * 4 + 3], 255);
+    EXPECT_EQ(Fill(p, KXFillRule::Alternate)[(15 * 40 + 15) * 4 + 3], 0);
+}
+
 TEST(GraphicsPen, WidthCapsJoinsAndDashes)
 {
     struct Case
