@@ -335,7 +335,6 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string
         KXRenderSegment& seg = *queue->m_segment;
         queue->m_list = seg.construct<List>(name.c_str())();
         queue->m_info = seg.construct<KXRendererInfo>(kKXRendererInfoName)();
-        queue->m_wake = seg.construct<bip::interprocess_semaphore>(kKXRenderWakeName)(0);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -370,13 +369,11 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& 
         KXRenderSegment& seg = *queue->m_segment;
         queue->m_list = seg.find<List>(name.c_str()).first;
         queue->m_info = seg.find<KXRendererInfo>(kKXRendererInfoName).first;
-        queue->m_wake = seg.find<bip::interprocess_semaphore>(kKXRenderWakeName).first;
     } catch (const std::exception&) {
         return nullptr;
     }
-    if (!queue->m_list || !queue->m_info || !queue->m_wake || !queue->Contains(queue->m_list, sizeof(List))
-        || !queue->Contains(queue->m_info, sizeof(KXRendererInfo))
-        || !queue->Contains(queue->m_wake, sizeof(bip::interprocess_semaphore)))
+    if (!queue->m_list || !queue->m_info || !queue->Contains(queue->m_list, sizeof(List))
+        || !queue->Contains(queue->m_info, sizeof(KXRendererInfo)))
         return nullptr;
     return queue;
 }
@@ -470,11 +467,6 @@ bool KXRenderQueue<Msg>::Push(Msg* msg)
         list.slots[(list.head + list.count) % kKXRenderListSlots] = msg;
         ++list.count;
     }
-    try {
-        m_wake->post();
-    } catch (const std::exception&) {
-        // The reader still finds the message on its next look.
-    }
     return true;
 }
 
@@ -508,16 +500,9 @@ std::optional<bool> KXRenderQueue<Msg>::Empty()
 }
 
 template <class Msg>
-bool KXRenderQueue<Msg>::Wait(std::chrono::milliseconds timeout)
+std::size_t KXRenderQueue<Msg>::NamedObjectCount() const
 {
-    try {
-        const auto until = boost::posix_time::microsec_clock::universal_time()
-                           + boost::posix_time::milliseconds(timeout.count());
-        return m_wake->timed_wait(until);
-    } catch (const std::exception&) {
-        std::this_thread::sleep_for(timeout);
-        return false;
-    }
+    return m_segment ? m_segment->get_num_named_objects() : 0;
 }
 
 template <class Msg>

@@ -19,7 +19,6 @@
 #include <boost/interprocess/managed_external_buffer.hpp>
 #include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
 #include <boost/interprocess/offset_ptr.hpp>
-#include <boost/interprocess/sync/interprocess_semaphore.hpp>
 
 // A spin lock of one 32-bit word in shared memory (0 free, else the holder's process id).
 // A holder that died is seen at once and its lock taken over; a holder that lives but
@@ -90,9 +89,6 @@ enum : std::int32_t {
 inline constexpr std::size_t kKXRequestSegmentSize = 512000;
 inline constexpr std::size_t kKXResultSegmentSize = 48000000;
 inline constexpr const char* kKXRendererInfoName = "lwrenderoptsv3";
-// The wake-up semaphore of a segment: posted after every append to its list, so the
-// reader sleeps until there is work instead of polling.
-inline constexpr const char* kKXRenderWakeName = "lwrenderwakev3";
 
 // In each segment; its mutex guards that segment's list and nothing else.
 struct KXRendererInfo
@@ -176,8 +172,7 @@ struct KXRenderList
     KXRenderPtr<Msg> slots[kKXRenderListSlots];
 };
 
-// One segment with its list of offset pointers to Msg records, its KXRendererInfo and its
-// wake-up semaphore. Every pointer read from the segment is checked against it first.
+// One segment with its list of offset pointers to Msg records and its KXRendererInfo. Every pointer read from the segment is checked against it first.
 template <class Msg>
 class KXRenderQueue
 {
@@ -215,8 +210,9 @@ public:
     Msg* PopFront();
     std::optional<bool> Empty();
 
-    // Waits until the other side posts the semaphore or the time-out passes.
-    bool Wait(std::chrono::milliseconds timeout);
+    // The named objects in the segment; a peer built to the same contract finds exactly
+    // these two.
+    std::size_t NamedObjectCount() const;
 
     std::int32_t State();
     bool SetState(std::int32_t state);
@@ -251,7 +247,6 @@ private:
     std::unique_ptr<KXRenderSegment> m_segment;
     List* m_list = nullptr;
     KXRendererInfo* m_info = nullptr;
-    boost::interprocess::interprocess_semaphore* m_wake = nullptr;
 };
 
 using KXRequestQueue = KXRenderQueue<KXRenderRequestMsg>;

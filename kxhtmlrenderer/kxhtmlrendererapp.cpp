@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -21,8 +22,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kLoadTimeout = 1000ms;
-// An idle renderer wakes this often to serve the toolkit and to notice a vanished client.
-constexpr auto kIdleWait = 250ms;
+// An idle renderer looks at its list this often; it also serves the toolkit and notices a
+// vanished client then.
+constexpr auto kIdleWait = 1ms;
 // Cairo's and GTK's limit for one side of a picture.
 constexpr int kMaxPixelSide = 32767;
 
@@ -236,7 +238,7 @@ int KXHTMLRendererApp::OnRun()
             // The client that started us is gone: nobody can reach our segments any more.
             if (static_cast<int>(::getppid()) != m_parent)
                 return 0;
-            m_requests->Wait(kIdleWait);
+            std::this_thread::sleep_for(kIdleWait);
             continue;
         }
         const KXRenderRequestMsg request = *msg;

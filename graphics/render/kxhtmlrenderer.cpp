@@ -27,9 +27,10 @@ namespace {
 
 constexpr auto kOpenRetryWait = 20ms;
 // How long an answer may take: 1501 looks at the list, 1 ms apart.
-constexpr auto kAnswerTimeout = 1501ms;
+constexpr int kAnswerLooks = 1501;
+constexpr auto kAnswerPoll = 1ms;
 // How long a fresh program that is still running may take to make its segments and start
-// its engine before it serves (its first answer would otherwise run into kAnswerTimeout).
+// its engine before it serves (its first answer would otherwise run out of looks).
 // On a busy or slow machine loading the toolkit alone takes seconds and the engine longer;
 // giving up on a program that is still starting soon gives up on the renderer for good.
 constexpr auto kStartTimeout = 60s;
@@ -273,8 +274,8 @@ KXHTMLRenderer::Outcome KXHTMLRenderer::Exchange(std::int32_t kind, const wxStri
         return Outcome::NoAnswer;
     }
 
-    const auto end = std::chrono::steady_clock::now() + kAnswerTimeout;
-    for (;;) {
+    std::this_thread::sleep_for(kAnswerPoll);
+    for (int look = 0; look < kAnswerLooks; ++look) {
         while (KXRenderResultMsg* result = m_results->PopFront()) {
             // An answer to a request that timed out earlier is not ours.
             if (result->sequence != sequence) {
@@ -296,11 +297,9 @@ KXHTMLRenderer::Outcome KXHTMLRenderer::Exchange(std::int32_t kind, const wxStri
             m_results->DestroyMessage(result);
             return Outcome::Answered;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= end)
-            return Outcome::NoAnswer;
-        m_results->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(end - now) + 1ms);
+        std::this_thread::sleep_for(kAnswerPoll);
     }
+    return Outcome::NoAnswer;
 }
 
 const std::uint8_t* KXHTMLRenderer::RenderHTML(const wxString& html, int* width, int* height, float scale,

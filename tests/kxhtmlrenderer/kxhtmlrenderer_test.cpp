@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ public:
                 m_results->DestroyMessage(r);
                 return a;
             }
-            m_results->Wait(10ms);
+            std::this_thread::sleep_for(1ms);
         }
         return std::nullopt;
     }
@@ -188,6 +189,11 @@ TEST(KXHTMLRendererProgram, RendersAndEchoesTheSequence)
     ASSERT_TRUE(render->hasPixels);
     const std::uint8_t* p = render->pixels.data() + (10 * 100 + 10) * 4;
     EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{0x00, 0x00, 0xFF, 0xFF}));
+
+    // A peer built to the same contract looks for the list and the info by name and
+    // finds nothing else it would have to make or find.
+    EXPECT_EQ(r.Requests().NamedObjectCount(), 2u);
+    EXPECT_EQ(r.Results().NamedObjectCount(), 2u);
 
     const std::optional<Answer> measure = r.Receive();
     ASSERT_TRUE(measure);
