@@ -223,13 +223,6 @@ void CKXClosedCaptionTimeLineItem::EndDrag()
         push(kxCAPTION_CMD_NODE_START, i + 1, m_savedNextGap);
 }
 
-void CKXClosedCaptionTimeLineItem::CancelDrag()
-{
-    const int i = DraggedCaption();
-    if (GetTimeLineGraph() && i >= 0)
-        Apply(i, m_savedGap, m_savedDuration, m_savedNextGap);
-}
-
 void CKXClosedCaptionTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
 {
     CKXTimeLineSceneGraph* graph = GetTimeLineGraph();

@@ -66,7 +66,6 @@ public:
     void BeginDrag() override;
     void DragBy(KXSnapMap* xs, KXSnapMap* ys) override;
     void EndDrag() override;
-    void CancelDrag() override;
     // 0x80: the media changed; the cached waveform is forgotten.
     void Invalidate(int flags) override;
     void BuildContextMenu(wxMenu* menu) override;

@@ -314,21 +314,3 @@ void CKXControlTimeLineItem::EndDrag()
     m_entrancePulledOff = m_exitPulledOff = m_segmentPulledOff = false;
     Refresh();
 }
-
-void CKXControlTimeLineItem::CancelDrag()
-{
-    CKXTimeLineSceneGraph* graph = GetTimeLineGraph();
-    if (!graph || m_control->GetStartTime() < 0)
-        return;
-    Refresh();
-    RestoreResource();
-    m_control->SetStartTime(m_savedStart);
-    m_control->SetDuration(m_savedStored);
-    if (CKXEffect* effect = m_control->GetEntranceEffect())
-        effect->SetDuration(m_savedEntranceRaw);
-    if (CKXEffect* effect = m_control->GetExitEffect())
-        effect->SetDuration(m_savedExitRaw);
-    m_entrancePulledOff = m_exitPulledOff = m_segmentPulledOff = false;
-    Refresh();
-    PushDragNotices(kxTLHIT_BODY);
-}

@@ -323,22 +323,6 @@ void CKXCursorTimeLineItem::EndDrag()
     m_removingClick = false;
 }
 
-void CKXCursorTimeLineItem::CancelDrag()
-{
-    CKXCursorPath* path = m_stop->GetPath();
-    if (!GetTimeLineGraph() || !path)
-        return;
-    m_removingClick = false;
-    m_stop->SetStartDuration(m_savedStart);
-    m_stop->SetDuration(m_savedDuration);
-    m_stop->SetStopDuration(m_savedStop);
-    if (CKXClickPoint* click = m_stop->GetClickPoint())
-        click->SetTime(m_savedClick);
-    if (IsLast())
-        path->SetShowToEnd(m_savedShowToEnd);
-    TimingChanged();
-}
-
 void CKXCursorTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
 {
     CKXTimeLineSceneGraph* graph = GetTimeLineGraph();

@@ -84,7 +84,6 @@ public:
     void BeginDrag() override;
     void DragBy(KXSnapMap* xs, KXSnapMap* ys) override;
     void EndDrag() override;
-    void CancelDrag() override;
     void BuildContextMenu(wxMenu* menu) override;
     wxString GetToolTip() const override;
     // 0: forget the cached timing.
@@ -158,7 +157,6 @@ public:
     void BeginDrag() override;
     void DragBy(KXSnapMap* xs, KXSnapMap* ys) override;
     void EndDrag() override;
-    void CancelDrag() override;
     void BuildContextMenu(wxMenu* menu) override;
     wxString GetToolTip() const override;
     CKXClosedCaption* GetCaptions() const { return m_captions; }

@@ -268,15 +268,3 @@ void CKXSlideTimeLineItem::EndDrag()
     m_pulledOff = false;
     Refresh();
 }
-
-void CKXSlideTimeLineItem::CancelDrag()
-{
-    Refresh();
-    m_slide->SetStoredDuration(m_savedStored);
-    if (CKXEffect* effect = m_slide->GetEffect())
-        effect->SetDuration(m_savedEffect);
-    m_pulledOff = false;
-    MarkTimingChanged();
-    Refresh();
-    PushNotice();
-}

@@ -26,7 +26,6 @@ public:
     void BeginDrag() override;
     void DragBy(KXSnapMap* xs, KXSnapMap* ys) override;
     void EndDrag() override;
-    void CancelDrag() override;
     wxString GetToolTip() const override;
 
     CKXSlide* GetSlide() const { return m_slide; }

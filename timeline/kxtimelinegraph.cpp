@@ -599,25 +599,6 @@ void CKXTimeLineSceneGraph::OnRightUp(wxMouseEvent& event)
     HoldAutosave(false);
 }
 
-void CKXTimeLineSceneGraph::OnMouseCaptureLost(wxMouseEvent&)
-{
-    if (!IsButtonPressed())
-        return;
-    // A release would record the drag where the pointer happened to be; the user never let
-    // go, so the drag is undone instead.
-    if (GetDragHitCode() != 0) {
-        const std::vector<CKXSceneItem*> selected = GetSelectedItems();
-        for (CKXSceneItem* item : selected)
-            static_cast<CKXSceneTimeLineItem*>(item)->CancelDrag();
-    }
-    ResetDragState();
-    ClearItemsChangedFlags();
-    CommitPendingActions();
-    ClearPendingActions();
-    ApplyTiming();
-    HoldAutosave(false);
-}
-
 void CKXTimeLineSceneGraph::OnKeyDown(wxKeyEvent& event)
 {
     const bool wasMoving = IsKeyboardDrag();

@@ -84,7 +84,6 @@ public:
     void OnLeftUp(wxMouseEvent& event) override;
     void OnRightDown(wxMouseEvent& event) override;
     void OnRightUp(wxMouseEvent& event) override;
-    void OnMouseCaptureLost(wxMouseEvent& event) override;
     void OnKeyDown(wxKeyEvent& event) override;
     void OnKeyUp(wxKeyEvent& event) override;
     // The notices the graph makes from the document's play state: 0 and 4-7 repaint and

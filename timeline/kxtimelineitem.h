@@ -43,9 +43,6 @@ public:
 
     // Whether the arrow keys move this item when it is selected.
     virtual bool MovesWithArrowKeys() const { return false; }
-    // The drag ends without a release (the view lost the mouse): the saved values go back
-    // into the model and the other views hear of it; nothing is recorded.
-    virtual void CancelDrag() {}
     // The scene selection follows the model's flag again, without sending anything.
     virtual void SyncSelection() {}
 

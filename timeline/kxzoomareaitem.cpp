@@ -297,9 +297,3 @@ void CKXZoomAreaTimeLineItem::EndDrag()
         graph->AddPendingAction(std::move(action), true);
     }
 }
-
-void CKXZoomAreaTimeLineItem::CancelDrag()
-{
-    if (GetTimeLineGraph())
-        Apply(m_savedStart, m_savedDuration);
-}

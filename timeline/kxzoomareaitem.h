@@ -24,7 +24,6 @@ public:
     void BeginDrag() override;
     void DragBy(KXSnapMap* xs, KXSnapMap* ys) override;
     void EndDrag() override;
-    void CancelDrag() override;
     void SyncSelection() override;
     wxString GetToolTip() const override;
     void SelectInRect(const wxRect& rect, bool deselectOutside) override;

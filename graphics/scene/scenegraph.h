@@ -51,9 +51,6 @@ public:
     virtual void OnRightDown(wxMouseEvent& event);
     virtual void OnRightUp(wxMouseEvent& event);
     virtual void OnLeftDClick(wxMouseEvent& event);
-    // The view lost the mouse in the middle of a press; event is a release where the pointer
-    // is now. Ends the press like a release unless a graph knows better.
-    virtual void OnMouseCaptureLost(wxMouseEvent& event) { OnLeftUp(event); }
     virtual void UpdateModifiers(const wxKeyboardState& state);
     virtual void OnKeyDown(wxKeyEvent& event);
     virtual void OnKeyUp(wxKeyEvent& event);

@@ -344,7 +344,8 @@ void CKXSceneViewWindow::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
     up.SetPosition(ScreenToClient(state.GetPosition()));
     up.m_controlDown = state.ControlDown();
     up.SetEventObject(this);
-    ForwardMouse(up, &CKXSceneGraph::OnMouseCaptureLost, -1);
+    // Through the window's own handler, so a view that handles releases itself sees this one.
+    GetEventHandler()->ProcessEvent(up);
 }
 
 void CKXSceneViewWindow::ForwardKey(wxKeyEvent& event,

@@ -181,18 +181,6 @@ TEST_F(CaptionRow, SelectionIsTheTracksFlagAndALockedTrackKeepsOutOfIt)
     EXPECT_EQ(item->HitTest(wxPoint(75, kCaptionRowY), KXSCENE_PASS_BODY), 0);
 }
 
-TEST_F(CaptionRow, ADragThatLosesTheMousePutsTheCaptionsBackUnrecorded)
-{
-    Mouse(wxEVT_LEFT_DOWN, 75, kCaptionRowY, true);
-    Mouse(wxEVT_MOTION, 125, kCaptionRowY, true);
-    ASSERT_EQ(m_captions->GetNodeStartTime(1), 0);
-    wxMouseEvent lost(wxEVT_MOUSE_CAPTURE_LOST);
-    m_graph->OnMouseCaptureLost(lost);
-    EXPECT_EQ(Spans(), m_initial);
-    EXPECT_EQ(m_captions->GetNodeStartTime(1), 500);
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-}
-
 TEST_F(CaptionRow, DrawsABlockPerCaptionAndTheDraggedEdgesTime)
 {
     ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());

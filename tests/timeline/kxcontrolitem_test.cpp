@@ -283,30 +283,6 @@ TEST_F(ControlBars, AHoldSegmentDraggedAwayIsRemovedThroughNewMediaInOneStep)
     EXPECT_EQ(CountRows("SELECT COUNT(*) AS n FROM resources WHERE name = 'narration'"), 1);
 }
 
-TEST_F(ControlBars, AHoldSegmentDragThatLosesTheMouseGivesTheObjectItsResourceBack)
-{
-    CKXResourceItemInfo* composed = AddComposed();
-    CKXControl* audio = AddAudio(m_slides[0], 0, composed);
-    Attach();
-    const int y = Mid(audio);
-    Mouse(wxEVT_LEFT_DOWN, 98, y, true);
-    Mouse(wxEVT_MOTION, 118, y, true);
-    ASSERT_NE(Bar(audio)->GetWorkingCopy(), nullptr);
-    EXPECT_EQ(Bar(audio)->GetWorkingCopy()->GetDuration(), 3400) << "the copy follows the drag";
-    EXPECT_EQ(composed->GetDuration(), 3000) << "the object's own resource does not";
-
-    wxMouseEvent lost(wxEVT_LEFT_UP);
-    m_graph->OnMouseCaptureLost(lost);
-    EXPECT_EQ(audio->GetResource(), composed);
-    EXPECT_FALSE(composed->IsDeleted());
-    EXPECT_EQ(Bar(audio)->GetWorkingCopy(), nullptr);
-    EXPECT_FALSE(m_doc.IsAutosaveHeld());
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-    ASSERT_EQ(m_project.Save(), 0);
-    EXPECT_EQ(CountRows("SELECT COUNT(*) AS n FROM resources WHERE id = 0"), 0);
-    EXPECT_EQ(CountRows("SELECT COUNT(*) AS n FROM resources WHERE name = 'narration'"), 1);
-}
-
 TEST_F(ControlBars, AWaveformMissRequestsOnceAndTheCacheIsReusedUntilTheScaleChanges)
 {
     ASSERT_TRUE(CKXGraphicsContext::StartupKXGraphics());

@@ -295,30 +295,6 @@ TEST_F(CursorRow, DrawsMoveMarksExplicitMovesAndAGreyMarkerBeingRemoved)
         << "a move from the speed has no line";
 }
 
-TEST_F(CursorRow, ADragThatLosesTheMousePutsThePathBackUnrecorded)
-{
-    CKXCursorPath* path = MakePath({{10, 1000, 500, 200, 400}, {60, 600, -1, 0, -1}}, true);
-    const int y = RowMiddle(path);
-    const wxRect next = Item(path, 1)->GetBox();
-    Mouse(wxEVT_LEFT_DOWN, 50, y, true);
-    Mouse(wxEVT_MOTION, 20, y, true);
-    ASSERT_EQ(path->GetCursor(0)->GetStartDuration(), 400);
-    ASSERT_EQ(path->GetCursor(0)->GetClickPoint()->GetTime(), 400);
-    wxMouseEvent lost(wxEVT_MOUSE_CAPTURE_LOST);
-    m_graph->OnMouseCaptureLost(lost);
-    EXPECT_EQ(path->GetCursor(0)->GetStartDuration(), 1000);
-    EXPECT_EQ(Item(path, 1)->GetBox(), next);
-
-    // The last stop's end, which had cleared the show-to-the-end flag.
-    Mouse(wxEVT_LEFT_DOWN, next.GetRight() + 1, y, true);
-    Mouse(wxEVT_MOTION, next.GetRight() - 20, y, true);
-    ASSERT_FALSE(path->IsShowToEnd());
-    m_graph->OnMouseCaptureLost(lost);
-    EXPECT_TRUE(path->IsShowToEnd());
-    EXPECT_EQ(path->GetCursor(1)->GetStartDuration(), 600);
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-}
-
 // The slide canvas sends and reads a stop's activation as (stop, flag); the row must speak
 // the same form both ways, or a stop picked in one view is dropped by the other.
 TEST_F(CursorRow, AStopPickedHereOrOnTheCanvasBecomesTheActiveItemOfTheOtherView)

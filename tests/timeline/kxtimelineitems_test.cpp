@@ -1,7 +1,6 @@
 // Timeline items driven through the graph's mouse handling: one undo step per gesture, the
 // dead zone, the slide's effect handle pulled off its row, zoom areas against their
-// neighbours, a drag that loses the mouse, autosave held during a drag, and drawing on an
-// image surface.
+// neighbours, autosave held during a drag, and drawing on an image surface.
 #include "timeline/kxtimelineitem.h"
 
 #include <gtest/gtest.h>
@@ -175,49 +174,6 @@ TEST_F(TimelineTest, TheSlideEndAndStoredDurationMarksStopAtZero)
     m_doc.history.Undo();
     EXPECT_EQ(m_slides[0]->GetStoredDuration(), 5000);
     EXPECT_EQ(m_slides[1]->GetStartTime(), 5000);
-}
-
-TEST_F(TimelineTest, ADragThatLosesTheMouseRestoresTheSavedValues)
-{
-    CKXZoomArea* area = AddZoom(m_slides[0], 1000, 1000);
-    Attach();
-    CKXSceneTimeLineItem* item = m_graph->FindZoomAreaItem(area);
-    const wxPoint from = BodyOf(item);
-    Mouse(wxEVT_LEFT_DOWN, from.x, from.y, true);
-    EXPECT_TRUE(m_doc.IsAutosaveHeld()) << "autosave waits while the bar is held";
-    Mouse(wxEVT_MOTION, from.x + 50, from.y, true);
-    ASSERT_EQ(area->GetStartTime(), 2000);
-
-    wxMouseEvent lost(wxEVT_LEFT_UP);
-    lost.m_x = from.x + 50;
-    lost.m_y = from.y;
-    m_doc.codes.clear();
-    m_graph->OnMouseCaptureLost(lost);
-    EXPECT_EQ(area->GetStartTime(), 1000);
-    EXPECT_EQ(area->GetDuration(), 1000);
-    EXPECT_EQ(m_graph->GetPendingCount(), 0u);
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-    EXPECT_FALSE(m_graph->IsButtonPressed());
-    EXPECT_FALSE(m_doc.IsAutosaveHeld());
-    EXPECT_NE(std::find(m_doc.codes.begin(), m_doc.codes.end(), kxZOOM_CMD_BAR_DRAGGING),
-              m_doc.codes.end())
-        << "the other views hear that the area is back";
-    // A release arriving afterwards records nothing.
-    Mouse(wxEVT_LEFT_UP, from.x + 50, from.y, false);
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-
-    // The slide's effect handle pulled off its row keeps its effect when the mouse is lost.
-    m_slides[0]->SetEffect(std::make_unique<CKXEffect>(1, 500, 0));
-    m_graph->SetSlide(m_slides[0]);
-    Mouse(wxEVT_LEFT_DOWN, 25, 10, true);
-    Mouse(wxEVT_MOTION, 35, 50, true);
-    ASSERT_EQ(m_slides[0]->GetEffect()->GetDuration(), 700);
-    m_graph->OnMouseCaptureLost(lost);
-    ASSERT_NE(m_slides[0]->GetEffect(), nullptr);
-    EXPECT_EQ(m_slides[0]->GetEffect()->GetDuration(), 500);
-    EXPECT_FALSE(static_cast<CKXSlideTimeLineItem*>(m_graph->GetSlideItem())->IsEffectPulledOff());
-    EXPECT_EQ(m_doc.UndoCount(), 0u);
-    EXPECT_EQ(m_graph->GetPendingCount(), 0u);
 }
 
 TEST_F(TimelineTest, DoubleClickPostsThePropertiesCommandOnce)

@@ -1,8 +1,8 @@
 // The timeline pane on the test's X server, docked in a frame's layout manager as a project
 // window docks it: its layout, the pane buttons, the wheel and toolbar zoom, the keys typed
 // with xdotool, the ruler's play-head drag, the row headers' toggles, a caption's edge
-// dragged with the real mouse, the menu entries of the cursor and caption rows and the range
-// and volume tools.
+// dragged with the real mouse (released, or taken away by the system), the menu entries of the
+// cursor and caption rows and the range and volume tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -556,6 +556,40 @@ TEST_F(TimelineWindow, ACaptionsEdgeDraggedWithTheMouseStopsAtTheNextCaption)
     m_doc.history.Undo();
     EXPECT_EQ(captions->GetNodeDuration(0), 1000);
     EXPECT_EQ(captions->GetNodeStartTime(1), 500);
+}
+
+// The system can take the mouse away in the middle of a drag (a grab by another window):
+// the drag ends as a release where the pointer is, recorded as one step.
+TEST_F(TimelineWindow, ACaptionsEdgeDragThatLosesTheMouseIsRecordedLikeARelease)
+{
+    Graph()->SetPixelsPerSecond(50);
+    CKXClosedCaption* captions = m_slides[0]->GetClosedCaption();
+    captions->AddNode("one", 500, 1000, -1);
+    captions->AddNode("two", 500, 1000, -1);
+    Reload();
+    m_frame->Raise();
+    CKXSceneViewWindow* view = m_window->GetView();
+    const auto screenAt = [view](int sceneX, int sceneY) {
+        return view->ClientToScreen(view->SceneToView(wxPoint(sceneX, sceneY)));
+    };
+    const wxPoint from = screenAt(75, 30);
+    ASSERT_TRUE(RunXdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"}));
+    ASSERT_TRUE(YieldUntil([&] { return Graph()->IsButtonPressed(); }));
+    const wxPoint to = screenAt(88, 30);
+    ASSERT_TRUE(RunXdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
+    ASSERT_TRUE(YieldUntil([&] { return captions->GetNodeDuration(0) != 1000; }));
+    const int held = captions->GetNodeDuration(0);
+
+    wxMouseCaptureLostEvent lost(view->GetId());
+    lost.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(Graph()->IsButtonPressed());
+    EXPECT_FALSE(view->HasCapture());
+    EXPECT_EQ(m_doc.UndoCount(), 1u);
+    EXPECT_EQ(captions->GetNodeDuration(0), held) << "the drag is kept, not put back";
+    ASSERT_TRUE(RunXdotool({"mouseup", "1"}));
+    m_doc.history.Undo();
+    EXPECT_EQ(captions->GetNodeDuration(0), 1000);
 }
 
 TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)

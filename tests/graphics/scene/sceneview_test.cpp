@@ -288,7 +288,13 @@ public:
         refreshes.push_back(rect ? *rect : wxRect(wxPoint(0, 0), GetClientSize()));
         CKXSceneViewWindow::Refresh(erase, rect);
     }
+    void OnLeftUp(wxMouseEvent& event) override
+    {
+        releases.push_back(event.GetPosition());
+        CKXSceneViewWindow::OnLeftUp(event);
+    }
     std::vector<wxRect> refreshes;
+    std::vector<wxPoint> releases;
 };
 
 void MouseTo(wxWindow* w, wxEventType type, wxPoint p, bool left, bool ctrl = false)
@@ -455,14 +461,19 @@ TEST(SceneView, MouseDragsInSceneUnitsAndRepaintsTheDirtyArea)
     EXPECT_FALSE(v->HasCapture());
     EXPECT_EQ(box->endDrags, 1);
 
-    // A lost capture ends the drag like a release.
+    // A lost capture ends the drag like a release where the pointer is, and that release
+    // comes through the window's own handler, so a view that handles releases sees it.
     MouseTo(v, wxEVT_LEFT_DOWN, v->SceneToView(wxPoint(30, 20)), true);
     ASSERT_TRUE(g->IsButtonPressed());
+    const wxPoint pointer = v->SceneToView(wxPoint(45, 25));
+    v->WarpPointer(pointer.x, pointer.y);
+    v->releases.clear();
     wxMouseCaptureLostEvent lost(v->GetId());
     lost.SetEventObject(v);
     v->GetEventHandler()->ProcessEvent(lost);
     EXPECT_FALSE(g->IsButtonPressed());
     EXPECT_EQ(box->endDrags, 2);
+    EXPECT_EQ(v->releases, std::vector<wxPoint>{pointer});
     if (v->HasCapture())
         v->ReleaseMouse();
 
