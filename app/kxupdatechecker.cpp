@@ -133,7 +133,7 @@ void KXUpdateChecker::StartTextDownload(const wxString& address)
         m_proxySettings = std::make_shared<KXProxySettings>();
         m_proxySettings->Load();
     }
-    m_proxySettings->Apply(&m_thread->GetCurl());
+    m_proxySettings->ApplyTo(&m_thread->GetCurl());
     m_thread->Download();
 }
 

@@ -230,7 +230,7 @@ void KXProxySettings::LoadSystemProxy()
     m_systemLoaded = true;
 }
 
-void KXProxySettings::Apply(KXCurlBase* curl)
+void KXProxySettings::ApplyTo(KXCurlBase* curl)
 {
     if (!curl || !m_values.IsValid() || m_values.IsNull() || !m_values.HasMember(kType))
         return;

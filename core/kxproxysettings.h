@@ -31,7 +31,7 @@ public:
     // Once per object until SetProxyType.
     void LoadSystemProxy();
     // Nothing without a download object or without a stored type.
-    void Apply(KXCurlBase* curl);
+    void ApplyTo(KXCurlBase* curl);
     // True also when there is nothing to write.
     bool Save();
     // The "Connection Settings" dialog, modal; saves after OK. Lives in the dialogs

@@ -90,25 +90,18 @@ wxString KXDownloadDlg::GetValueText(int row) const
     return row >= 0 && row < 4 ? m_values[row]->GetLabel() : wxString();
 }
 
-wxString KXDownloadDlg::LocalFileName(const KXUpdatePackage& package, size_t index)
+wxString KXDownloadDlg::LocalFileName(const KXUpdatePackage& package)
 {
-    wxString path = package.url.BeforeFirst('?').BeforeFirst('#').AfterLast('/');
-    wxString ext = path.Contains('.') ? path.AfterLast('.') : wxString();
-    if (ext.length() > 8 || !ext.IsAscii() || ext.find_first_not_of(
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != wxString::npos)
-        ext.clear();
-    wxString name = wxString::Format("package-%zu", index + 1);
-    if (!ext.empty())
-        name += "." + ext;
-    return name;
+    // Nothing after the last "/" can name a folder, so the file stays in the download folder;
+    // a copy action installs the package under this name.
+    return package.url.AfterLast('/');
 }
 
 bool KXDownloadDlg::PreparePackage(KXUpdatePackage* package)
 {
     m_package = package;
-    const size_t index = static_cast<size_t>(package - m_version->packages.data());
     m_fileName.AssignDir(m_downloadFolder);
-    m_fileName.SetFullName(LocalFileName(*package, index));
+    m_fileName.SetFullName(LocalFileName(*package));
     package->localFile = m_fileName.GetFullPath();
     m_output = std::make_unique<wxFileOutputStream>(package->localFile);
     m_thread->SetURL(package->url);
@@ -117,7 +110,7 @@ bool KXDownloadDlg::PreparePackage(KXUpdatePackage* package)
         m_proxySettings = std::make_shared<KXProxySettings>();
         m_proxySettings->Load();
     }
-    m_proxySettings->Apply(&m_thread->GetCurl());
+    m_proxySettings->ApplyTo(&m_thread->GetCurl());
     return m_thread->Download();
 }
 

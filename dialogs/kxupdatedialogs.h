@@ -32,9 +32,8 @@ public:
     void SetDownloadFolder(const wxString& folder) { m_downloadFolder = folder; }
     void StartDownload();
 
-    // The local file of a package: named by its place in the version (from 1), with the
-    // address's extension when that is plain letters and digits.
-    static wxString LocalFileName(const KXUpdatePackage& package, size_t index);
+    // The local file of a package: everything after the last "/" of its address.
+    static wxString LocalFileName(const KXUpdatePackage& package);
 
     wxString GetValueText(int row) const; // 0 URL, 1 speed, 2 downloaded, 3 remaining time
 

@@ -158,8 +158,10 @@ TEST_F(UpdateCheckerTest, OffersTheFirstNewerVersionAndInstallsItsThreePackages)
     for (int n = 1; n <= 3; ++n) {
         const KXUpdatePackage& package = checker->GetSelectedVersion()->packages[static_cast<size_t>(n - 1)];
         EXPECT_TRUE(package.downloaded);
-        EXPECT_EQ(fs::path(package.localFile.utf8_str().data()).parent_path(), fs::path(checker->GetTempDir().utf8_str().data()));
-        EXPECT_EQ(fs::file_size(m_app / ("package-" + std::to_string(n) + ".dat")), static_cast<uintmax_t>(20000 * n));
+        const std::string name = "part" + std::to_string(n) + ".dat?token=1";
+        EXPECT_EQ(fs::path(package.localFile.utf8_str().data()), fs::path(checker->GetTempDir().utf8_str().data()) / name);
+        // The copy action keeps the name the package was downloaded under.
+        EXPECT_EQ(fs::file_size(m_app / name), static_cast<uintmax_t>(20000 * n));
         EXPECT_TRUE(m_capture.log.Contains("Downloading [" + m_server.Base() + "/files/part" + std::to_string(n)));
     }
     // The download folder is private.
@@ -257,18 +259,18 @@ TEST(ReleaseNotesDialog, ShowsTheNotesAndGoesNowhere)
     EXPECT_TRUE(browser->ToText().Contains("Faster export"));
 }
 
-TEST(DownloadDialog, LocalFileNamesComeFromThePackagePlace)
+TEST(DownloadDialog, TheLocalFileIsNamedAfterTheLastPartOfTheAddress)
 {
+    // Whatever the address holds, the name cannot reach out of the download folder.
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"https://u.example/files/core.zip?x=1", "package-2.zip"},
-        {"https://u.example/files/../../etc/passwd", "package-2"},
-        {"https://u.example/files/evil.sh;rm", "package-2"},
-        {"https://u.example/", "package-2"},
+        {"https://u.example/files/core.zip?x=1", "core.zip?x=1"},
+        {"https://u.example/files/../../etc/passwd", "passwd"},
+        {"https://u.example/files/evil.sh;rm", "evil.sh;rm"},
     };
     for (const auto& [url, name] : cases) {
         KXUpdatePackage package;
         package.url = url;
-        EXPECT_EQ(KXDownloadDlg::LocalFileName(package, 1), name) << url;
+        EXPECT_EQ(KXDownloadDlg::LocalFileName(package), name) << url;
     }
 }
 

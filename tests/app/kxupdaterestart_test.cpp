@@ -92,7 +92,7 @@ TEST_F(UpdateRestart, ClosingAfterAnAcceptedUpdateRunsItsInstallerAndStartsThePr
 
     kxtest::UiScript script;
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("h", "Check for Updates...", script, [&] { return m_mainGone; }));
-    EXPECT_TRUE(fs::exists(app / "package-1.dat")) << "the package was not installed";
+    EXPECT_TRUE(fs::exists(app / "package.dat")) << "the package was not installed";
     EXPECT_EQ(m_server.Hits("/Pellora/v4/notes.html"), 1);
     EXPECT_FALSE(dueAtClose) << "the check was still marked due after the user's own";
 

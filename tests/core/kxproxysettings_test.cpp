@@ -228,11 +228,11 @@ TEST_F(ProxySettingsTest, ApplyRoutesTheDownloadAsTheTypeSays)
         KXProxySettings settings;
         tc.configure(settings);
         KXCurlBase curl;
-        settings.Apply(&curl);
+        settings.ApplyTo(&curl);
         EXPECT_EQ(kxtest::FetchBody(curl.GetCurlHandle(), url), tc.expected) << tc.name;
     }
     KXProxySettings settings;
-    settings.Apply(nullptr); // no download object: nothing to do
+    settings.ApplyTo(nullptr); // no download object: nothing to do
 }
 
 TEST_F(ProxySettingsTest, ManualSettingsSurviveAndTheFileStaysOwnerOnly)
