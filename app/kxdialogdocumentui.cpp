@@ -1,5 +1,6 @@
 #include "app/kxdialogdocumentui.h"
 
+#include <wx/busyinfo.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -108,4 +109,15 @@ wxArrayString KXDialogDocumentUI::AskProjectFiles(wxWindow* parent, const wxStri
     if (dialog.ShowModal() == wxID_OK)
         dialog.GetPaths(paths);
     return paths;
+}
+
+void KXDialogDocumentUI::ShowBusyWindow(const wxString& text, wxWindow* parent)
+{
+    m_busy.reset();
+    m_busy = std::make_unique<wxBusyInfo>(text, parent);
+}
+
+void KXDialogDocumentUI::HideBusyWindow()
+{
+    m_busy.reset();
 }

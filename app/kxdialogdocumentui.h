@@ -6,6 +6,7 @@
 
 #include "document/kxdocumentui.h"
 
+class wxBusyInfo;
 class wxProgressDialog;
 
 // Sets the program's file and folder choosers up (kxCentreFileChoosersOnParent), starting where
@@ -27,7 +28,10 @@ public:
     bool StepTaskProgress(int value, const wxString& message) override;
     void EndTaskProgress() override;
     int AskWithCheckBox(const wxString& text, const wxString& check, bool& checked, wxWindow* parent) override;
+    void ShowBusyWindow(const wxString& text, wxWindow* parent) override;
+    void HideBusyWindow() override;
 
 private:
     std::unique_ptr<wxProgressDialog> m_taskProgress;
+    std::unique_ptr<wxBusyInfo> m_busy;
 };

@@ -76,7 +76,15 @@ KXUpdateChecker::~KXUpdateChecker()
                 m_programPath.empty() ? wxStandardPaths::Get().GetExecutablePath() : m_programPath;
             const wxString parameters = "\"" + program + "\" "
                                         + m_selectedVersion->installer;
-            if (kxRunProcess(copy, parameters, false))
+            // The notice names the updater for as long as its start takes.
+            std::unique_ptr<KXBusyInfo> starting;
+            const KXUpdateNotice notice = [this, &starting](const wxString& text) {
+                if (text.empty())
+                    starting.reset();
+                else if (!m_silent)
+                    starting = std::make_unique<KXBusyInfo>(text);
+            };
+            if (kxRunProcess(copy, parameters, false, notice))
                 updaterRuns = true;
             else
                 wxLogError(_("Could not install updates."));

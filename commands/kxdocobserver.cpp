@@ -13,7 +13,7 @@ const KXCommandParam* CKXUpdateViewInfo::GetParam(size_t index) const
 
 void KXCommandDocument::AddObserver(KXDocObserver* observer)
 {
-    if (!observer || std::ranges::find(m_observers, observer) != m_observers.end())
+    if (!observer)
         return;
     observer->SetDocument(this);
     m_observers.push_back(observer);
@@ -21,11 +21,10 @@ void KXCommandDocument::AddObserver(KXDocObserver* observer)
 
 void KXCommandDocument::RemoveObserver(KXDocObserver* observer)
 {
-    const auto it = std::ranges::find(m_observers, observer);
-    if (it == m_observers.end())
+    if (!observer)
         return;
     observer->SetDocument(nullptr);
-    m_observers.erase(it);
+    std::erase(m_observers, observer);
 }
 
 void KXCommandDocument::DeliverHint(const CKXUpdateViewInfo& hint)

@@ -144,9 +144,10 @@ public:
     bool MarksNeedCheck() const { return m_marksNeedCheck; }
     void SetMarksNeedCheck(bool check) { m_marksNeedCheck = check; }
 
-    // SetDocument(this), then appended; removal calls SetDocument(null).
-    void AddObserver(KXDocObserver* observer);
-    void RemoveObserver(KXDocObserver* observer);
+    // SetDocument(this), then appended: an observer added twice is told twice. Removal calls
+    // SetDocument(null) and takes out every entry of the observer. Null is ignored.
+    virtual void AddObserver(KXDocObserver* observer);
+    virtual void RemoveObserver(KXDocObserver* observer);
     const std::vector<KXDocObserver*>& GetObservers() const { return m_observers; }
     // Every observer but the originator, busy during its call. An observer removed by an
     // earlier one in the same delivery is skipped.

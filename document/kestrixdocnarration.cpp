@@ -324,7 +324,7 @@ void CKestrixDoc::ImportRecording()
         return;
     }
     KXDocumentUI& ui = kxGetDocumentUI();
-    ui.ShowProgress(true, _("Importing media..."));
+    ui.ShowBusyWindow(_("Importing media..."), frame);
 
     CKXConfigsTableMan* configs = m_project->GetConfigsTable();
     const int index = (configs ? configs->GetLong(kRecordIndexKey, 0) : 0) + 1;
@@ -339,7 +339,7 @@ void CKestrixDoc::ImportRecording()
     auto command = std::make_unique<KXCommand>(this, true, _("Record Narration"), nullptr);
     CKXResourcesTableMan* table = m_project->GetResourcesTable();
     if (!table || !table->AddItem(item.get(), path, false)) {
-        ui.ShowProgress(false, wxString());
+        ui.HideBusyWindow();
         NarrationMessage(wxString::Format(_("Could not import audio to project: %s"), path), frame);
         return;
     }
@@ -366,7 +366,7 @@ void CKestrixDoc::ImportRecording()
             command->AddAction(std::move(second));
         }
     }
-    ui.ShowProgress(false, wxString());
+    ui.HideBusyWindow();
 
     auto object = std::make_unique<CKXControlAudio>(m_project.get());
     object->SetStartTime(static_cast<int>(m_recordingStart));

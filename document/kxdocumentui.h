@@ -45,6 +45,9 @@ public:
     virtual wxWindow* GetMainWindow() { return nullptr; }
     virtual void ShowProgress(bool /*show*/, const wxString& /*text*/) {}
     virtual void UpdateProgress(int /*value*/, const wxString& /*text*/) {}
+    // A busy window over parent with the text, until HideBusyWindow.
+    virtual void ShowBusyWindow(const wxString& /*text*/, wxWindow* /*parent*/) {}
+    virtual void HideBusyWindow() {}
     // The modal progress of a cancellable operation ("Pellora", can abort): shown, moved
     // (false once the user cancelled) and closed.
     virtual void BeginTaskProgress(const wxString& /*message*/, wxWindow* /*parent*/) {}

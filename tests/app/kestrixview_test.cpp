@@ -224,6 +224,30 @@ TEST_F(ProjectView, HintsReachEveryPanelButTheirOriginator)
     }
 }
 
+TEST_F(ProjectView, APanelAddedTwiceIsToldTwiceAndOneRemovalLetsItGo)
+{
+    CKestrixDoc* doc = Open(MakeProject("twice.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    Observer twice, once;
+    doc->AddObserver(&twice);
+    doc->AddObserver(nullptr);
+    doc->AddObserver(&once);
+    doc->AddObserver(&twice);
+    CKXUpdateViewInfo hint(3001, nullptr, nullptr, false);
+    doc->UpdateAllViews(nullptr, &hint);
+    EXPECT_EQ(twice.codes, (std::vector<int>{3001, 3001}));
+    EXPECT_EQ(once.codes, (std::vector<int>{3001}));
+
+    doc->RemoveObserver(nullptr);
+    doc->RemoveObserver(&twice);
+    EXPECT_EQ(twice.document, nullptr);
+    EXPECT_EQ(once.document, doc);
+    doc->UpdateAllViews(nullptr, &hint);
+    EXPECT_EQ(twice.codes.size(), 2u) << "a panel removed once was still told";
+    EXPECT_EQ(once.codes.size(), 2u);
+    doc->RemoveObserver(&once);
+}
+
 TEST_F(ProjectView, StatusTextsFollowTheSelectionOnceTheCommandEnds)
 {
     CKestrixDoc* doc = Open(MakeProject("seven.lwproj", "ABCDEFG"));

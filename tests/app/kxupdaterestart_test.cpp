@@ -7,8 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
+
+#include <wx/eventfilter.h>
+#include <wx/stattext.h>
 
 #include "app/kxupdatechecker.h"
 #include "tests/app/projectwindowtest.h"
@@ -17,6 +21,7 @@
 #include "tests/support/wxguienv.h"
 #include "update/kxupdateinstall.h"
 #include "update/kxupdaterun.h"
+#include "widgets/kxbusyinfo.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -31,6 +36,25 @@ size_t LineCount(const fs::path& file)
         ++lines;
     return lines;
 }
+
+// Every text a busy notice showed, whatever event its window saw first.
+class BusyTexts : public wxEventFilter
+{
+public:
+    BusyTexts() { wxEvtHandler::AddFilter(this); }
+    ~BusyTexts() override { wxEvtHandler::RemoveFilter(this); }
+    BusyTexts(const BusyTexts&) = delete;
+    BusyTexts& operator=(const BusyTexts&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (auto* frame = dynamic_cast<KXInfoFrame*>(event.GetEventObject()); frame && frame->GetText())
+            texts.insert(frame->GetText()->GetLabel());
+        return Event_Skip;
+    }
+
+    std::set<wxString> texts;
+};
 
 class UpdateRestart : public kxtest::ShownProjectWindowTest
 {
@@ -90,9 +114,11 @@ TEST_F(UpdateRestart, ClosingAfterAnAcceptedUpdateRunsItsInstallerAndStartsThePr
         event.Skip();
     });
 
+    BusyTexts busy;
     kxtest::UiScript script;
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("h", "Check for Updates...", script, [&] { return m_mainGone; }));
     EXPECT_TRUE(fs::exists(app / "package.dat")) << "the package was not installed";
+    EXPECT_TRUE(busy.texts.contains("Executing kxupdater...")) << "the updater started unannounced";
     EXPECT_EQ(m_server.Hits("/Pellora/v4/notes.html"), 1);
     EXPECT_FALSE(dueAtClose) << "the check was still marked due after the user's own";
 

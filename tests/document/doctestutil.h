@@ -80,6 +80,13 @@ public:
         }
     }
 
+    void ShowBusyWindow(const wxString& text, wxWindow*) override
+    {
+        busy.push_back(text);
+        busyShown = true;
+    }
+    void HideBusyWindow() override { busyShown = false; }
+
     void BeginTaskProgress(const wxString&, wxWindow*) override {}
     void EndTaskProgress() override {}
     bool StepTaskProgress(int value, const wxString&) override
@@ -119,6 +126,8 @@ public:
     std::vector<wxString> prompts;
     std::vector<wxString> recent;
     std::vector<wxString> progress;
+    std::vector<wxString> busy;
+    bool busyShown = false;
     std::vector<int> steps;
     int cancelAtStep = -1; // the step (counting from 1) that reports a cancel
     std::deque<int> checkAnswers;

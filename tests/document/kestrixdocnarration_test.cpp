@@ -1,6 +1,7 @@
 // Narration recorded in real time from an ALSA capture device the test defines (a sine fed
 // through a FIFO) into a real project file: the recording becomes an audio resource, cut to
 // the playhead's span when the recorder ran longer, and an audio object on the slide.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -127,6 +128,10 @@ TEST_F(DocumentNarration, LongerRecordingIsCutToTheSpanAndInsertedAsOneCommand)
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0]->GetResource(), span);
     EXPECT_EQ(objects[0]->GetStartTime(), 0);
+    // The import holds the user in a busy window of its own, not in the status bar.
+    EXPECT_EQ(m_ui->busy, (std::vector<wxString>{"Importing media..."}));
+    EXPECT_FALSE(m_ui->busyShown) << "the busy window stayed after the import";
+    EXPECT_EQ(std::ranges::count(m_ui->progress, wxString("Importing media...")), 0);
     EXPECT_EQ(m_doc->GetCommandProcessor()->GetCurrentCommand()->GetName(), "Record Narration");
     // The playhead stays where the recording stopped.
     EXPECT_EQ(m_doc->GetNarrationState(), kxNARRATION_ARMED);
