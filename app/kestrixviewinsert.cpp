@@ -745,9 +745,6 @@ void CKestrixView::OnInsertNewAudio(wxCommandEvent&)
         auto command = std::make_unique<KXCommand>(doc, true, _("Insert Audio"), nullptr);
         CKXResourceItemInfo* resource = kxStoreMediaPageResource(*page, *command, nullptr, GetFrame(),
                                                                  _("Importing audio..."), _("Could not insert audio"));
-        // A library sound becomes the project's own, so the project does not depend on the library.
-        if (resource && resource->IsTemplateResource())
-            command->ImportResource(resource, nullptr);
         auto object = std::make_unique<CKXControlAudio>(project);
         object->SetResource(resource);
         PlaceNewObject(object.get());
