@@ -281,8 +281,8 @@ private:
     void InsertAnnotation(int id);
     void ApplyArmedStart(CKXControl* object) const;
     bool SubmitInsert(std::unique_ptr<KXCommand> command) const;
-    // Stores the file as a project resource and inserts the object that uses it.
-    void InsertMediaObject(std::unique_ptr<CKXControl> object, CKXResourceItemInfo* resource,
+    // Inserts into slide, as one step with the resource the handler stored, the object that uses it.
+    void InsertMediaObject(std::unique_ptr<CKXControl> object, CKXResourceItemInfo* resource, CKXSlide* slide,
                            const wxString& label, const wxString& failure);
     // Slide, project and export commands: shared steps (kestrixviewslide.cpp,
     // kestrixviewexport.cpp).

@@ -634,10 +634,9 @@ void CKestrixView::OnUpdateCurvedCursorPath(wxUpdateUIEvent& event)
 // ---- images, audio and video
 
 void CKestrixView::InsertMediaObject(std::unique_ptr<CKXControl> object, CKXResourceItemInfo* resource,
-                                     const wxString& label, const wxString& failure)
+                                     CKXSlide* slide, const wxString& label, const wxString& failure)
 {
     CKestrixDoc* doc = GetProjectDocument();
-    CKXSlide* slide = GetCurrentSlide();
     if (!doc || !slide)
         return;
     ApplyArmedStart(object.get());
@@ -690,7 +689,7 @@ void CKestrixView::OnInsertImage(wxCommandEvent&)
     PlaceNewObject(object.get());
     object->FitInto(project->GetWidth(), project->GetHeight());
     object->SetImage(item);
-    InsertMediaObject(std::move(object), item, _("Insert Image"), _("Could not insert image"));
+    InsertMediaObject(std::move(object), item, slide, _("Insert Image"), _("Could not insert image"));
 }
 
 void CKestrixView::OnInsertAudioFromFile(wxCommandEvent&)
@@ -725,7 +724,7 @@ void CKestrixView::OnInsertAudioFromFile(wxCommandEvent&)
     auto object = std::make_unique<CKXControlAudio>(project);
     object->SetResource(item);
     PlaceNewObject(object.get());
-    InsertMediaObject(std::move(object), item, _("Insert Audio"), _("Could not insert audio"));
+    InsertMediaObject(std::move(object), item, slide, _("Insert Audio"), _("Could not insert audio"));
 }
 
 void CKestrixView::OnInsertNewAudio(wxCommandEvent&)
@@ -745,9 +744,6 @@ void CKestrixView::OnInsertNewAudio(wxCommandEvent&)
         auto command = std::make_unique<KXCommand>(doc, true, _("Insert Audio"), nullptr);
         CKXResourceItemInfo* resource = kxStoreMediaPageResource(*page, *command, nullptr, GetFrame(),
                                                                  _("Importing audio..."), _("Could not insert audio"));
-        // A library sound becomes the project's own, so the project does not depend on the library.
-        if (resource && resource->IsTemplateResource())
-            command->ImportResource(resource, nullptr);
         auto object = std::make_unique<CKXControlAudio>(project);
         object->SetResource(resource);
         PlaceNewObject(object.get());
@@ -790,7 +786,7 @@ void CKestrixView::OnInsertVideo(wxCommandEvent&)
     object->SetRect(wxRect(0, 0, settings.width < 1 ? 400 : settings.width, settings.height < 1 ? 300 : settings.height));
     PlaceNewObject(object.get());
     object->FitInto(project->GetWidth(), project->GetHeight());
-    InsertMediaObject(std::move(object), item, _("Insert Video"), _("Could not insert video"));
+    InsertMediaObject(std::move(object), item, slide, _("Insert Video"), _("Could not insert video"));
 }
 
 // ---- zoom-n-pan and slide background

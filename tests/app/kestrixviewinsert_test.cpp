@@ -9,6 +9,9 @@
 #include <wx/image.h>
 
 #include "commands/kxcommand.h"
+#include "canvas/editing/kxmediapanel.h"
+#include "canvas/editing/kxpropertiesdialog.h"
+#include "canvas/editing/kxstylepages.h"
 #include "canvas/scene/kxslidecanvas.h"
 #include "core/kxconfigstable.h"
 #include "model/interactive/kxinputctrl.h"
@@ -545,6 +548,76 @@ TEST_F(ViewInsert, MediaFilesBecomeResourcesAndObjectsInOneUndoStep)
         ASSERT_EQ(m_ui->messages.size(), shown + 1) << file.name;
         EXPECT_EQ(m_ui->messages.back().text, "Could not insert the image " + kxtest::P(path) + ".\n" + file.why);
     }
+}
+
+// Create New... with a sound picked from the resource library: the object plays a copy in the
+// project's own resources, so the project keeps its sound once the library changes or goes;
+// the copy and the object come and go together in one step.
+TEST_F(ViewInsert, CreateNewAudioWithALibrarySoundInsertsTheProjectsOwnCopyInOneStep)
+{
+    KXTemplateManager* library = KXTemplateManager::Get();
+    ASSERT_FALSE(library->IsOpen());
+    const std::filesystem::path libraryPath = m_dir / "library.lwlib";
+    std::filesystem::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", libraryPath);
+    ASSERT_TRUE(library->Open(kxtest::P(libraryPath), wxString()));
+    struct Closer
+    {
+        ~Closer() { KXTemplateManager::Get()->Close(); }
+    } closeLibrary;
+    const std::filesystem::path wav = m_dir / "chime.wav";
+    ASSERT_TRUE(mediatest::MakeMedia({"-f", "lavfi", "-i", "sine=frequency=660:duration=1"}, wav));
+    auto* chime = new CKXResourceItemInfo(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
+    chime->SetName("chime");
+    chime->SetFormat("wav");
+    chime->SetDuration(1000);
+    ASSERT_TRUE(library->GetResourcesTable()->AddItem(chime, kxtest::P(wav), false));
+    ASSERT_TRUE(chime->IsTemplateResource());
+
+    // The library picker answers the chime, as the file dialogs answer their files here.
+    KXStylePageHooks& hooks = kxGetStylePageHooks();
+    const auto picker = hooks.chooseMedia;
+    hooks.chooseMedia = [chime](wxWindow*, KXCommandDocument*, const wxString&, CKXResourceItemInfo*, int,
+                                CKXResourceItemInfo*& chosen) {
+        chosen = chime;
+        return true;
+    };
+    const auto page = []() -> CKXMediaPanel* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXPropertiesDialog*>(window); dialog && dialog->IsModal())
+                return dialog->GetAudioPanel();
+        return nullptr;
+    };
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled([=]() -> wxWindow* { return page() ? page()->m_library : nullptr; }),
+                [=](kxtest::UiScript& s) { s.Click(page()->m_library); });
+    script.Then([=] { return page()->GetSourceKind() == CKXMediaPanel::kSourceItem; },
+                [=](kxtest::UiScript& s) { s.Click(wxGetTopLevelParent(page())->FindWindow(wxID_OK)); });
+    CKXSlide* slide = Current();
+    const size_t objects = slide->GetControls().size();
+    const size_t before = History();
+    Command(19442);
+    hooks.chooseMedia = picker;
+    EXPECT_TRUE(script.Done());
+
+    ASSERT_EQ(History(), before + 1);
+    ASSERT_EQ(slide->GetControls().size(), objects + 1);
+    CKXControl* audio = slide->GetControls().back();
+    EXPECT_EQ(audio->GetKind(), kxCONTROL_AUDIO);
+    CKXResourceItemInfo* own = audio->GetResource();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, chime);
+    EXPECT_GE(own->GetId(), 10000);
+    EXPECT_EQ(own->GetUuid(), chime->GetUuid());
+    EXPECT_EQ(m_project->GetResourcesTable()->GetItemByUuid(chime->GetUuid()), own);
+    EXPECT_EQ(chime->GetRefCount(), 0);
+
+    Command(16006);
+    EXPECT_EQ(slide->GetControls().size(), objects);
+    EXPECT_TRUE(own->IsDeleted());
+    Command(16007);
+    ASSERT_EQ(slide->GetControls().size(), objects + 1);
+    EXPECT_EQ(slide->GetControls().back()->GetResource(), own);
+    EXPECT_FALSE(own->IsDeleted());
 }
 
 TEST_F(ViewInsert, ASoundsWaveformReachesTheTimelineOnceDecoded)
