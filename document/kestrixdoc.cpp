@@ -78,26 +78,6 @@ private:
     std::optional<CKXDocProgressManager> m_progress;
 };
 
-// While a project's file is written the waveform decoder reads none of its resources.
-class WaveDecodingHeld
-{
-public:
-    WaveDecodingHeld() : m_cache(KXWaveCache::GetIfRunning())
-    {
-        if (m_cache)
-            m_cache->PauseAndWait();
-    }
-    ~WaveDecodingHeld()
-    {
-        if (m_cache)
-            m_cache->Resume();
-    }
-    WaveDecodingHeld(const WaveDecodingHeld&) = delete;
-    WaveDecodingHeld& operator=(const WaveDecodingHeld&) = delete;
-
-private:
-    KXWaveCache* m_cache;
-};
 
 bool IsWritable(const wxString& path)
 {
@@ -376,14 +356,16 @@ int CKestrixDoc::LoadProject(const wxString& path, const wxString& password)
 
 int CKestrixDoc::SaveProjectFile()
 {
-    const WaveDecodingHeld held;
+    // The waveform decoder reads none of its resources while the file is written.
+    const KXWaveDecodingHold held(KXWaveCache::GetIfRunning());
     ProjectOperation operation(*m_project, wxString::Format(_("Saving %s"), GetFilename()), false);
     return m_project->Save();
 }
 
 int CKestrixDoc::SaveProjectFileAs(const wxString& path)
 {
-    const WaveDecodingHeld held;
+    // The waveform decoder reads none of its resources while the file is written.
+    const KXWaveDecodingHold held(KXWaveCache::GetIfRunning());
     ProjectOperation operation(*m_project, wxString::Format(_("Saving as %s"), path), false);
     return m_project->CopyTo(path);
 }

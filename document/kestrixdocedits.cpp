@@ -109,8 +109,10 @@ void CKestrixDoc::OnResourceSaved(CKXResourceSavedEvent& event)
         command->AddAction(std::move(added));
     }
     CKXSlide* slide = match->slideId >= 0 ? m_project->FindSlideById(match->slideId) : nullptr;
+    // A library picture the project could not take a copy of leaves the slide as it was.
     if (slide && match->objectId < 0) {
-        command->ImportResource(item, nullptr);
+        if (!command->ImportResource(item, nullptr))
+            return;
         const wxSize size = item->GetSize();
         auto rect = std::make_unique<CKXSlideCmdAction>(kxSLIDE_CMD_BG_RECT, false);
         rect->AddSlideParam(slide, false);
@@ -126,7 +128,8 @@ void CKestrixDoc::OnResourceSaved(CKXResourceSavedEvent& event)
     } else if (slide) {
         CKXControl* object = slide->FindControl(match->objectId);
         if (object && object->GetKind() == kxCONTROL_IMAGE) {
-            command->ImportResource(item, nullptr);
+            if (!command->ImportResource(item, nullptr))
+                return;
             auto picture = std::make_unique<CKXControlCmdAction>(kxCTRL_CMD_IMAGE, false);
             picture->AddControlParam(object, false);
             picture->AddResourceItemParam(item, false);

@@ -430,17 +430,6 @@ bool CKXDocumentExportDialogUI::AcceptOutputFolder(CKXProject* project)
         folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE, base);
     }
     const wxString full = folder.GetPath();
-    // Refused here, while the user can still choose another: a folder below a file, or in a
-    // place that cannot be written, could not be made by the export.
-    wxFileName existing = wxFileName::DirName(full);
-    while (existing.GetDirCount() > 0 && !wxFileName::Exists(existing.GetPath()))
-        existing.RemoveLastDir();
-    const wxString nearest = existing.GetPath();
-    if (!wxDirExists(nearest) || (nearest != full && !wxFileName::IsDirWritable(nearest))) {
-        kxGetDocumentUI().Message(_("Could not create output directory."), GetTitle(), wxOK | wxCENTRE, nullptr);
-        m_outputDirPicker->SetFocus();
-        return false;
-    }
     m_outputDirPicker->SetPath(full);
     return true;
 }

@@ -125,7 +125,9 @@ void CKXExportPdfDialog::LoadParams()
     CKXConfigsTableMan* projectConfigs = m_project ? m_project->GetConfigsTable() : nullptr;
     if (projectConfigs)
         record = projectConfigs->GetJSONValue(kParamsKey);
-    if (!record.IsObject())
+    // Only a record missing or unreadable in the project falls back to the settings; one the
+    // project holds is used alone, even when it is no object (every key then its default).
+    if (!record.IsValid() || record.IsNull())
         record = KXSingleton<KXConfig>::Get()->GetJSONValue(kParamsKey);
     if (!record.IsObject())
         record = wxJSONValue();
@@ -314,15 +316,6 @@ void CKXExportPdfDialog::OnOK(wxCommandEvent&)
 
     if (!kxAcceptScormFileName(m_scormChoice->GetSelection(), name.GetName(), GetTitle()))
         return;
-    // Refused here, with the dialog still open, rather than after the export has run.
-    if (!kxCanMakeFolder(name.GetPath())) {
-        Ask(_("Could not create specified file path."), wxOK | wxCENTRE);
-        return;
-    }
-    if (wxFileName::FileExists(path) && !wxFileName::IsFileWritable(path)) {
-        Ask(_("Could not create specified file. File access denied!"), wxOK | wxCENTRE);
-        return;
-    }
     if (wxFileName::FileExists(path) &&
         Ask(wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), wxYES_NO | wxICON_WARNING) !=
             wxYES)

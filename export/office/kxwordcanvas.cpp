@@ -238,7 +238,9 @@ bool CKXWordGenerator::SetShapeLine(KXWordShape& shape, const KXOfficeLine& line
 
 bool CKXWordGenerator::SetShapeShadow(KXWordShape& shape, const KXOfficeShadow& shadow, double scale)
 {
-    return kxApplyOfficeShadow<KXWordShadowFormat, KXWordColorFormat>(shape, shadow, scale, GetWordVersion() >= 14);
+    const int version = GetWordVersion();
+    return version <= 9 ||
+           kxApplyOfficeShadow<KXWordShadowFormat, KXWordColorFormat>(shape, shadow, scale, version >= 14);
 }
 
 bool CKXWordGenerator::WriteShapeText(KXWordShape& shape, const KXOfficeText& text, double scale)

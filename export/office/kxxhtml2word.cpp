@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/kxfontnames.h"
-
 namespace {
 
 // Word's values the walker writes.
@@ -114,9 +112,8 @@ void CKXXHTML2WordRangeParser::AddText(const wxString& input)
 void CKXXHTML2WordRangeParser::FormatRun()
 {
     if (KXWordFont font = m_range.GetFont(); font.IsOk()) {
-        const wxString face = kxGetLocalFontFaceName(m_format.fontFamily);
-        font.SetName(face);
-        font.SetNameFarEast(face);
+        font.SetName(m_format.fontFamily);
+        font.SetNameFarEast(m_format.fontFamily);
         font.SetSize(m_scale * m_format.fontSize);
         font.SetBold(m_format.bold);
         font.SetItalic(m_format.italic);

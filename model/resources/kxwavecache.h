@@ -133,3 +133,25 @@ private:
     static inline std::mutex s_notifyLock;
     static inline wxEvtHandler* s_notify = nullptr;
 };
+
+// Holds the decode thread for as long as it lives, so that nothing reads a resource's file
+// while a project is written or exported; a null cache holds nothing.
+class KXWaveDecodingHold
+{
+public:
+    explicit KXWaveDecodingHold(KXWaveCache* cache) : m_cache(cache)
+    {
+        if (m_cache)
+            m_cache->PauseAndWait();
+    }
+    ~KXWaveDecodingHold()
+    {
+        if (m_cache)
+            m_cache->Resume();
+    }
+    KXWaveDecodingHold(const KXWaveDecodingHold&) = delete;
+    KXWaveDecodingHold& operator=(const KXWaveDecodingHold&) = delete;
+
+private:
+    KXWaveCache* const m_cache;
+};

@@ -173,25 +173,34 @@ TEST_F(DocumentExportMenu, TheHTMLDialogRestoresStoredOptionsAndChecksTheFolder)
         Named<wxDirPickerCtrl>(dialog, "outputdir")->SetPath("   ");
         s.Click(Ok<HTMLDlg>());
     });
-    // A folder below a file cannot be made.
+    // A folder below a file: the dialog takes it, and the export that cannot make it says so.
     std::ofstream(m_dir / "afile") << "x";
     script.Then([&] { return m_ui->messages.size() == 1; }, [&](kxtest::UiScript& s) {
         Named<wxDirPickerCtrl>(Modal<HTMLDlg>(), "outputdir")->SetPath(P(m_dir / "afile" / "out"));
         s.Click(Ok<HTMLDlg>());
     });
-    script.Then([&] { return m_ui->messages.size() == 2; }, [&](kxtest::UiScript& s) {
-        Named<wxDirPickerCtrl>(Modal<HTMLDlg>(), "outputdir")->SetPath("  out  ");
-        s.Click(Ok<HTMLDlg>());
-    });
-    m_ui->answers = {wxOK, wxOK, wxNO};
+    m_ui->answers = {wxOK, wxOK};
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "HTML SlideShow", script, [&] { return !Modal<HTMLDlg>() && NoProgress(); }));
     EXPECT_EQ(shown, (std::vector<std::string>{"", "JPEG", "True Colors (24 bit)", "not compact", "SCORM 2004", "P7",
                                                (m_dir / "demo" / "HTML").string(), "100", "True Colors (24 bit)",
                                                "disabled"}));
-    ASSERT_GE(m_ui->messages.size(), 3u);
+    ASSERT_EQ(m_ui->messages.size(), 2u);
     EXPECT_EQ(m_ui->messages[0].text, "Please select output location!");
     EXPECT_EQ(m_ui->messages[0].caption, "Export To HTML SlideShow");
-    EXPECT_EQ(m_ui->messages[1].text, "Could not create output directory.");
+    EXPECT_TRUE(m_ui->messages[1].text.StartsWith("Error while exporting!\nError Message: "))
+        << m_ui->messages[1].text;
+    EXPECT_EQ(project->GetConfigsTable()->GetJSONValue("export.html")["output.location"].AsString(),
+              P(m_dir / "afile" / "out"));
+
+    // A relative folder is the project folder's.
+    kxtest::UiScript again;
+    again.Then(kxtest::UiScript::Settled(Ok<HTMLDlg>), [&](kxtest::UiScript& s) {
+        Named<wxDirPickerCtrl>(Modal<HTMLDlg>(), "outputdir")->SetPath("  out  ");
+        s.Click(Ok<HTMLDlg>());
+    });
+    m_ui->answers = {wxNO};
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "HTML SlideShow", again, [&] { return !Modal<HTMLDlg>() && NoProgress(); }));
+    ASSERT_EQ(m_ui->messages.size(), 3u);
     const wxJSONValue stored = project->GetConfigsTable()->GetJSONValue("export.html");
     EXPECT_EQ(stored["output.location"].AsString(), P(m_dir / "out"));
     EXPECT_EQ(stored["image.ratio"].AsInt(), 100) << "no size chosen";

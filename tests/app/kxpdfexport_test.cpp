@@ -137,25 +137,19 @@ TEST_F(PdfExportMenu, ChecksKeepTheDialogOpenAndCancelWritesNothing)
         picker()->SetPath(P(m_dir / "out") + "/");
         s.Click(Ok());
     });
-    // Below a file: no folder can be made there.
-    script.Then([&] { return m_ui->messages.size() == 1; }, [&](kxtest::UiScript& s) {
-        std::ofstream(m_dir / "afile") << "x";
-        picker()->SetPath(P(m_dir / "afile" / "sub" / "h.pdf"));
-        s.Click(Ok());
-    });
     // A relative name lands beside the project and gets ".pdf"; mismatched passwords stop.
-    script.Then([&] { return m_ui->messages.size() == 2; }, [&](kxtest::UiScript& s) {
+    script.Then([&] { return m_ui->messages.size() == 1; }, [&](kxtest::UiScript& s) {
         picker()->SetPath("notes.txt");
         text("password")->SetValue("one");
         s.Click(Ok());
     });
-    script.Then([&] { return m_ui->messages.size() == 3; }, [&](kxtest::UiScript& s) {
+    script.Then([&] { return m_ui->messages.size() == 2; }, [&](kxtest::UiScript& s) {
         corrected = picker()->GetPath().utf8_string();
         text("password")->SetValue("line\nbreak");
         text("confirmpassword")->SetValue("line\nbreak");
         s.Click(Ok());
     });
-    script.Then([&] { return m_ui->messages.size() == 4; },
+    script.Then([&] { return m_ui->messages.size() == 3; },
                 [&](kxtest::UiScript& s) { s.Click(Dialog()->FindWindow(wxID_CANCEL)); });
     ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "PDF Document", script, [&] { return !Dialog(); }));
 
@@ -164,8 +158,7 @@ TEST_F(PdfExportMenu, ChecksKeepTheDialogOpenAndCancelWritesNothing)
     std::vector<std::string> texts;
     for (const auto& message : m_ui->messages)
         texts.push_back(message.text.utf8_string());
-    EXPECT_EQ(texts, (std::vector<std::string>{"Please specify output file!", "Could not create specified file path.",
-                                               "Confirm password does not match",
+    EXPECT_EQ(texts, (std::vector<std::string>{"Please specify output file!", "Confirm password does not match",
                                                "The password must not contain control characters."}));
     ASSERT_FALSE(m_ui->messages.empty());
     EXPECT_EQ(m_ui->messages[0].caption, "Export To Adobe PDF");
@@ -173,6 +166,29 @@ TEST_F(PdfExportMenu, ChecksKeepTheDialogOpenAndCancelWritesNothing)
     EXPECT_FALSE(fs::exists(m_dir / "tall"));
     EXPECT_FALSE(doc->GetProject()->GetConfigsTable()->GetJSONValue("export.pdf.params").IsObject())
         << "nothing stored without OK";
+}
+
+// A folder that cannot be made is the run's to report: the dialog takes the choice and stores it.
+TEST_F(PdfExportMenu, AnOutputBelowAFileIsStoredAndTheRunSaysWhy)
+{
+    CKestrixDoc* doc = Open(MakeProject("guide.lwproj", 1024, 768));
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    std::ofstream(m_dir / "afile") << "x";
+    const fs::path output = m_dir / "afile" / "sub" / "h.pdf";
+    kxtest::UiScript script;
+    script.Then(kxtest::UiScript::Settled(Ok), [&](kxtest::UiScript& s) {
+        Named<wxFilePickerCtrl>(Dialog(), "outputfile")->SetPath(P(output));
+        s.Click(Ok());
+    });
+    m_ui->answers = {wxOK};
+    ASSERT_NO_FATAL_FAILURE(PickFromMenu("x", "PDF Document", script, [&] { return !Dialog() && !Running(); }));
+    ASSERT_EQ(m_ui->messages.size(), 1u);
+    EXPECT_NE(m_ui->messages[0].text.Find("Could not create specified file path."), wxNOT_FOUND)
+        << m_ui->messages[0].text;
+    EXPECT_EQ(doc->GetProject()->GetConfigsTable()->GetJSONValue("export.pdf.params")["output_file"].AsString(),
+              P(output));
+    EXPECT_FALSE(fs::exists(m_dir / "afile" / "sub"));
 }
 
 TEST_F(PdfExportMenu, StopInTheProgressWindowKeepsTheEarlierFile)

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <boost/uuid/uuid.hpp>
 
@@ -216,6 +218,42 @@ protected:
                 stops.push_back(path->GetCursor(i));
         return stops;
     }
+    // The project a capture inserts into, written to its file with one click sound of its own
+    // (configure sets its options, given the sound's id) and opened again for the processor,
+    // which finds resources by id in it.
+    void UseOptionsProject(CKXProject& options, const std::function<void(CKXConfigsTableMan&, int)>& configure,
+                           boost::uuids::uuid& soundUuid)
+    {
+        const fs::path path = m_home.Path() / "options.lwproj";
+        {
+            CKXProject written;
+            ASSERT_EQ(written.Create(MediaTestPath(path), true, "Options", wxString()), 0);
+            const fs::path wav = m_home.Path() / "click.wav";
+            ASSERT_TRUE(mediatest::MakeMedia({"-y", "-f", "lavfi", "-i", "sine=duration=0.3"}, wav));
+            auto sound = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
+            sound->SetFormat("wav");
+            ASSERT_TRUE(written.GetResourcesTable()->AddItem(sound.get(), MediaTestPath(wav), false));
+            configure(*written.GetConfigsTable(), sound->GetId());
+            soundUuid = sound.release()->GetUuid();
+            ASSERT_EQ(written.Close(true), 0);
+        }
+        ASSERT_EQ(options.Open(MediaTestPath(path), wxString()), 0);
+        m_previousLookup = kxSetResourceItemLookup([](int id, CKXProject* project) {
+            return project ? project->GetResourcesTable()->GetItemById(id) : nullptr;
+        });
+        m_settings.insertProject = &options;
+        m_settings.cursorcaptype = 2;
+        m_settings.clicksound = true;
+        m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+    }
+    ~DataProcessorCursor() override
+    {
+        if (m_previousLookup)
+            kxSetResourceItemLookup(*m_previousLookup);
+    }
+
+private:
+    std::optional<KXResourceItemLookup> m_previousLookup;
 };
 
 } // namespace
@@ -292,36 +330,17 @@ TEST_F(DataProcessorCursor, ClicksTakeTheOptionsProjectsDefaultsOverTheUsers)
     user->SetLong(prefix + "left_dbclk_radius", 27);
     user->SetColour(prefix + "left_clk_color", wxColour(0, 200, 0));
 
-    // The project a capture inserts into, written to its file and opened again; its click
-    // sound is one of its own resources.
-    const fs::path optionsPath = m_home.Path() / "options.lwproj";
-    int soundId = 0;
-    boost::uuids::uuid soundUuid{};
-    {
-        CKXProject options;
-        ASSERT_EQ(options.Create(MediaTestPath(optionsPath), true, "Options", wxString()), 0);
-        const fs::path wav = m_home.Path() / "click.wav";
-        ASSERT_TRUE(mediatest::MakeMedia({"-y", "-f", "lavfi", "-i", "sine=duration=0.3"}, wav));
-        auto sound = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
-        sound->SetFormat("wav");
-        ASSERT_TRUE(options.GetResourcesTable()->AddItem(sound.get(), MediaTestPath(wav), false));
-        soundId = sound->GetId();
-        soundUuid = sound.release()->GetUuid();
-        CKXConfigsTableMan* table = options.GetConfigsTable();
-        table->SetLong(prefix + "right_clk_effect", 2);
-        table->SetColour(prefix + "right_clk_color", wxColour(10, 20, 30));
-        table->SetLong(prefix + "rightclksound", soundId);
-        ASSERT_EQ(options.Close(true), 0);
-    }
     CKXProject options;
-    ASSERT_EQ(options.Open(MediaTestPath(optionsPath), wxString()), 0);
-    const KXResourceItemLookup previous = kxSetResourceItemLookup([](int id, CKXProject* project) {
-        return project ? project->GetResourcesTable()->GetItemById(id) : nullptr;
-    });
-    m_settings.insertProject = &options;
-    m_settings.cursorcaptype = 2;
-    m_settings.clicksound = true;
-    m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+    boost::uuids::uuid soundUuid{};
+    UseOptionsProject(
+        options,
+        [&](CKXConfigsTableMan& table, int soundId) {
+            table.SetLong(prefix + "right_clk_effect", 2);
+            table.SetColour(prefix + "right_clk_color", wxColour(10, 20, 30));
+            table.SetLong(prefix + "rightclksound", soundId);
+        },
+        soundUuid);
+    ASSERT_FALSE(HasFatalFailure());
 
     MakeSlides(1);
     CKXSlide* slide = m_project.GetLastSlide();
@@ -331,7 +350,6 @@ TEST_F(DataProcessorCursor, ClicksTakeTheOptionsProjectsDefaultsOverTheUsers)
     kxSetDoubleClickTime(400);
     Samples({{0, 110, 60, 0}, {200, 200, 100, 3}, {400, 300, 200, 1}, {700, 150, 150, 1}, {750, 151, 151, 1}});
     m_processor->ProcessMouseMovement();
-    kxSetResourceItemLookup(previous);
 
     struct Expected
     {
@@ -368,29 +386,12 @@ TEST_F(DataProcessorCursor, ClicksTakeTheOptionsProjectsDefaultsOverTheUsers)
 
 TEST_F(DataProcessorCursor, OnlyClicksSoundAWheelTurnMarksItsPointSilently)
 {
-    const fs::path optionsPath = m_home.Path() / "options.lwproj";
-    boost::uuids::uuid soundUuid{};
-    {
-        CKXProject options;
-        ASSERT_EQ(options.Create(MediaTestPath(optionsPath), true, "Options", wxString()), 0);
-        const fs::path wav = m_home.Path() / "click.wav";
-        ASSERT_TRUE(mediatest::MakeMedia({"-y", "-f", "lavfi", "-i", "sine=duration=0.3"}, wav));
-        auto sound = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
-        sound->SetFormat("wav");
-        ASSERT_TRUE(options.GetResourcesTable()->AddItem(sound.get(), MediaTestPath(wav), false));
-        options.GetConfigsTable()->SetLong("core.cursorpath.leftclksound", sound->GetId());
-        soundUuid = sound.release()->GetUuid();
-        ASSERT_EQ(options.Close(true), 0);
-    }
     CKXProject options;
-    ASSERT_EQ(options.Open(MediaTestPath(optionsPath), wxString()), 0);
-    const KXResourceItemLookup previous = kxSetResourceItemLookup([](int id, CKXProject* project) {
-        return project ? project->GetResourcesTable()->GetItemById(id) : nullptr;
-    });
-    m_settings.insertProject = &options;
-    m_settings.cursorcaptype = 2;
-    m_settings.clicksound = true;
-    m_processor = std::make_unique<KXDataProcessor>(m_settings, m_project, *m_project.GetResourcesTable());
+    boost::uuids::uuid soundUuid{};
+    UseOptionsProject(
+        options, [](CKXConfigsTableMan& table, int soundId) { table.SetLong("core.cursorpath.leftclksound", soundId); },
+        soundUuid);
+    ASSERT_FALSE(HasFatalFailure());
 
     MakeSlides(1);
     CKXSlide* slide = m_project.GetLastSlide();
@@ -399,7 +400,6 @@ TEST_F(DataProcessorCursor, OnlyClicksSoundAWheelTurnMarksItsPointSilently)
     area.release();
     Samples({{0, 110, 60, 0}, {300, 200, 100, 1}, {800, 300, 200, 7}});
     m_processor->ProcessMouseMovement();
-    kxSetResourceItemLookup(previous);
 
     std::vector<const CKXClickPoint*> clicks;
     for (CKXCursor* stop : Stops(slide))

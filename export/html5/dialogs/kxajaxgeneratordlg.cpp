@@ -1208,17 +1208,12 @@ void CKXAjaxGeneratorDlg::HoldProjectWork(bool hold)
         CKXProject* project = m_currentProject;
         if (!m_pausedTasks && project && project->GetResourcesTable())
             m_pausedTasks = std::make_unique<KXPausedResourceTasks>(project->GetResourcesTable());
-        if (!m_waveCachePaused) {
-            KXSingleton<KXWaveCache>::Get()->PauseAndWait();
-            m_waveCachePaused = true;
-        }
+        if (!m_waveDecodingHold)
+            m_waveDecodingHold.emplace(KXSingleton<KXWaveCache>::Get());
         return;
     }
     m_pausedTasks.reset();
-    if (m_waveCachePaused) {
-        KXSingleton<KXWaveCache>::Get()->Resume();
-        m_waveCachePaused = false;
-    }
+    m_waveDecodingHold.reset();
 }
 
 void CKXAjaxGeneratorDlg::SetExportState(int state)

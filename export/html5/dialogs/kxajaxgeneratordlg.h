@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <wx/arrstr.h>
@@ -14,6 +15,7 @@
 #include "export/html5/kxajaxgenerator.h"
 #include "export/html5/kxajaxoptions.h"
 #include "export/html5/kxexporttemplate.h"
+#include "model/resources/kxwavecache.h"
 
 class CKXProject;
 class CKXSlideThumbnailCtrl;
@@ -171,7 +173,7 @@ private:
     // Subfolder names given in this collection run.
     std::set<wxString> m_usedFolders;
     std::unique_ptr<KXPausedResourceTasks> m_pausedTasks;
-    bool m_waveCachePaused = false;
+    std::optional<KXWaveDecodingHold> m_waveDecodingHold;
 
     wxNotebook* m_notebook = nullptr;
     wxPanel* m_generalPage = nullptr;
