@@ -15,7 +15,6 @@
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxcursorpathoptions.h"
-#include "platform/json/jsonwriter.h"
 
 namespace {
 
@@ -46,13 +45,8 @@ void KXDataProcessor::AddRecordedMouseShapes()
         if (!image.IsOk())
             continue;
         auto item = std::make_unique<CKXResourceItemInfo>(kCursorImageKind, kCursorImageSubtype);
-        wxJSONValue hint(wxJSONTYPE_OBJECT);
-        hint["hotspot_x"] = shape->GetHotspot().x;
-        hint["hotspot_y"] = shape->GetHotspot().y;
-        hint["cursortype"] = shape->GetKind() == KXCursorShape::kCustom ? -1 : shape->GetKind();
-        wxString text;
-        wxJSONWriter(wxJSONWRITER_NONE).Write(hint, text);
-        item->SetHintText(text);
+        item->SetHotspot(shape->GetHotspot().x, shape->GetHotspot().y);
+        item->SetCursorType(shape->GetKind() == KXCursorShape::kCustom ? -1 : shape->GetKind());
         if (!m_resources.AddImageItem(item.get(), image, wxBITMAP_TYPE_PNG, kCursorPngLevel)) {
             wxLogMessage("Could not add cursor to project resource");
             continue;

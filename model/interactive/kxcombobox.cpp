@@ -21,8 +21,7 @@ bool kxGetSkinMeasures(const CKXStyle& style, KXSkinMeasures& measures)
         return false;
     image->GetMargin(measures.top, measures.left, measures.right, measures.bottom);
     int arrowTop = 0, arrowBottom = 0;
-    image->GetHint().ItemAt("cbamtop").AsInt(arrowTop);
-    image->GetHint().ItemAt("cbambtm").AsInt(arrowBottom);
+    image->GetCbamMargins(arrowTop, arrowBottom);
     measures.arrowTop = std::max(arrowTop, measures.top);
     measures.arrowBottom = std::max(arrowBottom, measures.bottom);
     return true;

@@ -556,6 +556,8 @@ TEST_F(DataProcessor, AStandardCursorOfASecondCaptureIsInThatProjectsLibrary)
 {
     KXCursorImage arrow;
     arrow.width = arrow.height = 4;
+    arrow.hotX = 1;
+    arrow.hotY = 2;
     arrow.pixels.assign(16, 0xff102030u);
     {
         // A recorder's first start wires in the desktop's own cursors, once: the desktop here
@@ -607,6 +609,12 @@ TEST_F(DataProcessor, AStandardCursorOfASecondCaptureIsInThatProjectsLibrary)
     ASSERT_NE(again, nullptr) << "the second path shows no cursor";
     EXPECT_EQ(second.GetResourcesTable()->GetItemById(again->GetId()), again);
     EXPECT_EQ(second.GetResourcesTable()->LoadItemImage(again).GetSize(), wxSize(4, 4));
+    // The picture says where the cursor points and which standard cursor it is.
+    int hotX = -1, hotY = -1, kind = -1;
+    again->GetHotspot(hotX, hotY);
+    EXPECT_EQ(wxPoint(hotX, hotY), wxPoint(1, 2));
+    EXPECT_TRUE(again->GetHint().ItemAt("cursortype").AsInt(kind));
+    EXPECT_EQ(kind, 0);
     second.Close(false);
 
     kxSetStandardCursorLoader(previous);

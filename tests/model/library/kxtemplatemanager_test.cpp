@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -181,6 +182,35 @@ TEST_F(TemplateManagerTest, OlderLibraryGainsTheShippedItemsAboveItsLastOne)
     EXPECT_EQ(f.Uuid(2000), "11111111-2222-3333-4444-555555555555");
     EXPECT_EQ(f.Data(2000), "\x01\x02");
     EXPECT_EQ(f.Ids("basestyles"), Union(m_shippedStyles, {2000}));
+    EXPECT_EQ(f.Version(), "4.1.0");
+}
+
+// Every merge refreshes 128 and 129; one the user removed from the library is not brought
+// back, and its absence must not cost the user the whole library at start-up.
+TEST_F(TemplateManagerTest, MergeOfALibraryWithoutOneOfTheRefreshedItemsKeepsTheLibrary)
+{
+    fs::copy_file(Shipped(), m_path);
+    {
+        File f(m_path);
+        f.Run("DELETE FROM [resources] WHERE [id] = 128;");
+        f.Run("UPDATE [resources] SET [data] = x'00' WHERE [id] = 129;");
+        f.Run("INSERT INTO [resources] ([id], [name], [type], [data], [uuid]) VALUES(2000, 'mine', 4, x'0102', "
+              "'11111111-2222-3333-4444-555555555555');");
+        f.Run("UPDATE [template_info] SET [version] = '3.6.0';");
+    }
+    ASSERT_LT(*std::prev(m_shippedResources.end()), 2000);
+    ASSERT_GT(*std::prev(m_shippedResources.end()), 128) << "128 lies below the highest shipped id left";
+
+    EXPECT_TRUE(kxOpenResourceLibrary(W(m_path)));
+    EXPECT_EQ(Library()->GetResourcesTable()->GetItemById(128), nullptr);
+    ASSERT_NE(Library()->GetResourcesTable()->GetItemById(2000), nullptr);
+    Library()->Close();
+
+    File f(m_path);
+    std::set<int> expected = Union(m_shippedResources, {2000});
+    expected.erase(128);
+    EXPECT_EQ(f.Ids("resources"), expected);
+    EXPECT_EQ(f.Data(129), File(Shipped()).Data(129));
     EXPECT_EQ(f.Version(), "4.1.0");
 }
 

@@ -143,6 +143,33 @@ TEST(ToggleRenderer, DrawsItsCellAndCutsTheSheet)
     EXPECT_TRUE(states.empty());
 }
 
+// The arrow band of a skin reaches at least as far as its borders; a value of another type
+// counts as missing.
+TEST(DropDownSkin, ArrowBandComesFromThePicturesHint)
+{
+    struct Case
+    {
+        const char* hint;
+        int arrowTop, arrowBottom;
+    };
+    const char* const margin = R"("margin": {"top": 4, "left": 4, "right": 24, "bottom": 5})";
+    for (const Case& c : {Case{R"("cbamtop": 8, "cbambtm": 9)", 8, 9}, Case{R"("cbamtop": "8", "cbambtm": 2)", 4, 5},
+                          Case{R"("other": 1)", 4, 5}}) {
+        CKXResourceItemInfo picture(kxRESOURCE_IMAGE, 0);
+        picture.SetHintText(wxString::Format("{%s, %s}", margin, c.hint));
+        CKXComboBoxCtrl box;
+        auto fill = std::make_unique<CKXFillImageStyle>();
+        fill->SetImage(&picture);
+        box.GetStyle().GetOwn().SetFill(std::move(fill));
+        KXSkinMeasures skin;
+        ASSERT_TRUE(kxGetSkinMeasures(box.GetStyle(), skin)) << c.hint;
+        EXPECT_EQ(skin.top, 4) << c.hint;
+        EXPECT_EQ(skin.right, 24) << c.hint;
+        EXPECT_EQ(skin.arrowTop, c.arrowTop) << c.hint;
+        EXPECT_EQ(skin.arrowBottom, c.arrowBottom) << c.hint;
+    }
+}
+
 TEST(DropDownRenderer, WithoutAProjectOnlyALibrarySkinIsLookedFor)
 {
     kxtest::FakeHTMLClient html;
