@@ -1,6 +1,7 @@
 // The project view's edit commands on real project files in a real project window: copying
 // and pasting slide content and slides (also images another X client offers), deleting,
-// navigating, stacking order, text margins and durations, each as the undo history sees it.
+// navigating, stacking order (also inside a question), text margins and durations, each as the
+// undo history sees it.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include "clipboard/kxclipboard.h"
+#include "commands/kxcommand.h"
 #include "app/kxslidewindow.h"
 #include "canvas/slidelists/kxdocslidethumbnailctrl.h"
 #include "dialogs/kxgotoslidedlg.h"
@@ -27,6 +29,7 @@
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolimage.h"
 #include "model/objects/kxcontrolkinds.h"
+#include "model/interactive/kxquestion.h"
 #include "model/styles/kxeffect.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
@@ -500,6 +503,43 @@ TEST_F(EditCommands, OrderMarginsAndDurationWorkOnBothSlidesInOneCommand)
         control->SetSelected(false);
     Command(16022);
     EXPECT_EQ(History(), history + 1) << "only audio selected: no command";
+}
+
+TEST_F(EditCommands, OrderInsideAQuestionMovesOnlyItsPartsWhileOneIsActive)
+{
+    ASSERT_NE(OpenProject("S"), nullptr);
+    FocusPane(false);
+    CKXSlide* slide = m_project->GetSlide(0);
+    CKXControl* a = AddNote(slide, "A");
+    auto owned = std::make_unique<CKXQuestionControl>(kxQUESTION_MULTIPLE_CHOICE, false, m_project);
+    owned->SetName("Q");
+    owned->SetRect(wxRect(300, 40, 300, 200));
+    CKXQuestionControl* question = owned.get();
+    auto insert = std::make_unique<KXCommand>(m_doc, true, "Insert", nullptr);
+    insert->AddInsertControlAction(owned.release(), slide, nullptr);
+    ASSERT_TRUE(m_doc->SubmitCommand(std::move(insert)));
+    AddNote(slide, "B");
+    Idle();
+    ASSERT_NE(question->GetChildren(), nullptr);
+    const KXControlList parts = *question->GetChildren();
+    ASSERT_GE(parts.size(), 2u);
+
+    CKXSlideSceneGraph* graph = m_view->GetCanvas()->GetSlideGraph();
+    graph->SetActiveItem(graph->FindObjectItem(parts.front()));
+    ASSERT_EQ(m_view->GetCanvas()->GetActiveObject(), parts.front());
+    // A selected object of the slide itself must stay where it is.
+    a->SetSelected(true);
+    parts.front()->SetSelected(true);
+    const size_t history = History();
+    Command(17095);
+
+    KXControlList expected(parts.begin() + 1, parts.end());
+    expected.push_back(parts.front());
+    EXPECT_EQ(*question->GetChildren(), expected);
+    EXPECT_EQ(Names(slide->GetControls()), "AQB");
+    EXPECT_EQ(History(), history + 1);
+    m_doc->GetCommandProcessor()->Undo();
+    EXPECT_EQ(*question->GetChildren(), parts);
 }
 
 TEST_F(EditCommands, NavigationAndSelectAllStayOutOfTheUndoHistory)
