@@ -188,6 +188,11 @@ TEST_F(ThumbnailGrid, ANullBackgroundLeavesBitmapModeAndStretchedBackgroundsFoll
     EXPECT_TRUE(m_grid->GetWindowStyleFlag() & kxTHUMB_BITMAP_MODE);
     m_grid->SetUnselectedBackground(CKXGraphicsBitmap());
     EXPECT_FALSE(m_grid->GetWindowStyleFlag() & kxTHUMB_BITMAP_MODE);
+    // Fitted from a null bitmap: the size difference to an 80 x 60 picture, nothing drawn.
+    const CKXGraphicsBitmap emptyFit = m_grid->GetStretchedUnselectedBackground();
+    ASSERT_FALSE(emptyFit.IsNull());
+    EXPECT_EQ(wxSize(emptyFit.GetWidth(), emptyFit.GetHeight()), wxSize(40, 30));
+    EXPECT_EQ(emptyFit.GetPixel(20, 15).Alpha(), 0);
 
     EXPECT_TRUE(kxStretchBitmapNineSlice(frame, 6, 6, 7, 20, 0, 10).IsNull());
     // Corners keep their pixels: a red top-left corner stays red, the stretched centre not.
