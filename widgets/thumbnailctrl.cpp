@@ -255,9 +255,8 @@ void wxThumbnailCtrl::UpdateItemSize()
 
 void wxThumbnailCtrl::RecomputeStretchedBackgrounds()
 {
+    // A null bitmap still gives a bitmap of the fitted size, left empty.
     const auto stretch = [this](const CKXGraphicsBitmap& bitmap) {
-        if (bitmap.IsNull())
-            return CKXGraphicsBitmap();
         return kxStretchBitmapNineSlice(bitmap, 6, 6, 7, 20, bitmap.GetWidth() + m_imageSize.x - 80,
                                         bitmap.GetHeight() + m_imageSize.y - 60);
     };

@@ -8,7 +8,12 @@
 
 #include <wx/frame.h>
 
+#include "tests/support/wxguienv.h"
+#include "tests/support/xtesthelpers.h"
 #include "widgets/thumbnailctrl.h"
+
+// After the toolkit's headers: Xlib's macros break them.
+#include <X11/keysym.h>
 
 namespace {
 
@@ -183,6 +188,11 @@ TEST_F(ThumbnailGrid, ANullBackgroundLeavesBitmapModeAndStretchedBackgroundsFoll
     EXPECT_TRUE(m_grid->GetWindowStyleFlag() & kxTHUMB_BITMAP_MODE);
     m_grid->SetUnselectedBackground(CKXGraphicsBitmap());
     EXPECT_FALSE(m_grid->GetWindowStyleFlag() & kxTHUMB_BITMAP_MODE);
+    // Fitted from a null bitmap: the size difference to an 80 x 60 picture, nothing drawn.
+    const CKXGraphicsBitmap emptyFit = m_grid->GetStretchedUnselectedBackground();
+    ASSERT_FALSE(emptyFit.IsNull());
+    EXPECT_EQ(wxSize(emptyFit.GetWidth(), emptyFit.GetHeight()), wxSize(40, 30));
+    EXPECT_EQ(emptyFit.GetPixel(20, 15).Alpha(), 0);
 
     EXPECT_TRUE(kxStretchBitmapNineSlice(frame, 6, 6, 7, 20, 0, 10).IsNull());
     // Corners keep their pixels: a red top-left corner stays red, the stretched centre not.
@@ -193,6 +203,49 @@ TEST_F(ThumbnailGrid, ANullBackgroundLeavesBitmapModeAndStretchedBackgroundsFoll
     ASSERT_EQ(stretched.GetWidth(), 90);
     EXPECT_EQ(stretched.GetPixel(5, 6), wxColour(255, 0, 0));
     EXPECT_EQ(stretched.GetPixel(45, 30), wxColour(0, 0, 255));
+}
+
+// Keys pressed on the X server reach the focused grid: arrows move the selection by cells and
+// rows, Return is announced with its modifiers, and other keys go on to the window around it.
+TEST_F(ThumbnailGrid, KeyboardKeysMoveTheSelectionAndReturnIsAnnounced)
+{
+    Make(10);
+    std::vector<int> returnFlags;
+    m_grid->Bind(kxEVT_THUMBNAIL_RETURN, [&](wxThumbnailEvent& e) {
+        EXPECT_EQ(e.GetIndex(), -1);
+        returnFlags.push_back(e.GetFlags());
+    });
+    std::vector<int> passedOn;
+    m_frame->Bind(wxEVT_CHAR, [&](wxKeyEvent& e) { passedOn.push_back(e.GetKeyCode()); });
+    m_grid->Bind(wxEVT_CHAR, [&](wxKeyEvent& e) {
+        e.ResumePropagation(wxEVENT_PROPAGATE_MAX); // a key the grid passes on reaches the frame
+        e.Skip();
+    });
+
+    const kxtest::XDisplayPtr display = kxtest::OpenTestDisplay();
+    ASSERT_TRUE(display);
+    Window window = 0;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return (window = kxtest::FindWindowByTitle(display.get(), "grid")) != 0; }));
+    kxtest::FocusWindow(display.get(), window);
+    m_grid->SetFocus();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return wxWindow::FindFocus() == m_grid; })) << "the grid never got the focus";
+    Click(1);
+    TakeNotes();
+
+    kxtest::PressKey(display.get(), XK_Right);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_grid->GetSelection() == 2; })) << m_grid->GetSelection();
+    kxtest::PressKey(display.get(), XK_Down);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return m_grid->GetSelection() == 6; })) << m_grid->GetSelection();
+    EXPECT_EQ(TakeNotes(), (std::vector<Note>{{'D', 1}, {'S', 2}, {'D', 2}, {'S', 6}}));
+
+    kxtest::PressKey(display.get(), XK_Return, kxtest::kKeyShift);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !returnFlags.empty(); })) << "Return never arrived";
+    EXPECT_EQ(returnFlags, std::vector<int>{kxTHUMB_SHIFT});
+
+    kxtest::PressKey(display.get(), XK_x);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !passedOn.empty(); })) << "the letter was not passed on";
+    EXPECT_EQ(passedOn, std::vector<int>{'x'});
+    EXPECT_EQ(m_grid->GetSelections(), std::vector<int>{6});
 }
 
 } // namespace
