@@ -142,6 +142,17 @@ AVFrame* KXVideoRecorder::FreeFrame()
 bool KXVideoRecorder::AddFrame(const std::uint8_t* pixels, int width, int height, int stride, int time)
 {
     std::lock_guard lock(m_recordLock);
+    // A frame that could not be made (a pool frame that could not be grown) is a lost frame;
+    // thrown on, it would end the program from the processor's thread.
+    try {
+        return WriteFrame(pixels, width, height, stride, time);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool KXVideoRecorder::WriteFrame(const std::uint8_t* pixels, int width, int height, int stride, int time)
+{
     if (m_framePool.empty() || !IsOpen())
         return false;
     if (m_frameCount == 0)

@@ -31,6 +31,8 @@ public:
 
 private:
     void FreeFrames();
+    // AddFrame under the lock.
+    bool WriteFrame(const std::uint8_t* pixels, int width, int height, int stride, int time);
     // A frame of the pool the encoder holds no reference to; the pool grows by one only when
     // the encoder holds every frame in it, so a recording allocates no frame once it runs.
     AVFrame* FreeFrame();

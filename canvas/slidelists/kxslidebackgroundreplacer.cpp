@@ -210,6 +210,21 @@ CKXSlideBackgroundReplacer::~CKXSlideBackgroundReplacer()
         settings->SetBool(kReplacerMaximizedKey, IsMaximized());
         settings->SetSize(kReplacerSizeKey, GetSize());
     }
+    m_buttons[kCopyButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnCopyToRight, this);
+    m_buttons[kCopyButton]->Unbind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateCopyToRight, this);
+    m_buttons[kLargerButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnZoomIn, this);
+    m_buttons[kLargerButton]->Unbind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateZoomIn, this);
+    m_buttons[kActualSizeButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnActualSize, this);
+    m_buttons[kAutoFitButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnAutoFit, this);
+    m_buttons[kAutoFitButton]->Unbind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateAutoFit, this);
+    m_buttons[kSmallerButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnZoomOut, this);
+    m_buttons[kSmallerButton]->Unbind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateZoomOut, this);
+    m_buttons[kSyncButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnToggleSync, this);
+    m_buttons[kMoveToBottomButton]->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnMoveToBottom, this);
+    m_buttons[kMoveToBottomButton]->Unbind(wxEVT_UPDATE_UI, &CKXSlideBackgroundReplacer::OnUpdateMoveToBottom,
+                                           this);
+    m_okButton->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnReplace, this);
+    m_cancelButton->Unbind(wxEVT_BUTTON, &CKXSlideBackgroundReplacer::OnCancel, this);
     Unbind(wxEVT_SIZE, &CKXSlideBackgroundReplacer::OnSize, this);
     Unbind(wxEVT_IDLE, &CKXSlideBackgroundReplacer::OnIdle, this);
     for (const auto& type : kReplacerScrollEvents) {
