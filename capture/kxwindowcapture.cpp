@@ -1,5 +1,7 @@
 // The window picture against the live X server: which windows carry a frame, and the one or
 // two grabs of a window.
+#include <vector>
+
 #include <wx/utils.h>
 
 #include "capture/kxcaptureareawnd.h"
@@ -118,6 +120,12 @@ wxImage kxCaptureWindowImage(KXWindowHandle window, bool trimCorners, bool opaqu
     const int delay = WindowCaptureDelayMs();
     if (captureShadow)
         grab.Inflate(kWindowShadowMargin);
+    // The taskbars lie over every window and would cover its edge or its shadow.
+    std::vector<KXX11Desktop::Window> hidden = desktop.ShownDocks();
+    const KXX11Desktop::Window target = desktop.ClientOf(window);
+    std::erase_if(hidden, [&](KXX11Desktop::Window dock) { return dock == window || dock == target; });
+    for (const KXX11Desktop::Window dock : hidden)
+        desktop.Unmap(dock);
     desktop.Activate(window);
     const KXX11Desktop::Window backdrop =
         desktop.CreateBackdrop({grab.x, grab.y, grab.width, grab.height}, kWindowBackdropBlack, desktop.TopLevelOf(window));
@@ -134,6 +142,8 @@ wxImage kxCaptureWindowImage(KXWindowHandle window, bool trimCorners, bool opaqu
     } else {
         overBlack = WindowCaptureToImage(desktop, grab);
     }
+    for (const KXX11Desktop::Window dock : hidden)
+        desktop.Map(dock);
 
     if (!overBlack.IsOk() || !overWhite.IsOk()) {
         result = overBlack.IsOk() ? overBlack : overWhite;

@@ -10,8 +10,10 @@ namespace {
 // Pixels cleared at a rounded corner, by row counted from the edge.
 constexpr std::array<int, 5> kCornerRowRun = {5, 3, 2, 1, 1};
 
+// Pixels of its own before they change: a copy sharing them stays as it was.
 void WindowImageEnsureAlpha(wxImage& image)
 {
+    image.UnShare();
     if (!image.HasAlpha()) {
         image.InitAlpha();
         // InitAlpha takes a mask colour as transparent; a grab has no mask.

@@ -251,6 +251,13 @@ void* KXHookShared::AllocateUnfilled(std::uint64_t n)
     return p;
 }
 
+std::uint64_t KXHookShared::BlockSize(const void* p) const
+{
+    if (!p || !Contains(p, 1))
+        return 0;
+    return m_segment->get_segment_manager()->size(p);
+}
+
 void KXHookShared::Deallocate(void* p)
 {
     if (!p || !Contains(p, 1))

@@ -254,6 +254,9 @@ public:
     // they cost as long as the copy of its pixels).
     void* AllocateUnfilled(std::uint64_t n);
     void Deallocate(void* p);
+    // The bytes the segment gave the block that starts at p (at least what was asked); 0 for
+    // a pointer outside the segment.
+    std::uint64_t BlockSize(const void* p) const;
     KXMessageData* NewMessage();
     // Frees every block the record points to, then the record.
     void DestroyMessage(KXMessageData* msg);

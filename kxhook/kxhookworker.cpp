@@ -27,8 +27,10 @@ namespace {
 
 constexpr std::size_t kTitleUnits = 99;
 constexpr std::size_t kAccessibleNameUnits = 99;
-// A 200-byte block holds 99 units and the terminator; longer paths are not kept at all.
+// The module file name has a block of 200 bytes whatever its length; paths longer than this
+// are not kept at all.
 constexpr std::size_t kModuleNameUnits = 98;
+constexpr std::size_t kModuleBlockBytes = 200;
 // The longest an event may wait for the applications it describes: a class-1 event holds
 // the user's input for this long at most.
 constexpr auto kDescribeBudget = std::chrono::milliseconds(400);
@@ -577,7 +579,10 @@ void DescribeAutomation(KXUIA& uia, KXHookShared& shared, KXMessageData& msg, KX
         const std::string exe = KXX11Desktop::ExecutablePath(msg.processId);
         const std::u16string module = UTF8ToUTF16(exe);
         if (!module.empty() && module.size() <= kModuleNameUnits)
-            msg.moduleFileName.Set(shared.NewText(module, kModuleNameUnits));
+            if (auto* block = static_cast<char16_t*>(shared.Allocate(kModuleBlockBytes))) {
+                std::memcpy(block, module.data(), module.size() * sizeof(char16_t));
+                msg.moduleFileName.Set(block);
+            }
     }
 }
 

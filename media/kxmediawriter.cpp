@@ -1,7 +1,5 @@
 #include "media/kxmediawriter.h"
 
-#include <sched.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -139,12 +137,7 @@ bool CKXMediaWriter::SetupVideo(int codecId)
     c->pix_fmt = static_cast<AVPixelFormat>(m_settings.pixelFormat);
     c->time_base = AVRational{m_settings.timeBaseNum, m_settings.timeBaseDen};
     if (encoder->id == AV_CODEC_ID_VP8) {
-        // The CPUs this process may run on, not all the machine has: more encoder threads
-        // than those only take turns.
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        const int cpus = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : wxThread::GetCPUCount();
-        if (cpus > 0)
+        if (const int cpus = wxThread::GetCPUCount(); cpus > 0)
             c->thread_count = cpus;
     } else if (encoder->id == AV_CODEC_ID_H264) {
         c->strict_std_compliance = FF_COMPLIANCE_STRICT;
@@ -210,6 +203,13 @@ bool CKXMediaWriter::SetupVideo(int codecId)
     if (avcodec_open2(c, encoder, options.Address()) < 0) {
         m_videoCodec.reset();
         return Fail(_("Could not open video encoder"));
+    }
+    if (encoder->id == AV_CODEC_ID_H264) {
+        // Set only after the encoder took its settings: these are the rates the container
+        // records for the stream.
+        c->bit_rate = 768000;
+        c->rc_max_rate = 100000;
+        c->rc_min_rate = 50000;
     }
     if (avcodec_parameters_from_context(m_videoStream->codecpar, c) < 0) {
         m_videoCodec.reset();

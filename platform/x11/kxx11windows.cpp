@@ -525,6 +525,31 @@ bool KXX11Desktop::IsDesktopOrDock(Window window)
            != types.end();
 }
 
+std::vector<KXX11Desktop::Window> KXX11Desktop::ShownDocks()
+{
+    std::vector<Window> docks;
+    for (const Window window : ClientWindows())
+        if (HasWindowType(window, "_NET_WM_WINDOW_TYPE_DOCK") && IsViewable(window))
+            docks.push_back(window);
+    return docks;
+}
+
+void KXX11Desktop::Unmap(Window window)
+{
+    if (!m_conn || !window)
+        return;
+    xcb_unmap_window(m_conn.get(), window);
+    xcb_flush(m_conn.get());
+}
+
+void KXX11Desktop::Map(Window window)
+{
+    if (!m_conn || !window)
+        return;
+    xcb_map_window(m_conn.get(), window);
+    xcb_flush(m_conn.get());
+}
+
 bool KXX11Desktop::FrameExtents(Window window, KXX11FrameExtents& extents)
 {
     const auto values = CardinalProperty(window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);

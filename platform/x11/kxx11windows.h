@@ -88,6 +88,12 @@ public:
     bool IsMaximised(Window window);
     // _NET_WM_WINDOW_TYPE says desktop or dock.
     bool IsDesktopOrDock(Window window);
+    // The panels the desktop shows over the windows (its taskbars): the viewable clients of
+    // the dock type.
+    std::vector<Window> ShownDocks();
+    // Takes a client off the screen and puts it back, for a grab it must stay out of.
+    void Unmap(Window window);
+    void Map(Window window);
     bool FrameExtents(Window window, KXX11FrameExtents& extents);
     // The part of its window a client draws its own shadow in (_GTK_FRAME_EXTENTS); false
     // when it does not say.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/region.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include "capture/kxcapture.h"
@@ -415,6 +417,129 @@ TEST(KXWindowPicture, AShapedWindowIsGrabbedOverTwoBackdropsAndItsCutOutIsTransp
     }
     frame->Destroy();
     kxtest::PumpToolkitEvents();
+}
+
+// A panel of another program, kept over every window as a taskbar is.
+class DockPanel
+{
+public:
+    DockPanel(int x, int y, int width, int height, std::uint32_t rgb) : m_conn(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+        m_window = xcb_generate_id(m_conn);
+        const std::uint32_t values[] = {rgb};
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, screen->root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL, values);
+        const std::uint32_t type = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                            1, &type);
+        const std::uint32_t above = Atom("_NET_WM_STATE_ABOVE");
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1,
+                            &above);
+        // Where it asks to be: a panel places itself.
+        std::uint32_t hints[18] = {};
+        hints[0] = 1; // USPosition
+        hints[1] = static_cast<std::uint32_t>(x);
+        hints[2] = static_cast<std::uint32_t>(y);
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_map_window(m_conn, m_window);
+        xcb_flush(m_conn);
+    }
+    ~DockPanel()
+    {
+        xcb_destroy_window(m_conn, m_window);
+        xcb_disconnect(m_conn);
+    }
+    DockPanel(const DockPanel&) = delete;
+    DockPanel& operator=(const DockPanel&) = delete;
+    KXWindowHandle Window() const { return static_cast<KXWindowHandle>(m_window); }
+
+private:
+    std::uint32_t Atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            m_conn, xcb_intern_atom(m_conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const std::uint32_t atom = reply ? reply->atom : 0;
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_conn;
+    xcb_window_t m_window = 0;
+};
+
+// The taskbar leaves the screen while the window is grabbed over the backdrops, and comes
+// back after.
+TEST(KXWindowPicture, ATaskbarOverTheWindowIsHiddenForTheGrabsAndShownAgain)
+{
+    // The manager keeps the panel above the windows.
+    const auto manager = kxtest::StartWindowManager();
+    ASSERT_TRUE(manager);
+    kxtest::ChildProcess target({KXTEST_WINDOW_PATH, "Under the panel", "600", "200", "300", "200"},
+                                {"GTK_A11Y=none"});
+    KXX11Desktop x11;
+    KXWindowHandle window = 0;
+    KXX11Rect client;
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        window = x11.WindowAt(750, 300);
+        return window && ShotPixel(750, 300) == kShotRed && x11.WindowRect(window, client);
+    }));
+    // Shaped, so that it needs the two backdrops: its bottom-right quarter cut away.
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    const xcb_rectangle_t shape[] = {{0, 0, static_cast<std::uint16_t>(client.width),
+                                      static_cast<std::uint16_t>(client.height / 2)},
+                                     {0, static_cast<std::int16_t>(client.height / 2),
+                                      static_cast<std::uint16_t>(client.width / 2),
+                                      static_cast<std::uint16_t>(client.height - client.height / 2)}};
+    xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 2,
+                         shape);
+    xcb_flush(conn);
+    const int cutX = client.x + client.width * 3 / 4;
+    const int cutY = client.y + client.height * 3 / 4;
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShotPixel(cutX, cutY) != kShotRed; }));
+    // The panel over the window's body, well inside what is left of it.
+    const int panelX = client.x + 20;
+    const int panelY = client.y + 20;
+    DockPanel panel(panelX, panelY, 60, 30, kShotBlue);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShotPixel(panelX + 30, panelY + 15) == kShotBlue; }));
+    ASSERT_EQ(x11.ShownDocks(), std::vector<KXX11Desktop::Window>{panel.Window()});
+
+    const wxRect bounds = KXScreenShot::GetWindowBounds(window);
+    const wxImage picture = kxCaptureWindowImage(window, true, false, true);
+    ASSERT_TRUE(picture.IsOk());
+    ASSERT_EQ(picture.GetSize(), bounds.GetSize());
+    for (const wxPoint at :
+         {wxPoint(panelX, panelY), wxPoint(panelX + 30, panelY + 15), wxPoint(panelX + 59, panelY + 29)}) {
+        const wxPoint p = at - bounds.GetTopLeft();
+        EXPECT_EQ(picture.GetAlpha(p.x, p.y), 255) << at.x << "," << at.y;
+        EXPECT_EQ(std::make_tuple(int(picture.GetRed(p.x, p.y)), int(picture.GetGreen(p.x, p.y)),
+                                  int(picture.GetBlue(p.x, p.y))),
+                  std::make_tuple(255, 0, 0))
+            << at.x << "," << at.y;
+    }
+    const wxPoint cut = wxPoint(cutX, cutY) - bounds.GetTopLeft();
+    EXPECT_EQ(picture.GetAlpha(cut.x, cut.y), 0);
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return ShotPixel(panelX + 30, panelY + 15) == kShotBlue; }));
+    EXPECT_EQ(x11.ShownDocks(), std::vector<KXX11Desktop::Window>{panel.Window()});
+
+    // The taskbar itself as the window stays on the screen to be grabbed.
+    const xcb_rectangle_t panelShape[] = {{0, 0, 60, 15}, {0, 15, 30, 15}};
+    xcb_shape_rectangles(conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, panel.Window(), 0,
+                         0, 2, panelShape);
+    xcb_flush(conn);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return ShotPixel(panelX + 45, panelY + 25) == kShotRed; }));
+    const wxRect panelBounds = KXScreenShot::GetWindowBounds(panel.Window());
+    const wxImage own = kxCaptureWindowImage(panel.Window(), true, false, true);
+    ASSERT_TRUE(own.IsOk());
+    const wxPoint body = wxPoint(panelX + 10, panelY + 5) - panelBounds.GetTopLeft();
+    EXPECT_EQ(own.GetAlpha(body.x, body.y), 255);
+    EXPECT_EQ(std::make_tuple(int(own.GetRed(body.x, body.y)), int(own.GetGreen(body.x, body.y)),
+                              int(own.GetBlue(body.x, body.y))),
+              std::make_tuple(0, 0, 255));
+    xcb_disconnect(conn);
 }
 
 TEST(KXWindowPicture, APictureStopsAtTheEdgeOfTheDesktop)

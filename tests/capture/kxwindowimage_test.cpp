@@ -142,6 +142,36 @@ TEST(KXWindowImage, RoundedCornerMaskFollowsTheRowRuns)
     EXPECT_FALSE(null.IsOk());
 }
 
+// A picture handed on is often a copy sharing its pixels with another: only the one changed
+// may change, with an alpha plane or without one.
+TEST(KXWindowImage, TrimmingAndFlatteningLeaveACopyAlone)
+{
+    for (const bool withAlpha : {false, true}) {
+        SCOPED_TRACE(withAlpha ? "with alpha" : "without alpha");
+        const wxImage original = withAlpha ? kxAlphaFromBackdrops(WindowImageFilled(20, 20, {128, 0, 0}),
+                                                                  WindowImageFilled(20, 20, {255, 127, 127}))
+                                           : WindowImageFilled(20, 20, {128, 0, 0});
+        const std::size_t pixels = 20 * 20;
+        const std::vector<unsigned char> rgb(original.GetData(), original.GetData() + 3 * pixels);
+        const std::vector<unsigned char> alpha =
+            withAlpha ? std::vector<unsigned char>(original.GetAlpha(), original.GetAlpha() + pixels)
+                      : std::vector<unsigned char>();
+
+        wxImage trimmed = original;
+        kxTrimRoundedCorners(trimmed, {true, true});
+        EXPECT_EQ(trimmed.GetAlpha(0, 0), 0);
+        wxImage flattened = original;
+        kxFlattenOnColour(flattened, *wxWHITE, wxRect(0, 0, 20, 20), false, {true, true});
+        EXPECT_EQ(flattened.GetAlpha(10, 10), 255);
+
+        ASSERT_EQ(original.HasAlpha(), withAlpha);
+        EXPECT_EQ(std::vector<unsigned char>(original.GetData(), original.GetData() + 3 * pixels), rgb);
+        if (withAlpha) {
+            EXPECT_EQ(std::vector<unsigned char>(original.GetAlpha(), original.GetAlpha() + pixels), alpha);
+        }
+    }
+}
+
 TEST(KXWindowImage, FlatteningMakesTheWindowOpaqueOverTheColourAndKeepsItsCorners)
 {
     wxImage image = kxAlphaFromBackdrops(WindowImageFilled(30, 30, {128, 0, 0}), WindowImageFilled(30, 30, {255, 127, 127}));

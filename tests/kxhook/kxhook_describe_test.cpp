@@ -39,6 +39,7 @@ struct Record
     std::u16string elementName;
     std::u16string topName;
     std::u16string module;
+    std::uint64_t moduleBlock = 0;
     // Every text the record carries.
     std::vector<std::u16string> texts;
 };
@@ -121,6 +122,7 @@ protected:
             r.elementName = Text(msg->element.name, r);
             r.topName = Text(msg->topLevelElement.name, r);
             r.module = Text(msg->moduleFileName, r);
+            r.moduleBlock = m_shared->BlockSize(msg->moduleFileName.Get());
             for (const auto* field : {&msg->accessibleName, &msg->element.automationId, &msg->element.className,
                                       &msg->topLevelElement.automationId, &msg->topLevelElement.className,
                                       &msg->mainWindow.title, &msg->activeWindow.title})
@@ -202,6 +204,8 @@ TEST_F(KXHookDescribe, ClicksNameTheElementItsWindowOnceAndItsPath)
     EXPECT_EQ(first->pathStatus, -4);
     EXPECT_EQ(first->topName, u"Form");
     EXPECT_TRUE(first->module.ends_with(u"/kxtest_window")) << std::string(first->module.begin(), first->module.end());
+    // Its block has the fixed size the listener's side expects, whatever the path's length.
+    EXPECT_GE(first->moduleBlock, 200u);
 
     const auto ok = ClickUntil(kOKX, kOKY, Complete);
     ASSERT_TRUE(ok) << m_seen.str();

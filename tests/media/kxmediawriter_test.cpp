@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <wx/thread.h>
+
 #include "media/kxmediareader.h"
 #include "media/kxmediawriter.h"
 #include "mediatestutil.h"
 #include "tests/support/testsupport.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -276,4 +281,69 @@ TEST(MediaWriter, UnstampedAudioContinuesAndIsReadBack)
     CKXMediaReader reader;
     ASSERT_TRUE(reader.Open(out.string()));
     EXPECT_NEAR(reader.GetDuration(), 320.0, 0.5);
+}
+
+// The container records the stream's rates as the writer sets them once the encoder is
+// open, whatever bit rate the encoder was configured with.
+TEST(MediaWriter, H264StreamRecordsItsFixedBitRate)
+{
+    if (!avcodec_find_encoder(AV_CODEC_ID_H264))
+        GTEST_SKIP() << "no H.264 encoder";
+    kxtest::TempDir dir;
+    const fs::path out = dir / "clip.flv";
+    KXMediaSettings settings;
+    settings.videoCodec = AV_CODEC_ID_H264;
+    settings.audioCodec = 0;
+    settings.width = 160;
+    settings.height = 120;
+    settings.timeBaseNum = 1;
+    settings.timeBaseDen = 25;
+    settings.pixelFormat = AV_PIX_FMT_YUV420P;
+    settings.videoParams["bit_rate"] = 200000L;
+    CKXMediaWriter writer;
+    writer.SetSettings(settings);
+    ASSERT_TRUE(writer.Open(out.string())) << writer.GetLastError();
+    WriteContent(writer, 0.5);
+    ASSERT_TRUE(writer.Close());
+    const auto video = StreamOfType(out, "video");
+    EXPECT_EQ(video.at("codec_name"), "h264");
+    EXPECT_EQ(video.at("bit_rate"), "768000");
+}
+
+// VP8 takes an encoder thread for every CPU of the machine, also when this thread may run
+// on one CPU only.
+TEST(MediaWriter, Vp8ThreadsFollowTheMachinesCpus)
+{
+    if (wxThread::GetCPUCount() < 2)
+        GTEST_SKIP() << "one CPU";
+    const auto tasks = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    };
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+
+    kxtest::TempDir dir;
+    KXMediaSettings settings;
+    settings.audioCodec = 0;
+    settings.width = 640;
+    settings.height = 480;
+    settings.timeBaseNum = 1;
+    settings.timeBaseDen = 25;
+    CKXMediaWriter writer;
+    writer.SetSettings(settings);
+    const auto before = tasks();
+    const bool opened = writer.Open((dir / "clip.webm").string());
+    const auto during = tasks();
+    writer.Close();
+    sched_setaffinity(0, sizeof(all), &all);
+    ASSERT_TRUE(opened) << writer.GetLastError();
+    EXPECT_GT(during, before);
 }
