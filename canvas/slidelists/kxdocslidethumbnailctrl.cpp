@@ -404,7 +404,8 @@ void CKXDocSlideThumbnailCtrl::OnResourceThumbnailReady(wxCommandEvent& event)
             any = true;
         }
     }
-    if (any)
+    // Pictures still owed from before (a list not painted yet) are asked for as well.
+    if (any || IsThumbnailsPending())
         RequestThumbnails();
 }
 

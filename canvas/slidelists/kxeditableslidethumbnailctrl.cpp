@@ -223,12 +223,9 @@ void CKXEditableSlideThumbnailCtrl::MoveToBottom(wxCommandEvent&)
         if (from >= 0)
             project->MoveSlide(from, count);
     }
+    // The rebuild selects what the slides' own flags say; the former place joins them.
     SetProject(project);
-    DeselectAll();
-    if (remembered >= 0 && remembered < GetCount()) {
-        Select(remembered, true);
-        EnsureVisible(remembered);
-    }
+    Select(remembered, true);
 }
 
 void CKXEditableSlideThumbnailCtrl::OnItemMoved(wxThumbnailEvent& event)

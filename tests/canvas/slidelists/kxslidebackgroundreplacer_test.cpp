@@ -233,6 +233,24 @@ TEST_F(BackgroundReplacer, MoveToBottomKeepsTheSelectedSlidesInListOrder)
     EXPECT_EQ(Names(m_captured), (std::vector<std::string>{"N3", "N4", "N6", "N2", "N5", "N1"}));
 }
 
+TEST_F(BackgroundReplacer, MoveToBottomSelectsTheFormerPlaceBesideTheSlidesMarkedSelected)
+{
+    AddSlides(m_captured, "N", 6, false);
+    m_captured.GetSlide(5)->SetSelected(true);
+    Open();
+    CKXEditableSlideThumbnailCtrl* list = m_dialog->GetNewSlidesList();
+    list->DeselectAll();
+    list->Select(1, true);
+    list->Select(4, true);
+
+    Command(list, kxID_SLIDE_MOVE_TO_BOTTOM);
+
+    EXPECT_EQ(Names(m_captured), (std::vector<std::string>{"N1", "N3", "N4", "N6", "N2", "N5"}));
+    std::vector<int> selected = list->GetSelections();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<int>{1, 3})) << "the former third slide, and N6 as its own mark says";
+}
+
 TEST_F(BackgroundReplacer, NewBlankSlidesGoFirstOrAfterTheSelectedOne)
 {
     AddSlides(m_captured, "N", 4, false);

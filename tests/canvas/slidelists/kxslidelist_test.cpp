@@ -359,6 +359,38 @@ TEST_F(SlideList, AVideosFirstPictureFillsItsSlidesThumbnailOnceTheWorkerHasMade
         << centre().GetAsString(wxC2S_CSS_SYNTAX);
 }
 
+TEST_F(SlideList, AResourceThumbnailNoticeStartsTheTimerOfAListThatHasNotPaintedYet)
+{
+    const std::filesystem::path file = m_dir / "unused.png";
+    wxImage image(64, 48);
+    image.SetRGB(wxRect(0, 0, 64, 48), 200, 40, 40);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG));
+    auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    item->SetName("unused.png");
+    item->SetFormat("png");
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(item, wxString::FromUTF8(file.string()), false));
+
+    // Never shown, so never painted: its thumbnails are still owed from its construction.
+    auto* hidden = new wxFrame(nullptr, wxID_ANY, "hidden");
+    auto* list = new CKXDocSlideThumbnailCtrl(hidden, wxID_ANY, wxDefaultPosition, wxSize(560, 200));
+    list->LoadImages();
+    m_doc.AddObserver(list);
+    list->OnDocumentUpdated(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    ASSERT_TRUE(list->IsThumbnailsPending());
+    ASSERT_FALSE(list->IsThumbnailTimerRunning());
+
+    // No slide uses the image; the notice still sets the owed thumbnails going.
+    EXPECT_TRUE(m_project.GetResourcesTable()->GetItemThumbnail(item, true).IsNull());
+    EXPECT_TRUE(kxtest::WaitUntil(
+        [&] {
+            wxTheApp->ProcessPendingEvents();
+            return list->IsThumbnailTimerRunning();
+        },
+        std::chrono::seconds(30)));
+    hidden->Destroy();
+    Idle();
+}
+
 TEST_F(SlideList, ACacheBudgetOfZeroIsRefused)
 {
     m_list->GetCache().SetMaxCount(7);
