@@ -388,13 +388,13 @@ public:
     ShotLogCatcher() : m_previous(wxLog::SetActiveTarget(this)) {}
     ~ShotLogCatcher() override { wxLog::SetActiveTarget(m_previous); }
 
-    std::vector<std::pair<wxString, wxString>> messages; // text, method
+    std::vector<std::pair<std::string, std::string>> messages; // text, method
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override
     {
         if (level == wxLOG_Message)
-            messages.emplace_back(text, wxString(info.func));
+            messages.emplace_back(text.utf8_string(), info.func ? info.func : "");
     }
 
 private:
@@ -405,7 +405,7 @@ private:
 // nothing there has a name the failure is recorded in the words log readers search for.
 TEST(KXScreenShotAccessibleName, APointWithoutANamedObjectGivesNoNameAndRecordsTheFailure)
 {
-    std::vector<std::pair<wxString, wxString>> messages;
+    std::vector<std::pair<std::string, std::string>> messages;
     wxString name = "unset";
     {
         ShotLogCatcher catcher;
