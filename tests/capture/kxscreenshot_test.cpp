@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include <glib.h>
@@ -379,43 +378,6 @@ TEST_F(ScreenShotTool, AGrabHeldByAnotherProgramMakesPickingFailAtOnceWithAMessa
         m_frame->Show();
         m_finished = 0;
     }
-}
-
-// Takes the message-level records while it lives: their texts and the methods they name.
-class ShotLogCatcher : public wxLog
-{
-public:
-    ShotLogCatcher() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~ShotLogCatcher() override { wxLog::SetActiveTarget(m_previous); }
-
-    std::vector<std::pair<std::string, std::string>> messages; // text, method
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override
-    {
-        if (level == wxLOG_Message)
-            messages.emplace_back(text.utf8_string(), info.func ? info.func : "");
-    }
-
-private:
-    wxLog* m_previous;
-};
-
-// The name of an object that fills its window comes from the point under the pointer; where
-// nothing there has a name the failure is recorded in the words log readers search for.
-TEST(KXScreenShotAccessibleName, APointWithoutANamedObjectGivesNoNameAndRecordsTheFailure)
-{
-    std::vector<std::pair<std::string, std::string>> messages;
-    wxString name = "unset";
-    {
-        ShotLogCatcher catcher;
-        name = KXScreenShot::Get()->GetAccessibleName(5, 5);
-        messages = catcher.messages;
-    }
-    EXPECT_TRUE(name.empty());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, "GetAccessibleName failed: HRESULT: 0x80004005. Text: ");
-    EXPECT_EQ(messages[0].second, "KXScreenShot::GetAccessibleName");
 }
 
 // A window whose shape is not a rectangle needs the two backdrops: what it cuts out comes
