@@ -584,7 +584,9 @@ wxString KXScreenShot::GetAccessibleName(int x, int y)
         if (const auto name = object.Name(); name && !name->empty())
             return wxString::FromUTF8(*name);
     }
-    wxLogMessage("KXScreenShot::GetAccessibleName: GetAccessibleName failed: HRESULT: 0x%08x. Text: %s",
-                 0x80004005u, wxString());
+    // The method goes into the record, not into the text, which readers of the log know.
+    if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
+        wxLogger(wxLOG_Message, __FILE__, __LINE__, "KXScreenShot::GetAccessibleName", wxLOG_COMPONENT)
+            .Log("GetAccessibleName failed: HRESULT: 0x%08x. Text: %s", 0x80004005u, wxString());
     return wxString();
 }

@@ -2,15 +2,19 @@
 // server and a private accessibility bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 
 #include "capture/kxcaptureareawnd.h"
 #include "capture/kxscreenshot.h"
@@ -61,6 +65,74 @@ TEST(KXScreenShotObject, PrintOverAnEntryGivesAPictureOfTheEntryNamedScreenshot)
     EXPECT_EQ(tool->GetImage().GetSize(), entry.GetSize());
     // The entry does not fill its window: a plain rectangle picture.
     EXPECT_EQ(tool->GetName(), "Screenshot");
+
+    tool->Reset(true);
+    KXSingleton<KXScreenShot>::DestroyInstance();
+    main->Destroy();
+}
+
+// Takes the message-level records while it lives: their texts and the methods they name.
+class ObjectLogCatcher : public wxLog
+{
+public:
+    ObjectLogCatcher() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ObjectLogCatcher() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<std::pair<std::string, std::string>> messages; // text, method
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override
+    {
+        if (level == wxLOG_Message)
+            messages.emplace_back(text.utf8_string(), info.func ? info.func : "");
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// An object that fills its window gives a window picture named after the object under the
+// pointer; a drawing area has no name, and that failure is recorded in the words log readers
+// search for, under the tool's method.
+TEST(KXScreenShotObject, PrintOverAnUnnamedObjectFillingItsWindowRecordsTheMissingName)
+{
+    ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+    kxtest::ScopedEnv bridge("NO_AT_BRIDGE", std::nullopt);
+    kxtest::ScopedEnv a11y("GTK_A11Y", std::nullopt);
+    kxtest::ChildProcess app({KXTEST_WINDOW_PATH, "Canvas", "100", "100", "300", "200"});
+    ASSERT_TRUE(app.Started());
+    ASSERT_TRUE(kxAtspiAvailable());
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return kxtest::PublishedOnAccessibilityBus(app.Pid()); }, 60s));
+
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(1500, 800), wxSize(200, 100));
+    wxTheApp->SetTopWindow(main);
+    int finished = 0;
+    main->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++finished; }, kxID_SNAPSHOT_FINISHED);
+    main->Show();
+
+    KXScreenShot* tool = KXScreenShot::Get();
+    ASSERT_TRUE(tool->StartPicking(true)) << tool->GetLastError();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "250", "200"}));
+    wxRect framed;
+    ASSERT_TRUE(kxtest::PumpUntil([&] {
+        if (!tool->GetMarker() || !tool->GetMarker()->IsShown())
+            return false;
+        framed = tool->GetMarker()->GetAreaRect();
+        return framed == wxRect(100, 100, 300, 200);
+    }, 60s)) << framed.x << "," << framed.y << "," << framed.width << "," << framed.height;
+    std::vector<std::pair<std::string, std::string>> messages;
+    {
+        ObjectLogCatcher catcher;
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"key", "Print"}));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return finished == 1; }));
+        messages = catcher.messages;
+    }
+    ASSERT_TRUE(tool->GetImage().IsOk());
+    EXPECT_TRUE(tool->GetName().empty()) << tool->GetName();
+    const std::pair<std::string, std::string> failure{"GetAccessibleName failed: HRESULT: 0x80004005. Text: ",
+                                                      "KXScreenShot::GetAccessibleName"};
+    EXPECT_NE(std::find(messages.begin(), messages.end(), failure), messages.end())
+        << (messages.empty() ? std::string("no message") : messages.front().first + " from " + messages.front().second);
 
     tool->Reset(true);
     KXSingleton<KXScreenShot>::DestroyInstance();
