@@ -91,8 +91,7 @@ int CKXCursorTimeLineItem::GetShownWait() const
     if (const CKXClickPoint* click = m_stop->GetClickPoint()) {
         if (CKXResourceItemInfo* sound = click->GetSound())
             longest = std::max(longest, click->GetTime() + int(sound->GetDuration()));
-        // As the slide's length counts it: an effect of either kind plays for a second.
-        if (click->GetVisual() || click->GetEffectType() != 0)
+        if (click->GetVisual())
             longest = std::max(longest, click->GetTime() + CKXClickPoint::GetEffectDuration());
     }
     return longest;

@@ -97,8 +97,11 @@ std::unique_ptr<Action> HeaderAction(int code)
     return std::make_unique<Action>(code, false);
 }
 
-// The actions that give one element of a row a new visibility.
-void AddHeaderVisibility(KXCommand& command, const KXTimeLineRow& row, CKXSlide* slide, bool visible)
+// The actions that give one element of a row a new visibility. The zoom row's own icon sets
+// every area of the row, so a hidden area still selected is deselected with the others; the
+// all-rows icon touches only the areas that differ.
+void AddHeaderVisibility(KXCommand& command, const KXTimeLineRow& row, CKXSlide* slide, bool visible,
+                         bool wholeRow)
 {
     switch (row.kind) {
     case KXTimeLineRow::SLIDE:
@@ -121,7 +124,7 @@ void AddHeaderVisibility(KXCommand& command, const KXTimeLineRow& row, CKXSlide*
     }
     case KXTimeLineRow::ZOOM:
         for (const auto& area : slide->GetZoomAreas()) {
-            if (area->IsVisible() == visible)
+            if (!wholeRow && area->IsVisible() == visible)
                 continue;
             if (!visible && area->IsSelected()) {
                 auto deselect = HeaderAction<KXZoomAreaCmdAction>(kxZOOM_CMD_SELECT);
@@ -481,7 +484,7 @@ void CKXVisibleAndLockPanel::ClickAt(const wxPoint& p, const wxMouseEvent& event
         if (visibleColumn) {
             command = std::make_unique<KXCommand>(document, true, st.visible ? _("Hide Object") : _("Show Object"),
                                                   nullptr);
-            AddHeaderVisibility(*command, row, slide, !st.visible);
+            AddHeaderVisibility(*command, row, slide, !st.visible, true);
         }
         else {
             command = std::make_unique<KXCommand>(document, true, st.locked ? _("Unlock") : _("Lock"), nullptr);
@@ -515,7 +518,7 @@ void CKXVisibleAndLockPanel::ClickAt(const wxPoint& p, const wxMouseEvent& event
         command = std::make_unique<KXCommand>(document, true, label, nullptr);
         for (const KXTimeLineRow& row : rows) {
             if (visibleColumn)
-                AddHeaderVisibility(*command, row, slide, value);
+                AddHeaderVisibility(*command, row, slide, value, false);
             else
                 AddHeaderLock(*command, row, slide, value);
         }

@@ -10,7 +10,10 @@
 #include <cstdlib>
 
 #include "commands/kxcursorcmdaction.h"
+#include "core/kxuuid.h"
 #include "graphics/context/contextbase.h"
+#include "model/resources/kxresourceitem.h"
+#include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
 #include "tests/timeline/timelinetestutil.h"
 
@@ -222,13 +225,39 @@ TEST_F(CursorRow, DraggingTheLastStopsEndStopsShowingItToTheSlidesEnd)
     EXPECT_EQ(last->GetStartDuration(), 100);
     EXPECT_EQ(Item(path, 1)->GetBox(), wxRect(50, y - 10, 200, 20));
 
-    // Not shown to the end, the last segment lasts as long as its click's effect.
+    // Not shown to the end, the last segment lasts as long as its click's visual effect; an
+    // effect type without a visual does not lengthen it.
     path->SetShowToEnd(false);
-    auto click = std::make_unique<CKXClickPoint>(1);
-    click->SetTime(100);
-    click->SetEffectType(1);
-    last->SetClickPoint(std::move(click));
-    EXPECT_EQ(Item(path, 1)->GetBox(), wxRect(50, y - 10, 55, 20)) << "100 + 1000 ms of effect";
+    auto* visual = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+    visual->SetName("ripple");
+    visual->SetUuid(kxNewUuid());
+    ASSERT_TRUE(m_project.GetResourcesTable()->AddItem(visual));
+    const struct
+    {
+        const char* what;
+        int effectType;
+        bool withVisual;
+        int width;
+    } cases[] = {
+        {"no effect: the wait alone", 0, false, 5},
+        {"an effect type without a visual", 1, false, 5},
+        {"a visual: 100 + 1000 ms", 0, true, 55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto click = std::make_unique<CKXClickPoint>(1);
+        click->SetTime(100);
+        click->SetEffectType(c.effectType);
+        CKXClickPoint* raw = click.get();
+        last->SetClickPoint(std::move(click));
+        if (c.withVisual)
+            raw->SetVisual(visual);
+        EXPECT_EQ(Item(path, 1)->GetBox(), wxRect(50, y - 10, c.width, 20));
+        const int end = 50 + c.width;
+        EXPECT_EQ(Item(path, 1)->HitTest(wxPoint(end, y), KXSCENE_PASS_BODY), kxTLHIT_CURSOR_WAIT_END)
+            << "the end is taken where it shows";
+        raw->SetVisual(nullptr);
+    }
 }
 
 TEST_F(CursorRow, PullingTheClickMarkerOffTheRowRemovesTheClickInOneStep)

@@ -369,6 +369,37 @@ TEST_F(TimelineWindow, HeaderTogglesAreOneUndoStepEach)
     EXPECT_EQ(headers->TipAt(wxPoint(40, rowA)), a->MakeAccName());
 }
 
+// The zoom row's eye sets every area to the new value, so an area already hidden that is
+// still selected loses its selection with the others.
+TEST_F(TimelineWindow, TheZoomRowsEyeHidesAndDeselectsEveryAreaOfTheRow)
+{
+    CKXZoomArea* shown = AddZoom(m_slides[0], 0, 1000);
+    CKXZoomArea* hidden = AddZoom(m_slides[0], 1000, 1000);
+    hidden->SetVisible(false);
+    hidden->SetSelected(true);
+    Reload();
+    const std::vector<KXTimeLineRow> rows = Graph()->GetHeaderRows();
+    const auto zoomRow = std::find_if(rows.begin(), rows.end(),
+                                      [](const KXTimeLineRow& row) { return row.kind == KXTimeLineRow::ZOOM; });
+    ASSERT_NE(zoomRow, rows.end());
+    CKXVisibleAndLockPanel* headers = m_window->GetHeaders();
+    const int y = 48 + 20 * int(zoomRow - rows.begin()) - 10;
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.m_x = 130;
+    release.m_y = y;
+    release.SetEventObject(headers);
+    headers->GetEventHandler()->ProcessEvent(release);
+
+    EXPECT_FALSE(shown->IsVisible()) << "the first area decides: it was visible";
+    EXPECT_FALSE(hidden->IsVisible());
+    EXPECT_FALSE(hidden->IsSelected()) << "hiding the row deselects all it holds";
+    EXPECT_EQ(m_doc.UndoCount(), 1u);
+    m_doc.history.Undo();
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_FALSE(hidden->IsVisible());
+    EXPECT_TRUE(hidden->IsSelected());
+}
+
 // The headers and the ruler keep what they drew between repaints (a drag repaints them on
 // every step): what changes shows, and going back gives the first picture again.
 TEST_F(TimelineWindow, HeadersAndRulerRepaintWhatChanged)
