@@ -282,7 +282,7 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     m_options.zoom_percent = 150;
     kxtest::ScopedCapture capture;
     ASSERT_EQ(Export(), "");
-    // At the optimisation level "None" the optimiser is neither loaded nor missed.
+    // The optimiser beside the program loads without a word, at the level "None" too.
     EXPECT_EQ(std::count_if(capture.log.records.begin(), capture.log.records.end(),
                             [](const auto& r) { return r.msg.Contains("MWOptimizer"); }),
               0);
