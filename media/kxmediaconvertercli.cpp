@@ -14,6 +14,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "core/kxconfig.h"
+#include "core/kxuserpaths.h"
+
 extern char** environ;
 
 namespace {
@@ -129,17 +132,21 @@ bool KXMediaConverterCLI::Convert(const wxString& source, const wxString& destin
         m_state = kIdle;
         return false;
     }
-    // "file:" keeps a name from being read as another protocol ("concat:", "http:") or,
-    // starting with '-', as an option.
-    const std::vector<wxString> args = {"-hide_banner",
-                                        "-nostdin",
-                                        "-y",
-                                        "-i",
-                                        "file:" + wxFileName(source).GetAbsolutePath(),
-                                        "-pix_fmt",
-                                        "yuv420p", // what browsers play
-                                        "file:" + wxFileName(destination).GetAbsolutePath()};
-    return StartProcess(m_program, args, destination);
+    // Each path is one argument of its own: no quoting for a shell to undo, so no name can
+    // become another argument.
+    const std::vector<wxString> args = {wxFileName(source).GetAbsolutePath(),
+                                        wxFileName(destination).GetAbsolutePath()};
+    return StartProcess(m_program.empty() ? ScriptPath() : m_program, args, destination);
+}
+
+wxString KXMediaConverterCLI::ScriptPath()
+{
+    const KXConfig* config = KXConfig::Get();
+    wxFileName script(config && !config->GetAppDir().empty() ? config->GetAppDir() : kxGetProgramDir(),
+                      "converter.bat");
+    script.AppendDir("ffmpeg");
+    script.AppendDir("bin");
+    return script.GetFullPath();
 }
 
 bool KXMediaConverterCLI::StartProcess(const wxString& program, const std::vector<wxString>& args,
@@ -222,6 +229,10 @@ bool KXMediaConverterCLI::StartProcess(const wxString& program, const std::vecto
 
 void KXMediaConverterCLI::WaitForProcess()
 {
+    // The child is given a second before its output is looked at; a stop ends the wait.
+    pollfd first = {m_stopFds[0], POLLIN, 0};
+    while (poll(&first, 1, 1000) < 0 && errno == EINTR) {
+    }
     {
         wxCriticalSectionLocker lock(m_lock);
         m_progress = 0;

@@ -1,5 +1,6 @@
-// Runs the ffmpeg program as a child process to convert one media file, and follows its
-// console output ("Duration:" and "time=") to report progress while a waiter thread watches it.
+// Runs the converter script of the program folder (ffmpeg/bin/converter.bat, given the source
+// and the destination) as a child process to convert one media file, and follows its console
+// output ("Duration:" and "time=") to report progress while a waiter thread watches it.
 #pragma once
 
 #include <sys/types.h>
@@ -49,9 +50,11 @@ public:
 
     // How long the waiter sleeps between looks when the child says nothing (ms).
     uint32_t m_pollInterval = 1000;
-    // The converter; searched on PATH when it holds no '/'. It gets ffmpeg's arguments with
-    // the destination last.
-    wxString m_program = "ffmpeg";
+    // The converter; empty means the program folder's script (ScriptPath). Searched on PATH
+    // when it holds no '/'. It gets the source and the destination as its two arguments.
+    wxString m_program;
+    // The program folder's ffmpeg/bin/converter.bat.
+    static wxString ScriptPath();
 
 private:
     // Starts program with the argument vector, never through a shell; output is the file

@@ -160,8 +160,7 @@ bool CKXAjaxGenerator::Start(CKXProject* project, const wxString& outputFolder)
         return fail(_("Cannot create output directory:\n") + outputFolder);
     m_outputFolder = folder.GetPath();
     m_dataFolder = wxFileName(m_outputFolder + wxFILE_SEP_PATH + "data", wxString());
-    // At the level "None" nothing would be optimised: the optimiser is neither loaded nor missed.
-    if (m_options.image_format == wxBITMAP_TYPE_PNG && m_options.png_level != 0)
+    if (m_options.image_format == wxBITMAP_TYPE_PNG)
         InitPNGOptLib();
     // The player's texts are read here, on the GUI thread, from a catalogue of our own: the
     // program's translations are the interface's and must not change under its windows.

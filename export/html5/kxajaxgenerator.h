@@ -141,8 +141,9 @@ public:
     bool AddFileToHandbook(const wxString& path, bool report);
     void CreateHandbookThumbnail();
 
-    // The ffmpeg program the MP4 runner starts (tests and benches point it elsewhere).
-    wxString m_mp4Program = "ffmpeg";
+    // The converter the MP4 runner starts; empty means the program folder's script (tests and
+    // benches point it elsewhere).
+    wxString m_mp4Program;
     // Threads that encode the images of ExportSlides: negative one per core, 0 none (each
     // image is written on the generator thread as it is drawn; tests and benches compare both).
     int m_imageThreads = -1;

@@ -31,6 +31,20 @@ bool MakeFolder(const wxFileName& file)
     return file.DirExists() || wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
+// The generator thread keeps the toolkit's own complaints out of the log; what the converter
+// runner and the optimiser say about a file is meant for it.
+class LogThrough
+{
+public:
+    LogThrough() : m_was(wxLog::EnableLogging(true)) {}
+    ~LogThrough() { wxLog::EnableLogging(m_was); }
+    LogThrough(const LogThrough&) = delete;
+    LogThrough& operator=(const LogThrough&) = delete;
+
+private:
+    bool m_was;
+};
+
 } // namespace
 
 bool CKXAjaxGenerator::RegisterDataFile(const wxString& path, bool report)
@@ -108,6 +122,7 @@ bool CKXAjaxGenerator::ExportAudioResource(CKXResourceItemInfo* resource)
 bool CKXAjaxGenerator::RunMP4Conversion(const wxString& source, const wxString& target, bool& stop)
 {
     stop = false;
+    const LogThrough through;
     KXMediaConverterCLI runner;
     runner.m_program = m_mp4Program;
     if (!runner.Convert(source, target)) {
@@ -280,6 +295,7 @@ void CKXAjaxGenerator::InitPNGOptLib()
 
 void CKXAjaxGenerator::OptPNGFile(const wxString& path)
 {
+    const LogThrough through;
     if (m_pngOptimizer)
         m_pngOptimizer->Optimize(path, m_options.png_level);
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "media/kxmediaconvertercli.h"
@@ -49,7 +50,9 @@ TEST(MediaConverterCLI, ParsesFfmpegTimes)
     EXPECT_EQ(KXMediaConverterCLI::ParseLastTime("time=00:00:03.00 (no rate)"), 0);
 }
 
-TEST(MediaConverterCLI, ConvertsWithFfmpegAndEndsAt100)
+// The converter is the script beside the program, which finds its ffmpeg whatever the
+// user's PATH holds.
+TEST(MediaConverterCLI, ConvertsWithTheProgramFoldersScriptAndEndsAt100)
 {
     kxtest::TempDir dir;
     fs::create_directories(dir / "with space");
@@ -59,7 +62,13 @@ TEST(MediaConverterCLI, ConvertsWithFfmpegAndEndsAt100)
 
     KXMediaConverterCLI cli;
     cli.m_pollInterval = 100;
-    ASSERT_TRUE(cli.Convert(in.string(), out.string())) << cli.GetLastError();
+    {
+        const std::string path = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", dir.Path().c_str(), 1);
+        const bool started = cli.Convert(in.string(), out.string());
+        setenv("PATH", path.c_str(), 1);
+        ASSERT_TRUE(started) << cli.GetLastError();
+    }
     ASSERT_TRUE(WaitIdle(cli));
     EXPECT_TRUE(cli.GetLastError().empty()) << cli.GetLastError();
     EXPECT_EQ(cli.GetProgress(), 100);

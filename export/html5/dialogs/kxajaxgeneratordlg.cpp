@@ -8,10 +8,12 @@
 #include <wx/dataview.h>
 #include <wx/dir.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/gauge.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -99,6 +101,23 @@ bool GenDlgIsAscii(const wxString& text)
 wxStaticBoxSizer* GenDlgGroup(wxWindow* parent, const wxString& title, int orient)
 {
     return new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, title), orient);
+}
+
+// The program's icon of that name and state; a stock picture stands in where the program
+// folder has none.
+wxBitmap ProjectsIcon(const wxString& name, bool disabled, const wxArtID& standIn)
+{
+    const wxString path = KXConfig::Get()->GetIconFile(name + (disabled ? "_16_d.png" : "_16.png"));
+    wxBitmap icon;
+    if (wxFileExists(path)) {
+        wxLogNull quiet;
+        icon.LoadFile(path, wxBITMAP_TYPE_PNG);
+    }
+    if (icon.IsOk())
+        return icon;
+    if (disabled)
+        return ProjectsIcon(name, false, standIn).ConvertToDisabled();
+    return wxArtProvider::GetBitmap(standIn, wxART_BUTTON, wxSize(16, 16));
 }
 
 } // namespace
@@ -338,18 +357,17 @@ void CKXAjaxGeneratorDlg::CreateProjectsPage()
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->AddStretchSpacer();
-    const auto iconButton = [&](const wxArtID& art, const wxString& tip) {
+    const auto iconButton = [&](const wxString& icon, const wxArtID& standIn, const wxString& tip) {
         auto* button = new wxButton(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        const wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_BUTTON);
-        button->SetBitmap(bitmap);
-        button->SetBitmapDisabled(bitmap.ConvertToDisabled());
+        button->SetBitmap(ProjectsIcon(icon, false, standIn));
+        button->SetBitmapDisabled(ProjectsIcon(icon, true, standIn));
         button->SetToolTip(tip);
         column->Add(button, 0, wxALL, kGenDlgBorder);
         return button;
     };
-    m_addButton = iconButton(wxART_PLUS, _("Add projects"));
-    m_optionsButton = iconButton(wxART_EDIT, _("Change options for selected project"));
-    m_removeButton = iconButton(wxART_MINUS, _("Remove selected projects"));
+    m_addButton = iconButton("edit_add", wxART_PLUS, _("Add projects"));
+    m_optionsButton = iconButton("pencil", wxART_EDIT, _("Change options for selected project"));
+    m_removeButton = iconButton("edit_remove", wxART_MINUS, _("Remove selected projects"));
     column->AddStretchSpacer();
     group->Add(column, 0, wxEXPAND);
     pageSizer->Add(group, 1, wxEXPAND | wxALL, kGenDlgBorder);

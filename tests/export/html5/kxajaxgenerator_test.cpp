@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/translation.h>
 #include <wx/wfstream.h>
@@ -29,6 +32,9 @@
 #include "export/html5/kxajaxgenerator.h"
 #include "export/html5/kxexporttemplate.h"
 #include "graphics/context/contextbase.h"
+#include "model/objects/kxcontrolfactory.h"
+#include "model/objects/kxcontrolkinds.h"
+#include "model/objects/kxcontrol.h"
 #include "model/project/kxproject.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
@@ -276,7 +282,7 @@ TEST_F(AjaxGenerator, OneExportWritesTheModesPagesAndPostsOneCompletion)
     m_options.zoom_percent = 150;
     kxtest::ScopedCapture capture;
     ASSERT_EQ(Export(), "");
-    // At the optimisation level "None" the optimiser is neither loaded nor missed.
+    // The optimiser beside the program loads without a word, at the level "None" too.
     EXPECT_EQ(std::count_if(capture.log.records.begin(), capture.log.records.end(),
                             [](const auto& r) { return r.msg.Contains("MWOptimizer"); }),
               0);
@@ -334,6 +340,22 @@ TEST_F(AjaxGenerator, SlideImagesAreOptimisedAtTheLevelAskedWithTheirPixelsKept)
             EXPECT_EQ(std::memcmp(image.GetAlpha(), plainImage.GetAlpha(), pixels), 0);
         }
     }
+}
+
+// A PNG export loads the optimiser whatever the level, so a missing one is always told.
+// Run in a fresh process: a library an earlier case loaded may stay mapped once let go.
+TEST_F(AjaxGenerator, APngExportLoadsTheOptimiserEvenAtTheLevelNone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_options.png_level = 0;
+    EXPECT_EXIT(
+        {
+            const bool exported = Export().empty();
+            std::ifstream maps("/proc/self/maps");
+            const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+            std::_Exit(!exported ? 2 : text.find("MWOptimizer") != std::string::npos ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AjaxGenerator, TagsAreReplacedOnceAndNoTextEndsTheScriptElement)
@@ -831,6 +853,38 @@ TEST_F(AjaxGenerator, ACancelStopsTheMP4Conversion)
     again.join();
     EXPECT_TRUE(result) << "skipped, the export goes on";
     EXPECT_FALSE(fs::exists(m_out / "data" / ("res_" + std::to_string(clip->GetId()) + ".mp4")));
+}
+
+// What the converter runner says on the export's thread reaches the program's log.
+TEST_F(AjaxGenerator, TheConverterRunnersMessagesReachTheLog)
+{
+    CKXResourceItemInfo* clip = AddMedia(kxRESOURCE_VIDEO, {"-f", "lavfi", "-i", "testsrc2=size=32x24:rate=5:duration=1",
+                                                            "-c:v", "mpeg4"},
+                                         "clip.mp4", "mp4", 1000);
+    std::unique_ptr<CKXControl> video = KXControlFactory::Get()->CreateControl(kxCONTROL_VIDEO);
+    ASSERT_TRUE(video);
+    video->SetResource(clip);
+    ASSERT_GE(m_project.GetSlideList().front()->AddTopLevelControl(video.release()), 0);
+    m_options.ExportHTML5 = false;
+    m_options.opmodes = 1;
+    CKXAjaxGenerator& generator = Generator();
+    const fs::path missing = m_dir / "no-such-converter";
+    generator.m_mp4Program = P(missing);
+    kxtest::ScopedCapture capture;
+    m_events.events.clear();
+    ASSERT_TRUE(generator.Start(&m_project, P(m_out)));
+    ASSERT_TRUE(m_events.WaitFor({kxEVT_THREAD_QUESTION}));
+    EXPECT_EQ(m_events.events.back().text, "Could not export video " + clip->MakeDefaultName());
+    generator.SetErrorAnswer(CKXAjaxGenerator::kAnswerContinue);
+    generator.Resume();
+    ASSERT_TRUE(m_events.WaitFor({kxEVT_THREAD_COMPLETED, kxEVT_THREAD_FAILED}));
+    ASSERT_TRUE(kxtest::WaitUntil([&] { return !generator.GetThread()->IsAlive(); }, std::chrono::seconds(30)));
+    wxLog::FlushActive();
+    const auto told = std::find_if(capture.log.records.begin(), capture.log.records.end(), [&](const auto& r) {
+        return r.msg.StartsWith("Cannot create process: " + P(missing));
+    });
+    ASSERT_NE(told, capture.log.records.end());
+    EXPECT_EQ(told->level, wxLOG_Message);
 }
 
 static const auto* const g_wxEnv = ::testing::AddGlobalTestEnvironment(new kxtest::WxEnvironment);

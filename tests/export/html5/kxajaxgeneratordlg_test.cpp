@@ -1,6 +1,7 @@
 // The export dialog on a real X server with real project files and a real generator thread:
 // its pages, what "Close" stores, the checks before an export, the offer after it, and the
 // collection run row after row. Launches and messages are recorded, never shown.
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/spinctrl.h>
 #include <wx/utils.h>
@@ -194,6 +196,55 @@ TEST_F(ExportDialog, TabsFollowTheKindOfExportAndTheFirstOneIsShown)
     EXPECT_EQ(dlg.GetNotebook()->GetPageText(dlg.GetNotebook()->GetSelection()), "Handbook");
     EXPECT_EQ(dlg.GetProjectList()->GetItemCount(), 2);
     EXPECT_EQ(dlg.GetOutputPicker()->GetPath(), ExpDlgP(m_dir / "list" / "Handbook-Collection"));
+}
+
+// The three buttons of the "Projects" page wear the program's own icons, in both states.
+TEST_F(ExportDialog, TheProjectsButtonsShowTheProgramsIcons)
+{
+    wxArrayString paths;
+    paths.Add(ExpDlgP(SavedProject("a.lwproj")));
+    CKXAjaxGeneratorDlg dlg(paths, true, false, nullptr);
+    const auto button = [&](const wxString& tip) -> wxButton* {
+        std::vector<wxWindow*> pending{&dlg};
+        while (!pending.empty()) {
+            wxWindow* w = pending.back();
+            pending.pop_back();
+            if (auto* b = dynamic_cast<wxButton*>(w); b && b->GetToolTipText() == tip)
+                return b;
+            for (wxWindow* child : w->GetChildren())
+                pending.push_back(child);
+        }
+        return nullptr;
+    };
+    const auto samePicture = [](const wxBitmap& shown, const wxString& file) {
+        const wxImage expected(file, wxBITMAP_TYPE_PNG);
+        const wxImage image = shown.ConvertToImage();
+        if (!expected.IsOk() || !image.IsOk() || image.GetSize() != expected.GetSize())
+            return false;
+        const size_t n = size_t(image.GetWidth()) * image.GetHeight();
+        for (size_t i = 0; i < n; ++i) {
+            const bool seen = !image.HasAlpha() || image.GetAlpha()[i] != 0;
+            const bool meant = !expected.HasAlpha() || expected.GetAlpha()[i] != 0;
+            if (seen != meant || (meant && std::memcmp(image.GetData() + 3 * i, expected.GetData() + 3 * i, 3) != 0))
+                return false;
+        }
+        return true;
+    };
+    const struct
+    {
+        const char* tip;
+        const char* icon;
+    } cases[] = {{"Add projects", "edit_add"},
+                 {"Change options for selected project", "pencil"},
+                 {"Remove selected projects", "edit_remove"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        wxButton* b = button(c.tip);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(samePicture(b->GetBitmap(), KXConfig::Get()->GetIconFile(wxString(c.icon) + "_16.png")));
+        EXPECT_TRUE(
+            samePicture(b->GetBitmapDisabled(), KXConfig::Get()->GetIconFile(wxString(c.icon) + "_16_d.png")));
+    }
 }
 
 TEST_F(ExportDialog, CloseStoresTheOptionsOfOneProjectAndNothingOfACollection)
