@@ -131,6 +131,8 @@ CKXDocProgressManager::~CKXDocProgressManager()
 
 bool CKXDocProgressManager::UpdateProgress(int value, const wxString& text)
 {
+    if (value < 0)
+        return UI().Message(text, kxPRODUCT_NAME, wxYES_NO, UI().GetMainWindow()) == wxYES;
     UI().UpdateProgress(value, text);
     return true;
 }

@@ -60,7 +60,8 @@ public:
 };
 
 // Shows the progress of a long project operation in the main window's status bar for its
-// life. An operation reporting through it is never cancelled.
+// life. Progress never cancels the operation; an error it reports (a slide that could not
+// be read while opening) asks the user whether to go on.
 class CKXDocProgressManager : public CKXProgressManager
 {
 public:

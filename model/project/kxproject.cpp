@@ -356,6 +356,30 @@ wxString CKXProject::GetFilePath() const
     return m_filePath;
 }
 
+void CKXProject::SetWidth(int width)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_width = width;
+}
+
+void CKXProject::SetHeight(int height)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_height = height;
+}
+
+wxSize CKXProject::GetSize() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return wxSize(m_width, m_height);
+}
+
+void CKXProject::SetId(int id)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_id = id;
+}
+
 void CKXProject::SetBgColour(const wxColour& colour)
 {
     wxCriticalSectionLocker lock(m_lock);

@@ -20,6 +20,7 @@
 #include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 #include <wx/thread.h>
 
@@ -184,6 +185,8 @@ public:
 
     // ---- properties
     int GetId() const { return m_id; }
+    // The projects row the next save writes.
+    void SetId(int id);
     // Positive and unique among the projects of this process while it lives; names the
     // source project in drag data, which means nothing to another process or run.
     int GetSessionNumber() const { return m_sessionNumber; }
@@ -202,7 +205,16 @@ public:
     const wxDateTime& GetModifiedTime() const { return m_modifiedTime; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
+    void SetWidth(int width);
+    void SetHeight(int height);
+    wxSize GetSize() const;
     void SetSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    // For a caller that already holds the lock.
+    void SetSizeUnlocked(int width, int height)
     {
         m_width = width;
         m_height = height;

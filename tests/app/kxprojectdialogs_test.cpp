@@ -526,11 +526,13 @@ TEST_F(ProjectDialogs, OpeningADamagedProjectSaysWhatItCouldNotRead)
                              "replace([contents], '\"shapetype\":', '\"shapetypz\":');"),
                   1);
     }
-    m_ui->answers = {wxNO};
+    // Yes to loading on past the slide not read whole, No to the recovery.
+    m_ui->answers = {wxYES, wxNO};
     CKestrixDoc* doc = Open(notes);
     ASSERT_NE(doc, nullptr) << "opened with what could be read";
-    ASSERT_EQ(m_ui->Texts().size(), 1u);
-    EXPECT_TRUE(m_ui->Texts()[0].Contains("\nSlide 1: Shape \"Text\" (\"shapetypz\"")) << m_ui->Texts()[0];
+    ASSERT_EQ(m_ui->Texts().size(), 2u);
+    EXPECT_EQ(m_ui->Texts()[0], "Error loading slide [1].\nWould you like to continue loading?");
+    EXPECT_TRUE(m_ui->Texts()[1].Contains("\nSlide 1: Shape \"Text\" (\"shapetypz\"")) << m_ui->Texts()[1];
     EXPECT_EQ(doc->GetProject()->GetFirstSlide()->GetControls().size(), 1u);
     CloseWindow(doc);
 

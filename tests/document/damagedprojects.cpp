@@ -341,6 +341,7 @@ void DamageTest::SetUp()
     fs::create_directories(library.parent_path());
     fs::copy_file(ProgramDir() / "Pellora.lwlib", library, fs::copy_options::overwrite_existing);
     ASSERT_TRUE(kxOpenResourceLibrary(KXConfig::Get()->GetLibraryFile()));
+    m_ui->goOnLoading = wxYES;
 }
 
 void DamageTest::TearDown()
@@ -363,6 +364,7 @@ std::vector<wxString> DamageTest::OpenAndClose(const fs::path& path, const wxStr
                                                const std::function<void(CKestrixDoc&)>& whileOpen)
 {
     m_ui->messages.clear();
+    m_ui->loadQuestions.clear();
     if (!password.empty())
         m_ui->passwords = {password};
     m_ui->answers = {wxNO};

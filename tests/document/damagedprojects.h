@@ -47,14 +47,14 @@ class DamageTest : public DocumentTest
 {
 protected:
     // Objects name library and project items through the resource library, which the program
-    // opens at start.
+    // opens at start. Every open goes on past the slides it cannot read whole.
     void SetUp() override;
     void TearDown() override;
 
     // The rich project made once per password; each test works on a fresh copy.
     std::filesystem::path Rich(const std::string& file, const wxString& password = wxString());
     // Opens path as File > Open does, answering No to recovery, runs whileOpen on the document
-    // it opened and closes it; the messages shown.
+    // it opened and closes it; the messages shown but the questions whether to go on loading.
     std::vector<wxString> OpenAndClose(const std::filesystem::path& path, const wxString& password = wxString(),
                                        const std::function<void(CKestrixDoc&)>& whileOpen = {});
 };

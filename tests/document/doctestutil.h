@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,13 @@ public:
         wxString caption;
     };
 
-    int Message(const wxString& text, const wxString& caption, long, wxWindow*) override
+    int Message(const wxString& text, const wxString& caption, long style, wxWindow*) override
     {
+        if (goOnLoading && text.StartsWith("Error loading slide [")) {
+            EXPECT_EQ(style & (wxYES_NO | wxCANCEL), wxYES_NO) << text;
+            loadQuestions.push_back(text);
+            return *goOnLoading;
+        }
         messages.push_back({text, caption});
         if (whileShown)
             whileShown();
@@ -116,6 +122,10 @@ public:
     // Where the program puts a project on its recent list.
     std::function<void(const wxString&)> onRecent;
     std::deque<int> answers;
+    // When set, the answer to every question of an open that met a slide it could not read
+    // whole, kept apart from the other messages in loadQuestions.
+    std::optional<int> goOnLoading;
+    std::vector<wxString> loadQuestions;
     std::deque<wxString> passwords;
     std::deque<wxString> saveAsPaths;
     std::vector<wxString> proposedSaveAs;

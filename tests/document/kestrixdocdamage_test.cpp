@@ -181,6 +181,41 @@ TEST_F(Damage, ASlideThatDoesNotReadIsNamedCountedAndKept)
     }
 }
 
+// An open that meets a slide it cannot read asks whether to go on: No leaves the project
+// unopened and the file as it was; Yes opens the rest and then offers recovery.
+TEST_F(Damage, AnOpenAsksWhetherToGoOnPastASlideItCannotRead)
+{
+    const fs::path path = Rich("unreadable.lwproj");
+    ASSERT_NO_FATAL_FAILURE(DamageSlide(path, Edit::Row, "Interactions", "\"name\":\"Drop-down\"",
+                                        "\"listeners\":[]", "\"listeners\":[ "));
+    const std::string bytes = kxtest::ReadBytes(path);
+    const wxString question = "Error loading slide [4].\nWould you like to continue loading?";
+    m_ui->goOnLoading.reset();
+
+    m_ui->answers = {wxNO};
+    auto stopped = NewDocument();
+    EXPECT_FALSE(stopped->OnOpenDocument(P(path)));
+    EXPECT_EQ(stopped->GetProject(), nullptr);
+    EXPECT_TRUE(stopped->OnCloseDocument());
+    ASSERT_EQ(m_ui->messages.size(), 2u);
+    EXPECT_EQ(m_ui->messages[0].text, question);
+    EXPECT_EQ(m_ui->messages[0].caption, "Pellora");
+    EXPECT_EQ(m_ui->messages[1].text, "Could not open " + P(path) + ".");
+    EXPECT_EQ(kxtest::ReadBytes(path), bytes);
+
+    m_ui->messages.clear();
+    m_ui->answers = {wxYES, wxNO};
+    auto opened = NewDocument();
+    ASSERT_TRUE(opened->OnOpenDocument(P(path)));
+    ASSERT_NE(opened->GetProject(), nullptr);
+    EXPECT_EQ(opened->GetProject()->GetSlideCount(), 5);
+    EXPECT_TRUE(opened->GetProject()->IsModified()) << "a slide was left out";
+    EXPECT_TRUE(opened->OnCloseDocument());
+    ASSERT_EQ(m_ui->messages.size(), 2u);
+    EXPECT_EQ(m_ui->messages[0].text, question);
+    EXPECT_TRUE(m_ui->messages[1].text.StartsWith(kCorrupted)) << m_ui->messages[1].text;
+}
+
 // A damaged header is told as damage wherever its bytes show it, with no password asked;
 // only a changed salt or key-check value, which no byte tells from a wrong password, is
 // answered as one that may be either. Nothing is written to the file either way.

@@ -189,7 +189,10 @@ TEST_F(Project, CreateThenSaveWritesTheTablesAndTheRow)
 
     project.AddSlide(NewSlide("First"));
     project.AddSlide(NewSlide("Second"));
-    project.SetSize(1280, 720);
+    project.SetSize(1, 1);
+    project.SetWidth(1280);
+    project.SetHeight(720);
+    EXPECT_EQ(project.GetSize(), wxSize(1280, 720));
     // A colour that is no colour leaves the one set before.
     project.SetBgColour(wxColour(0x12, 0x34, 0x56));
     project.SetBgColour(wxColour());
