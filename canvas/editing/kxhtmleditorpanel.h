@@ -78,6 +78,9 @@ private:
 // grid parent puts editor dialogs for its selected row (else beside the pointer); true with
 // the edited body when the dialog ended with OK and changed it.
 bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html);
+// The image editor's text tool: the same dialog, placed the same way; every OK hands back the
+// body, changed or not.
+bool kxEditTextToolHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html);
 // An object kind's default text in the options: the same, in a small "Text Editor" without
 // toolbars, centred on the parent.
 bool kxEditDefaultTextInDialog(wxWindow* parent, const wxString& page, wxString& html);
