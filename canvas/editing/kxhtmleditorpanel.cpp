@@ -1,14 +1,10 @@
 #include "canvas/editing/kxhtmleditorpanel.h"
 
-#include <algorithm>
-
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
@@ -385,8 +381,8 @@ bool RunHtmlEditorDialog(CKXHTMLEditorDialog& dialog, const wxString& page, wxSt
     return true;
 }
 
-bool EditHTMLInPlacedDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html,
-                            KXTakeText take);
+bool EditHTMLInPlacedDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                            wxString& html, KXTakeText take);
 
 } // namespace
 
@@ -402,37 +398,27 @@ bool kxEditDefaultTextInDialog(wxWindow* parent, const wxString& page, wxString&
     return RunHtmlEditorDialog(dialog, page, html, KXTakeText::WhenModified);
 }
 
-bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html)
+bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                        wxString& html)
 {
-    return EditHTMLInPlacedDialog(parent, title, page, html, KXTakeText::WhenModified);
+    return EditHTMLInPlacedDialog(parent, title, page, position, html, KXTakeText::WhenModified);
 }
 
-bool kxEditTextToolHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html)
+bool kxEditTextToolHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                                wxString& html)
 {
-    return EditHTMLInPlacedDialog(parent, title, page, html, KXTakeText::OnEveryOk);
+    return EditHTMLInPlacedDialog(parent, title, page, position, html, KXTakeText::OnEveryOk);
 }
 
 namespace {
 
-bool EditHTMLInPlacedDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html,
-                            KXTakeText take)
+bool EditHTMLInPlacedDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                            wxString& html, KXTakeText take)
 {
     CKXHTMLEditorDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(460, 360), kHtmlEditorDialogStyle,
                                wxString());
-    auto* grid = wxDynamicCast(parent, wxPropertyGrid);
-    if (grid && grid->GetSelection()) {
-        // A grid row's editor: where the grid places editor dialogs next to that row.
-        dialog.Move(grid->GetGoodEditorDialogPosition(grid->GetSelection(), dialog.GetSize()));
-        return RunHtmlEditorDialog(dialog, page, html, take);
-    }
-    // Beside the pointer that asked for it, kept on its display.
-    const wxPoint pointer = wxGetMousePosition();
-    const int display = wxDisplay::GetFromPoint(pointer);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : unsigned(display)).GetClientArea();
-    wxPoint place(pointer.x + 16, pointer.y - dialog.GetSize().y / 2);
-    place.x = std::max(area.x, std::min(place.x, area.GetRight() - dialog.GetSize().x));
-    place.y = std::max(area.y, std::min(place.y, area.GetBottom() - dialog.GetSize().y));
-    dialog.Move(place);
+    if (position != wxDefaultPosition)
+        dialog.Move(position);
     return RunHtmlEditorDialog(dialog, page, html, take);
 }
 

@@ -531,8 +531,11 @@ TEST_F(DrawToolsTest, TextIsRenderedOnceAtCommitAndARendererThatDoesNotAnswerRef
     ASSERT_NE(Open(200, 100), nullptr);
     wxString asked;
     wxString page;
-    kxGetDrawingHooks().editHTML = [&](wxWindow*, const wxString& title, const wxString& wrapped, wxString& html) {
+    wxPoint placed;
+    kxGetDrawingHooks().editHTML = [&](wxWindow*, const wxString& title, const wxString& wrapped, const wxPoint& at,
+                                       wxString& html) {
         asked = title;
+        placed = at;
         page = wrapped;
         html = "<div style=\"width:40px;height:20px;background:#00ff00\"></div>";
         return true;
@@ -540,6 +543,7 @@ TEST_F(DrawToolsTest, TextIsRenderedOnceAtCommitAndARendererThatDoesNotAnswerRef
     Tool text = Make(KXDRAW_TOOL_RICHTEXT, Settings());
     Click(*text, {10, 10});
     EXPECT_EQ(asked, "Insert Text");
+    EXPECT_EQ(placed, wxDefaultPosition) << "the text tool leaves the dialog where the toolkit puts it";
     EXPECT_NE(page.Find("<body"), wxNOT_FOUND);
     ASSERT_TRUE(text->IsActive());
     EXPECT_EQ(text.As<CKXDrawRichText>()->GetRect(), wxRect(10, 10, 100, 60));
@@ -591,7 +595,7 @@ TEST_F(DrawToolsTest, TextIsRenderedOnceAtCommitAndARendererThatDoesNotAnswerRef
 TEST_F(DrawToolsTest, OkInTheTextDialogTakesThePageAsItStandsChangedOrNot)
 {
     ASSERT_NE(Open(200, 100), nullptr);
-    kxGetDrawingHooks().editHTML = [](wxWindow*, const wxString&, const wxString&, wxString& html) {
+    kxGetDrawingHooks().editHTML = [](wxWindow*, const wxString&, const wxString&, const wxPoint&, wxString& html) {
         html = "<p>kept</p><script>document.title = 'ran';</script>";
         return true;
     };

@@ -185,7 +185,7 @@ TEST(HtmlEditorDialog, OkHandsBackTheEditedTextAndCancelNothing)
         script.Then([] { return true; },
                     [&](kxtest::UiScript& s) { s.Click(shown->FindWindow(ok ? wxID_OK : wxID_CANCEL)); });
         wxString html = "untouched";
-        const bool confirmed = kxEditHTMLInDialog(nullptr, "Caption", kxWrapHTMLPage("old"), html);
+        const bool confirmed = kxEditHTMLInDialog(nullptr, "Caption", kxWrapHTMLPage("old"), wxDefaultPosition, html);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(confirmed, ok);
         EXPECT_TRUE(html.StartsWith(ok ? "<b>edited</b>" : "untouched")) << html;
