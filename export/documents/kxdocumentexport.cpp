@@ -487,6 +487,16 @@ bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString&
     return true;
 }
 
+bool CKXDocumentGenerator::OptimizeSlidePicture(const wxString& path, const wxString& status)
+{
+    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.Optimizes() || m_options.pngOptLevel == 0)
+        return false;
+    if (m_progress && !status.empty())
+        m_progress->UpdateStatus(status);
+    m_optimizer->OptimizeAtAnyLevel(path, m_options.pngOptLevel);
+    return true;
+}
+
 bool CKXDocumentGenerator::PackageOutputFile(const wxString& output, const wxString& kind,
                                              const std::vector<wxString>& extraFiles)
 {
