@@ -122,7 +122,7 @@ TEST_F(ImagesGenerator, AnOutputFolderThatCannotBeMadeFailsAndWritesNothing)
     m_out = m_dir / "afile" / "out";
     wxString error;
     EXPECT_EQ(Run(R"("generate_scorm": true)", &error), -1);
-    EXPECT_EQ(error, "Generating SCORM package error.\nCould not create specified file path.");
+    EXPECT_EQ(error, "Generating SCORM package error.\nCould not create file path.");
     m_out = m_dir / "afile" / "out";
     EXPECT_EQ(Run({}, &error), -1);
     EXPECT_EQ(error, "Could not create output directory.");
