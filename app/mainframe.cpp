@@ -301,7 +301,7 @@ void CKXMainFrame::InstallDrawingHooks()
     hooks.attachRecentMenu = [this](wxMenu* menu) { AttachRecentMenu(menu); };
     hooks.detachRecentMenu = [this](wxMenu* menu) { DetachRecentMenu(menu); };
     hooks.fillLanguageMenu = [this](wxMenu* menu) { BuildLanguageMenu(menu); };
-    hooks.editHTML = kxEditHTMLInDialog;
+    hooks.editHTML = kxEditTextToolHTMLInDialog;
     hooks.shortcutsChanged = wxEVT_KX_HOTKEYS_CHANGED;
 }
 

@@ -8,6 +8,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxKeyProfile;
@@ -28,9 +29,12 @@ struct KXDrawingHooks
     std::function<void(wxMenu*)> detachRecentMenu;
     // Fills a "Language" submenu whose entries the main window answers.
     std::function<void(wxMenu*)> fillLanguageMenu;
-    // Runs the HTML editor dialog on page (a whole HTML page) with the title; true on OK, with
-    // html the edited body. Without it the text tool places no text.
-    std::function<bool(wxWindow* parent, const wxString& title, const wxString& page, wxString& html)> editHTML;
+    // Runs the HTML editor dialog on page (a whole HTML page) with the title at position
+    // (wxDefaultPosition: wherever the toolkit puts it); true on OK, with html the edited
+    // body. Without it the text tool places no text.
+    std::function<bool(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                       wxString& html)>
+        editHTML;
     // Queued to every window the key profile is attached to once the user changed shortcuts.
     wxEventType shortcutsChanged = wxEVT_NULL;
 };

@@ -254,7 +254,7 @@ bool CKXDrawRichTextManipulator::EditText()
     if (!hooks.editHTML)
         return false;
     wxString html;
-    if (!hooks.editHTML(m_canvas, _("Insert Text"), kxWrapHTMLPage(Text()->Text()), html))
+    if (!hooks.editHTML(m_canvas, _("Insert Text"), kxWrapHTMLPage(Text()->Text()), wxDefaultPosition, html))
         return false;
     Text()->Text() = html;
     return true;

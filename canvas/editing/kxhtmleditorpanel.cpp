@@ -1,14 +1,10 @@
 #include "canvas/editing/kxhtmleditorpanel.h"
 
-#include <algorithm>
-
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
@@ -279,7 +275,7 @@ void CKXHTMLEditorPanel::OnUpdateUI(wxUpdateUIEvent& event)
     if (id == kxID_FONT_FACE_BOX && event.GetEventObject() == m_face)
         kxShowCaretFace(m_face, m_editor->GetCurrentFontFace());
     else if (id == kxID_FONT_SIZE_BOX && event.GetEventObject() == m_size)
-        kxShowCaretSize(m_size, m_editor->GetCurrentFontSize(), 1.0);
+        kxShowCaretSize(m_size, m_editor->GetCurrentFontSize(), 1.0, KXSizeBoxReading::LeadingNumber);
 }
 
 void CKXHTMLEditorPanel::OnFace(wxCommandEvent& event)
@@ -371,16 +367,22 @@ namespace {
 
 constexpr long kHtmlEditorDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER;
 
-// Loads the page, runs the dialog and hands back the edited body after an OK that changed it.
-bool RunHtmlEditorDialog(CKXHTMLEditorDialog& dialog, const wxString& page, wxString& html)
+enum class KXTakeText { WhenModified, OnEveryOk };
+
+// Loads the page, runs the dialog and hands back the edited body after an OK (that changed it,
+// when asked so).
+bool RunHtmlEditorDialog(CKXHTMLEditorDialog& dialog, const wxString& page, wxString& html, KXTakeText take)
 {
     if (!dialog.GetPanel()->SetHTML(page))
         return false;
-    if (dialog.ShowModal() != wxID_OK || !dialog.GetPanel()->IsModified())
+    if (dialog.ShowModal() != wxID_OK || (take == KXTakeText::WhenModified && !dialog.GetPanel()->IsModified()))
         return false;
     html = dialog.GetPanel()->GetHTML();
     return true;
 }
+
+bool EditHTMLInPlacedDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                            wxString& html, KXTakeText take);
 
 } // namespace
 
@@ -393,26 +395,31 @@ bool kxEditDefaultTextInDialog(wxWindow* parent, const wxString& page, wxString&
     dialog.SetSize(wxSize(360, 240));
     dialog.Layout();
     dialog.CentreOnParent();
-    return RunHtmlEditorDialog(dialog, page, html);
+    return RunHtmlEditorDialog(dialog, page, html, KXTakeText::WhenModified);
 }
 
-bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html)
+bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                        wxString& html)
+{
+    return EditHTMLInPlacedDialog(parent, title, page, position, html, KXTakeText::WhenModified);
+}
+
+bool kxEditTextToolHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                                wxString& html)
+{
+    return EditHTMLInPlacedDialog(parent, title, page, position, html, KXTakeText::OnEveryOk);
+}
+
+namespace {
+
+bool EditHTMLInPlacedDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                            wxString& html, KXTakeText take)
 {
     CKXHTMLEditorDialog dialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(460, 360), kHtmlEditorDialogStyle,
                                wxString());
-    auto* grid = wxDynamicCast(parent, wxPropertyGrid);
-    if (grid && grid->GetSelection()) {
-        // A grid row's editor: where the grid places editor dialogs next to that row.
-        dialog.Move(grid->GetGoodEditorDialogPosition(grid->GetSelection(), dialog.GetSize()));
-        return RunHtmlEditorDialog(dialog, page, html);
-    }
-    // Beside the pointer that asked for it, kept on its display.
-    const wxPoint pointer = wxGetMousePosition();
-    const int display = wxDisplay::GetFromPoint(pointer);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : unsigned(display)).GetClientArea();
-    wxPoint place(pointer.x + 16, pointer.y - dialog.GetSize().y / 2);
-    place.x = std::max(area.x, std::min(place.x, area.GetRight() - dialog.GetSize().x));
-    place.y = std::max(area.y, std::min(place.y, area.GetBottom() - dialog.GetSize().y));
-    dialog.Move(place);
-    return RunHtmlEditorDialog(dialog, page, html);
+    if (position != wxDefaultPosition)
+        dialog.Move(position);
+    return RunHtmlEditorDialog(dialog, page, html, take);
 }
+
+} // namespace

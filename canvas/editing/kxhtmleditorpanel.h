@@ -74,10 +74,14 @@ private:
     CKXHTMLEditorPanel* m_panel = nullptr;
 };
 
-// The properties panel's rich-text rows: edits the page in the dialog, placed where a property
-// grid parent puts editor dialogs for its selected row (else beside the pointer); true with
-// the edited body when the dialog ended with OK and changed it.
-bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, wxString& html);
+// Rich-text rows: edits the page in a 460 x 360 dialog moved to position unless that is
+// wxDefaultPosition; true with the edited body when the dialog ended with OK and changed it.
+bool kxEditHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                        wxString& html);
+// The image editor's text tool: the same dialog, placed the same way; every OK hands back the
+// body, changed or not.
+bool kxEditTextToolHTMLInDialog(wxWindow* parent, const wxString& title, const wxString& page, const wxPoint& position,
+                                wxString& html);
 // An object kind's default text in the options: the same, in a small "Text Editor" without
 // toolbars, centred on the parent.
 bool kxEditDefaultTextInDialog(wxWindow* parent, const wxString& page, wxString& html);

@@ -735,7 +735,7 @@ bool CKXInlineHTMLEditor::UpdateFormatUI(wxUpdateUIEvent& event)
         if (event.GetId() == kxID_FORMAT_FONT_NAME && face && !kxHasFocusWithin(face))
             kxShowCaretFace(face, GetCurrentFontFace());
         else if (event.GetId() == kxID_FORMAT_FONT_SIZE && box && !kxHasFocusWithin(box))
-            kxShowCaretSize(box, GetCurrentFontSize(), GetTextZoom());
+            kxShowCaretSize(box, GetCurrentFontSize(), GetTextZoom(), KXSizeBoxReading::WholeText);
         return true;
     }
     case kxID_FORMAT_TEXT_COLOR:

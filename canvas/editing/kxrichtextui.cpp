@@ -78,17 +78,36 @@ wxArrayString kxFontSizeBoxItems()
     return items;
 }
 
+namespace {
+
+// The length of the decimal integer text begins with: an optional sign and at least one digit.
+size_t LeadingIntegerLength(const wxString& text)
+{
+    size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const size_t start = digits;
+    while (digits < text.length() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    return digits > start ? digits : 0;
+}
+
+} // namespace
+
 bool kxParseFontSizeBox(const wxString& text, long& pixels)
 {
-    if (text.empty() || text.length() > 4 || !std::all_of(text.begin(), text.end(), [](wxUniChar c) {
-            return c >= '0' && c <= '9';
-        }))
-        return false;
     long value = 0;
-    if (!text.ToLong(&value, 10) || value < 1 || value > 1000)
+    if (text.empty() || LeadingIntegerLength(text) != text.length() || !text.ToLong(&value, 10))
         return false;
     pixels = value;
     return true;
+}
+
+long kxSizeBoxNumber(const wxString& text, KXSizeBoxReading reading)
+{
+    const size_t length = LeadingIntegerLength(text);
+    if (length == 0 || (reading == KXSizeBoxReading::WholeText && length != text.length()))
+        return 0;
+    long value = 0;
+    return text.Left(length).ToLong(&value, 10) ? value : 0;
 }
 
 int kxFontSizeForBox(const wxString& currentSize, double zoom)
@@ -132,11 +151,10 @@ void kxShowCaretFace(wxTextEntry* box, const wxString& currentFace)
         box->SetValue(face);
 }
 
-void kxShowCaretSize(wxTextEntry* box, const wxString& currentSize, double zoom)
+void kxShowCaretSize(wxTextEntry* box, const wxString& currentSize, double zoom, KXSizeBoxReading reading)
 {
     const int size = kxFontSizeForBox(currentSize, zoom);
-    long shown = 0;
-    if (!box->GetValue().ToLong(&shown, 10) || shown != size)
+    if (kxSizeBoxNumber(box->GetValue(), reading) != size)
         box->SetValue(wxString::Format("%d", size));
 }
 

@@ -47,7 +47,8 @@ wxPoint kxComputeToolbarPosition(const wxRect& editor, const wxSize& display, co
 
 // The size box's list, translated: 8 to 48 pixels.
 wxArrayString kxFontSizeBoxItems();
-// A size typed into a size box: a whole decimal number of pixels from 1 to 1000.
+// A size typed into a size box: the whole text a decimal integer, signed or not. Whether the
+// editor can take that many pixels is the editor's to say.
 bool kxParseFontSizeBox(const wxString& text, long& pixels);
 // The number a size box shows for the size the editor reports at the caret ("13px") under
 // the editor's text zoom; 0 when it reports none.
@@ -59,7 +60,12 @@ wxBitmap kxRichTextIcon(const wxString& name);
 // The font boxes following the caret: the first family of the editor's face list, unquoted, in
 // the system language; the caret's size as a whole number. Set only when the box differs.
 void kxShowCaretFace(wxTextEntry* box, const wxString& currentFace);
-void kxShowCaretSize(wxTextEntry* box, const wxString& currentSize, double zoom);
+// How a size box's text is read against the caret's size: the whole text as a number, or
+// the number it begins with ("14pt" is 14); 0 when there is none.
+enum class KXSizeBoxReading { WholeText, LeadingNumber };
+void kxShowCaretSize(wxTextEntry* box, const wxString& currentSize, double zoom, KXSizeBoxReading reading);
+// The number a size box holds, read one of those two ways.
+long kxSizeBoxNumber(const wxString& text, KXSizeBoxReading reading);
 // Whether the window or one inside it has the keyboard focus.
 bool kxHasFocusWithin(const wxWindow* window);
 

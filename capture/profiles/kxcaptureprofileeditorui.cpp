@@ -143,23 +143,25 @@ KXCaptureProfileEditorUI::KXCaptureProfileEditorUI(wxWindow* parent, wxWindowID 
     auto* media = new wxPanel(m_notebook);
     auto* mediaSizer = new wxBoxSizer(wxVERTICAL);
     auto* fmrBox = new wxStaticBoxSizer(wxVERTICAL, media, _("Full Motion Recording Settings"));
+    m_fmrPanel = new wxPanel(media);
     auto* fmrGrid = EditorGrid();
-    m_frameRate = kxCreateSpinCtrl(media, 1, 60, 24, 80, "framerate");
-    m_keyFrames = kxCreateSpinCtrl(media, 4, 400, 96, 80, "keyframes");
-    EditorRow(fmrGrid, media, _("Frame Rate"), m_frameRate, nullptr, _("Frames/s"));
-    EditorRow(fmrGrid, media, _("Key Frame Every"), m_keyFrames, nullptr, _("Frames"));
-    fmrGrid->Add(new wxStaticText(media, wxID_ANY, _("Video Codec")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+    m_frameRate = kxCreateSpinCtrl(m_fmrPanel, 1, 60, 24, 80, "framerate");
+    m_keyFrames = kxCreateSpinCtrl(m_fmrPanel, 4, 400, 96, 80, "keyframes");
+    EditorRow(fmrGrid, m_fmrPanel, _("Frame Rate"), m_frameRate, nullptr, _("Frames/s"));
+    EditorRow(fmrGrid, m_fmrPanel, _("Key Frame Every"), m_keyFrames, nullptr, _("Frames"));
+    fmrGrid->Add(new wxStaticText(m_fmrPanel, wxID_ANY, _("Video Codec")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
                  kEditorBorder);
     auto* codecRow = new wxBoxSizer(wxHORIZONTAL);
-    m_videoCodec = new wxChoice(media, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+    m_videoCodec = new wxChoice(m_fmrPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                 wxDefaultValidator, "videocodec");
     codecRow->Add(m_videoCodec, 1, wxALIGN_CENTER_VERTICAL);
-    m_qualityLabel = new wxStaticText(media, wxID_ANY, _("Quality"));
+    m_qualityLabel = new wxStaticText(m_fmrPanel, wxID_ANY, _("Quality"));
     codecRow->Add(m_qualityLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
-    m_quality = kxCreateSpinCtrl(media, 1, 30, 27, 60, "quality");
+    m_quality = kxCreateSpinCtrl(m_fmrPanel, 1, 30, 27, 60, "quality");
     codecRow->Add(m_quality, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kEditorBorder);
     fmrGrid->Add(codecRow, 1, wxEXPAND | wxALL, kEditorBorder);
-    fmrBox->Add(fmrGrid, 0, wxEXPAND);
+    m_fmrPanel->SetSizer(fmrGrid);
+    fmrBox->Add(m_fmrPanel, 0, wxEXPAND);
     mediaSizer->Add(fmrBox, 0, wxEXPAND | wxALL, kEditorBorder);
 
     auto* audioBox = new wxStaticBoxSizer(wxVERTICAL, media, _("Audio Settings"));
@@ -325,12 +327,14 @@ void KXCaptureProfileEditorUI::BindHandlers()
     Bind(wxEVT_INIT_DIALOG, &UI::OnInitDialog, this);
     m_autoFMRPanel->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateAutoFMR, this, m_autoFMRPanel->GetId());
     m_panningSpeed->Bind(wxEVT_UPDATE_UI, &UI::OnUpdatePanningSpeed, this);
+    m_fmrPanel->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateFMRSettings, this, m_fmrPanel->GetId());
     m_frameRate->Bind(wxEVT_SPINCTRL, &UI::OnFrameRateChanged, this);
     m_videoCodec->Bind(wxEVT_CHOICE, &UI::OnVideoCodecChanged, this);
     m_calibrate->Bind(wxEVT_BUTTON, &UI::OnBtnCalibrateInput, this);
     m_calibrate->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateAudioSettings, this);
     m_audioPanel->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateAudioSettings, this, m_audioPanel->GetId());
     m_cursorPanel->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateCursorOptions, this, m_cursorPanel->GetId());
+    m_showMouseInFMR->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateShowMouseInFMR, this);
     m_clickSound->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateClickSound, this);
     m_simpleCursorPath->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateSimpleCursorPath, this);
     m_highlightPanel->Bind(wxEVT_UPDATE_UI, &UI::OnUpdateHighlightOptions, this, m_highlightPanel->GetId());

@@ -43,6 +43,7 @@ public:
     wxCheckBox* m_autopan = nullptr;
     wxSpinCtrl* m_panningSpeed = nullptr;
     // FMR/Audio
+    wxPanel* m_fmrPanel = nullptr;
     wxSpinCtrl* m_frameRate = nullptr;
     wxSpinCtrl* m_keyFrames = nullptr;
     wxChoice* m_videoCodec = nullptr;
@@ -103,11 +104,13 @@ protected:
     virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
     virtual void OnUpdateAutoFMR(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnUpdatePanningSpeed(wxUpdateUIEvent& event) { event.Skip(); }
+    virtual void OnUpdateFMRSettings(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnFrameRateChanged(wxSpinEvent& event) { event.Skip(); }
     virtual void OnVideoCodecChanged(wxCommandEvent& event) { event.Skip(); }
     virtual void OnBtnCalibrateInput(wxCommandEvent& event) { event.Skip(); }
     virtual void OnUpdateAudioSettings(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnUpdateCursorOptions(wxUpdateUIEvent& event) { event.Skip(); }
+    virtual void OnUpdateShowMouseInFMR(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnUpdateClickSound(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnUpdateSimpleCursorPath(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnUpdateHighlightOptions(wxUpdateUIEvent& event) { event.Skip(); }

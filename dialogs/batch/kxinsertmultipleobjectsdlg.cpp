@@ -146,7 +146,6 @@ void CKXInsertMultipleObjectsDlg::OnInsert(wxCommandEvent&)
     const std::vector<int> indices = m_slides->GetSlideIndices();
     if (indices.empty()) {
         wxMessageBox(_("Invalid slide indices"), "Pellora", wxOK | wxCENTRE);
-        m_slides->SetFocus();
         return;
     }
     auto command = std::make_unique<KXCommand>(m_document, true, _("Insert"), nullptr);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class CKXControl;
@@ -44,8 +45,9 @@ struct KXPickerAnswer
 struct KXPropGridEntries
 {
     std::function<KXPickerAnswer(const KXPickerRequest&)> pickLibraryItem;
-    // (parent, title, page to load) -> true with the edited body when confirmed and changed.
-    std::function<bool(wxWindow*, const wxString&, const wxString&, wxString&)> editHTML;
+    // (parent, title, page to load, where the dialog goes or wxDefaultPosition) -> true with
+    // the edited body when confirmed and changed.
+    std::function<bool(wxWindow*, const wxString&, const wxString&, const wxPoint&, wxString&)> editHTML;
     // (parent, page to load) -> the same, for an object kind's default text: a small editor
     // without toolbars.
     std::function<bool(wxWindow*, const wxString&, wxString&)> editDefaultText;

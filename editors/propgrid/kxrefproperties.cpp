@@ -231,7 +231,9 @@ bool CKXHTMLStringProperty::OnEvent(wxPropertyGrid* grid, wxWindow*, wxEvent& ev
         return false;
     const auto& edit = KXPropGridEntries::Get().editHTML;
     wxString html;
-    if (!edit || !edit(grid, GetLabel(), kxWrapHTMLPage(GetValueAsString()), html))
+    // Where the grid puts an editor dialog of the editor's size next to this row.
+    const wxPoint place = grid->GetGoodEditorDialogPosition(this, wxSize(460, 360));
+    if (!edit || !edit(grid, GetLabel(), kxWrapHTMLPage(GetValueAsString()), place, html))
         return false;
     SetValueInEvent(wxVariant(TrimEditedHTML(html)));
     return true;

@@ -297,16 +297,8 @@ bool CKXDocumentScorm::Begin(CKXProject* project, const wxJSONValue& settings, c
     const wxJSONValue& version = settings.ItemAt("scorm_version");
     const int scormVersion = version.IsInt() && version.AsInt() == 1 ? 1 : 2;
     const wxString name = kxDocumentProjectName(project);
+    // The builder makes the package's folder itself, and names the cause when it cannot.
     const wxFileName target(packagePath);
-    bool folder = wxDirExists(target.GetPath());
-    if (!folder) {
-        wxLogNull quiet;
-        folder = wxFileName::Mkdir(target.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    if (!folder) {
-        error = prefix + _("Could not create specified file path.");
-        return false;
-    }
     m_path = packagePath;
     m_tempPath = wxFileName(target.GetPath(), wxString::Format(".%s.%ld.part.zip", target.GetName(),
                                                                static_cast<long>(getpid())))
@@ -484,6 +476,16 @@ bool CKXDocumentGenerator::OptimizePicture(const wxString& path, const wxString&
     if (m_progress && !status.empty())
         m_progress->UpdateStatus(status);
     m_optimizer->Optimize(path, m_options.pngOptLevel);
+    return true;
+}
+
+bool CKXDocumentGenerator::OptimizeSlidePicture(const wxString& path, const wxString& status)
+{
+    if (!m_optimizer || !m_optimizer->IsReady() || !m_options.Optimizes() || m_options.pngOptLevel == 0)
+        return false;
+    if (m_progress && !status.empty())
+        m_progress->UpdateStatus(status);
+    m_optimizer->OptimizeAtAnyLevel(path, m_options.pngOptLevel);
     return true;
 }
 

@@ -219,6 +219,9 @@ protected:
     // Hands a saved picture to the optimiser when the options call for it, showing status
     // first when given; true when it did.
     bool OptimizePicture(const wxString& path, const wxString& status = wxString());
+    // The slide-show and images exports' form: the picture goes to the optimiser at any level
+    // but 0, a negative one too (what such a level means is the library's to decide).
+    bool OptimizeSlidePicture(const wxString& path, const wxString& status = wxString());
     // Whether OptimizePicture would hand a PNG to the optimiser: it is loaded, the options
     // allow it and their level is 1 or more.
     bool OptimizesPictures() const;

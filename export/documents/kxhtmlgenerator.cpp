@@ -164,7 +164,7 @@ bool CKXHTMLGenerator::ExportSlide(CKXSlide* slide, int number, const wxString& 
         m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
         return false;
     }
-    OptimizePicture(staged);
+    OptimizeSlidePicture(staged);
     // The picture is the slide itself: a reader without it is told what it shows, in the words
     // the author gave for that, else by the slide's name as its heading has it.
     wxString described = slide->IsAutoAccText() ? slide->GetName() : slide->GetAccText();

@@ -83,7 +83,7 @@ bool CKXImagesGenerator::ExportSlide(CKXSlide* slide, int index)
         m_errorMessage = wxString::Format(_("Couldn't write to: [%s]"), path);
         return false;
     }
-    OptimizePicture(staged, wxString::Format("Optimizing [%s]...", fileName));
+    OptimizeSlidePicture(staged, wxString::Format("Optimizing [%s]...", fileName));
     AfterCommit([this, path, fileName, title = slide->GetName()] {
         if (CKXScormPackage* package = Package()) {
             if (!package->AddFileItem(path, "Images/" + kxAsciiName(fileName), title, "asset", "org_1", false))

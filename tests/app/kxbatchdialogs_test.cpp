@@ -476,10 +476,13 @@ TEST_F(BatchDialogs, InsertDialogRefusesEmptyRangesAndAsksBeforeReplacingPaths)
         for (int i = 0; i < 2; ++i)
             Press(settings);
         Choose(Named<wxRadioButton>(dialog, "specifiedslides"), true, wxEVT_RADIOBUTTON);
+        // The refusal leaves the keyboard where the author had it.
+        type->SetFocus();
         for (const char* text : {"0", "7-9"}) {
             Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue(text);
             PressOK(dialog);
             staysOpen.push_back(dialog->IsModal());
+            EXPECT_EQ(wxWindow::FindFocus(), type) << text;
         }
         Named<wxTextCtrl>(dialog, "slidesrange")->ChangeValue("1-3");
         PressOK(dialog);

@@ -157,6 +157,43 @@ TEST_F(ProfileDialogs, ControlsTheEditorDerivesAndWhatTheyStore)
     EXPECT_EQ(q, 31);
 }
 
+// The toolkit's update pass reaches the layout's rules for the full-motion settings panel, which
+// holds the frame rate, key frame and codec controls, and for "Show Mouse in Full Motion
+// Recording Mode", each once and for that window only.
+TEST_F(ProfileDialogs, TheFullMotionPanelAndShowMouseHaveUpdateRulesOfTheirOwn)
+{
+    struct Probe : KXCaptureProfileEditor
+    {
+        using KXCaptureProfileEditor::KXCaptureProfileEditor;
+        std::vector<wxObject*> fullMotion;
+        std::vector<wxObject*> showMouse;
+        void OnUpdateFMRSettings(wxUpdateUIEvent& event) override
+        {
+            fullMotion.push_back(event.GetEventObject());
+            KXCaptureProfileEditor::OnUpdateFMRSettings(event);
+        }
+        void OnUpdateShowMouseInFMR(wxUpdateUIEvent& event) override
+        {
+            showMouse.push_back(event.GetEventObject());
+            KXCaptureProfileEditor::OnUpdateShowMouseInFMR(event);
+        }
+    };
+    KXCaptureProfile profile = *kxMakeBuiltInProfile(kxPROFILE_FULL_MOTION);
+    Probe editor(&profile);
+    editor.InitDialog();
+    // Initialising ran one pass already; this is the next.
+    editor.fullMotion.clear();
+    editor.showMouse.clear();
+    editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(editor.showMouse, std::vector<wxObject*>{editor.m_showMouseInFMR});
+    ASSERT_EQ(editor.fullMotion.size(), 1u);
+    auto* panel = dynamic_cast<wxWindow*>(editor.fullMotion[0]);
+    ASSERT_NE(panel, nullptr);
+    for (wxWindow* control : std::initializer_list<wxWindow*>{editor.m_frameRate, editor.m_keyFrames,
+                                                              editor.m_videoCodec, editor.m_quality})
+        EXPECT_EQ(control->GetParent(), panel) << control->GetName();
+}
+
 TEST_F(ProfileDialogs, ValuesTheControlsCannotShowAreKeptAsStored)
 {
     KXCaptureProfile profile("Odd");

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "canvas/editing/kxhtmleditorpanel.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
 #include "imageeditor/kxdrawinghooks.h"
@@ -530,8 +531,11 @@ TEST_F(DrawToolsTest, TextIsRenderedOnceAtCommitAndARendererThatDoesNotAnswerRef
     ASSERT_NE(Open(200, 100), nullptr);
     wxString asked;
     wxString page;
-    kxGetDrawingHooks().editHTML = [&](wxWindow*, const wxString& title, const wxString& wrapped, wxString& html) {
+    wxPoint placed;
+    kxGetDrawingHooks().editHTML = [&](wxWindow*, const wxString& title, const wxString& wrapped, const wxPoint& at,
+                                       wxString& html) {
         asked = title;
+        placed = at;
         page = wrapped;
         html = "<div style=\"width:40px;height:20px;background:#00ff00\"></div>";
         return true;
@@ -539,6 +543,7 @@ TEST_F(DrawToolsTest, TextIsRenderedOnceAtCommitAndARendererThatDoesNotAnswerRef
     Tool text = Make(KXDRAW_TOOL_RICHTEXT, Settings());
     Click(*text, {10, 10});
     EXPECT_EQ(asked, "Insert Text");
+    EXPECT_EQ(placed, wxDefaultPosition) << "the text tool leaves the dialog where the toolkit puts it";
     EXPECT_NE(page.Find("<body"), wxNOT_FOUND);
     ASSERT_TRUE(text->IsActive());
     EXPECT_EQ(text.As<CKXDrawRichText>()->GetRect(), wxRect(10, 10, 100, 60));
@@ -583,4 +588,40 @@ TEST_F(DrawToolsTest, TextIsRenderedOnceAtCommitAndARendererThatDoesNotAnswerRef
     EXPECT_EQ(back.GetGreen(30, 25), 255);
     EXPECT_EQ(back.GetGreen(130, 60), 255);
     EXPECT_EQ(back.GetRed(130, 60), 255);
+}
+
+// The dialog the main window lends the text tool hands back the page as it stands on every OK,
+// also when the author changed nothing: a stored script the editor does not keep is gone.
+TEST_F(DrawToolsTest, OkInTheTextDialogTakesThePageAsItStandsChangedOrNot)
+{
+    ASSERT_NE(Open(200, 100), nullptr);
+    kxGetDrawingHooks().editHTML = [](wxWindow*, const wxString&, const wxString&, const wxPoint&, wxString& html) {
+        html = "<p>kept</p><script>document.title = 'ran';</script>";
+        return true;
+    };
+    Tool text = Make(KXDRAW_TOOL_RICHTEXT, Settings());
+    Click(*text, {10, 10});
+    ASSERT_TRUE(text->IsActive());
+    ASSERT_TRUE(text.As<CKXDrawRichText>()->Text().Contains("script"));
+
+    kxGetDrawingHooks().editHTML = kxEditTextToolHTMLInDialog;
+    kxtest::UiScript script;
+    CKXHTMLEditorDialog* shown = nullptr;
+    auto find = [&]() -> wxWindow* {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CKXHTMLEditorDialog*>(window); dialog && dialog->IsModal())
+                return shown = dialog;
+        return nullptr;
+    };
+    script.Then(kxtest::UiScript::Settled(find), [&](kxtest::UiScript& s) {
+        EXPECT_FALSE(shown->GetPanel()->IsModified());
+        s.Click(shown->FindWindow(wxID_OK));
+    });
+    DoubleClick(*text, {20, 20});
+    EXPECT_TRUE(script.Done());
+    kxGetDrawingHooks().editHTML = nullptr;
+    ASSERT_NE(shown, nullptr);
+    const wxString edited = text.As<CKXDrawRichText>()->Text();
+    EXPECT_TRUE(edited.Contains("kept")) << edited;
+    EXPECT_FALSE(edited.Contains("script")) << edited;
 }

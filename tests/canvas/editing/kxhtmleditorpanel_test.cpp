@@ -3,6 +3,9 @@
 // link, and the dialog's OK and Cancel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -59,17 +62,25 @@ protected:
 TEST_F(HtmlEditorPanel, SizeBoxAppliesWholePixelsAndLeavesAnythingElseAsTyped)
 {
     wxHTMLEditor* editor = m_panel->GetEditor();
-    editor->EditSelectAll();
-    TypeSize("14");
-    EXPECT_TRUE(kxtest::YieldUntil([&] { return Body().Contains("font-size: 14px"); }))
-        << Body() << " with " << m_panel->GetSizeBox()->GetValue() << " in the box";
+    for (const char* typed : {"14", "+16"}) {
+        editor->EditSelectAll();
+        TypeSize(typed);
+        const wxString expected = wxString::Format("font-size: %ldpx", std::labs(std::stol(typed)));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return Body().Contains(expected); }))
+            << Body() << " with " << m_panel->GetSizeBox()->GetValue() << " in the box";
+    }
 
     editor->EditSelectAll();
     const wxString before = Body();
-    for (const char* typed : {"14pt", "abc", "0"}) {
+    for (const char* typed : {"14pt", "abc"}) {
         TypeSize(typed);
         EXPECT_EQ(Body(), before) << typed;
         EXPECT_EQ(m_panel->GetSizeBox()->GetValue(), typed);
+    }
+    // A whole number the editor cannot take as a size changes nothing either.
+    for (const char* typed : {"0", "5000"}) {
+        TypeSize(typed);
+        EXPECT_EQ(Body(), before) << typed;
     }
 }
 
@@ -174,7 +185,7 @@ TEST(HtmlEditorDialog, OkHandsBackTheEditedTextAndCancelNothing)
         script.Then([] { return true; },
                     [&](kxtest::UiScript& s) { s.Click(shown->FindWindow(ok ? wxID_OK : wxID_CANCEL)); });
         wxString html = "untouched";
-        const bool confirmed = kxEditHTMLInDialog(nullptr, "Caption", kxWrapHTMLPage("old"), html);
+        const bool confirmed = kxEditHTMLInDialog(nullptr, "Caption", kxWrapHTMLPage("old"), wxDefaultPosition, html);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(confirmed, ok);
         EXPECT_TRUE(html.StartsWith(ok ? "<b>edited</b>" : "untouched")) << html;

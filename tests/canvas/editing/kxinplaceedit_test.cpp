@@ -752,8 +752,8 @@ TEST_F(CanvasEditing, PlusKeysGiveSubscriptAndSuperscriptAndTheFloatingToolbarFo
     item->EndTextEdit(false);
 }
 
-// What the floating toolbar's size box sends on Enter: a whole number is a pixel size for the
-// selection; any other text is left alone, in the box as typed.
+// What the floating toolbar's size box sends on Enter: a whole number, signed or not, is a pixel
+// size for the selection; any other text is left alone, in the box as typed.
 TEST_F(CanvasEditing, TheFloatingSizeBoxAppliesWholeNumbersAndLeavesOtherTextAsTyped)
 {
     CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
@@ -777,10 +777,13 @@ TEST_F(CanvasEditing, TheFloatingSizeBoxAppliesWholeNumbersAndLeavesOtherTextAsT
         box->GetEventHandler()->ProcessEvent(event);
     };
 
-    editor->EditSelectAll();
-    enter("14");
-    EXPECT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("font-size: 14px"); }))
-        << editor->GetBodyInnerHTMLContent(4);
+    for (const char* typed : {"14", "+18"}) {
+        editor->EditSelectAll();
+        enter(typed);
+        const wxString size = wxString::Format("font-size: %spx", typed + (typed[0] == '+' ? 1 : 0));
+        EXPECT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains(size); }))
+            << typed << ": " << editor->GetBodyInnerHTMLContent(4);
+    }
 
     const wxString before = editor->GetBodyInnerHTMLContent(4);
     for (const char* typed : {"9px", "abc"}) {

@@ -33,7 +33,7 @@ TEST(FloatingToolbarPosition, AboveThenRightLeftBelowAndTheCorner)
         EXPECT_EQ(kxComputeToolbarPosition(c.editor, c.display, toolbar), c.expected) << c.where;
 }
 
-TEST(FontSizeBox, TakesWholePixelsFromOneToAThousand)
+TEST(FontSizeBox, TakesAnyWholeDecimalNumberAndNothingElse)
 {
     struct Case
     {
@@ -41,13 +41,31 @@ TEST(FontSizeBox, TakesWholePixelsFromOneToAThousand)
         bool taken;
         long pixels;
     };
-    const Case cases[] = {{"14", true, 14},   {"1", true, 1},     {"1000", true, 1000}, {"14pt", false, 0},
-                          {"14px", false, 0}, {"abc", false, 0},  {"0", false, 0},      {"1001", false, 0},
-                          {"-5", false, 0},   {" 14", false, 0},  {"", false, 0},       {"1.5", false, 0}};
+    const Case cases[] = {{"14", true, 14},   {"+14", true, 14},  {"-5", true, -5},     {"0", true, 0},
+                          {"5000", true, 5000}, {"14pt", false, 0}, {"14px", false, 0}, {"abc", false, 0},
+                          {" 14", false, 0},  {"", false, 0},     {"1.5", false, 0},    {"+", false, 0},
+                          {"99999999999999999999", false, 0}};
     for (const Case& c : cases) {
         long pixels = -1;
         EXPECT_EQ(kxParseFontSizeBox(c.typed, pixels), c.taken) << c.typed;
         EXPECT_EQ(pixels, c.taken ? c.pixels : -1) << c.typed;
+    }
+}
+
+// The floating toolbar reads its box as a whole number, the dialog's panel by the number the
+// box begins with; text that is no number counts as 0 either way.
+TEST(FontSizeBox, ReadsTheBoxWholeOrByItsLeadingNumber)
+{
+    struct Case
+    {
+        const char* box;
+        long whole;
+        long leading;
+    };
+    const Case cases[] = {{"14", 14, 14}, {"14pt", 0, 14}, {"abc", 0, 0}, {"", 0, 0}, {"-3x", 0, -3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(kxSizeBoxNumber(c.box, KXSizeBoxReading::WholeText), c.whole) << c.box;
+        EXPECT_EQ(kxSizeBoxNumber(c.box, KXSizeBoxReading::LeadingNumber), c.leading) << c.box;
     }
 }
 

@@ -234,8 +234,11 @@ TEST_F(RefPropertyTest, EventGradientAndRichTextButtonsReachTheirTools)
     };
     wxString loaded;
     for (const Case& c : cases) {
-        KXPropGridEntries::Get().editHTML = [&](wxWindow*, const wxString& title, const wxString& page, wxString& html) {
+        KXPropGridEntries::Get().editHTML = [&](wxWindow*, const wxString& title, const wxString& page,
+                                                const wxPoint& at, wxString& html) {
             EXPECT_EQ(title, "Caption");
+            // Where the grid puts editor dialogs of the editor's size for this row.
+            EXPECT_EQ(at, m_manager->GetGrid()->GetGoodEditorDialogPosition(text, wxSize(460, 360)));
             loaded = page;
             html = c.edited;
             return c.confirmed;
@@ -265,7 +268,7 @@ TEST_F(RefPropertyTest, RichTextButtonOpensTheEditorDialogAndOkStoresTheEditedTe
                     // column (which the grid's first layout may still move a little).
                     wxPropertyGrid* grid = m_manager->GetGrid();
                     const wxPoint at = shown->GetPosition();
-                    EXPECT_EQ(at.y, grid->GetGoodEditorDialogPosition(text, shown->GetSize()).y);
+                    EXPECT_EQ(at.y, grid->GetGoodEditorDialogPosition(text, wxSize(460, 360)).y);
                     const wxRect across = grid->GetScreenRect();
                     EXPECT_TRUE(at.x > across.x && at.x < across.GetRight()) << at.x << " beside " << across.x;
                     wxHTMLEditor* editor = shown->GetPanel()->GetEditor();

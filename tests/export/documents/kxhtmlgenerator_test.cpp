@@ -229,7 +229,7 @@ TEST_F(HTMLGenerator, FailuresSayWhyAndLeaveNothingOfTheRun)
     EXPECT_EQ(error, wxString::Format("Couldn't write to: [%s]", Wx(m_out / "images" / "slide_1.png")));
     // With a package asked for, its folder is made first and its failure says so.
     EXPECT_EQ(Run(R"("generate_scorm": true)", nullptr, &error), -1);
-    EXPECT_EQ(error, "Generating SCORM package error.\nCould not create specified file path.");
+    EXPECT_EQ(error, "Generating SCORM package error.\nCould not create file path.");
 }
 
 TEST_F(HTMLGenerator, ThePackageHoldsThePageAsItsItemAndAFailedRunLeavesNoZip)

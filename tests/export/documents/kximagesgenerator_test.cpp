@@ -122,7 +122,7 @@ TEST_F(ImagesGenerator, AnOutputFolderThatCannotBeMadeFailsAndWritesNothing)
     m_out = m_dir / "afile" / "out";
     wxString error;
     EXPECT_EQ(Run(R"("generate_scorm": true)", &error), -1);
-    EXPECT_EQ(error, "Generating SCORM package error.\nCould not create specified file path.");
+    EXPECT_EQ(error, "Generating SCORM package error.\nCould not create file path.");
     m_out = m_dir / "afile" / "out";
     EXPECT_EQ(Run({}, &error), -1);
     EXPECT_EQ(error, "Could not create output directory.");
@@ -198,7 +198,7 @@ TEST_F(ImagesGenerator, ThePackageListsEveryPictureAndValidatesAgainstItsSchemas
 }
 
 // The stub optimiser records each call: never at level 0, for greyscale or with JPEG, in
-// both generators; once per picture otherwise (under the hidden name the picture has until
+// both generators; once per picture otherwise, a negative level included (under the hidden name the picture has until
 // the run puts it in place).
 TEST_F(ImagesGenerator, TheOptimiserIsAskedOnlyForColourPNGPicturesAtALevel)
 {
@@ -220,7 +220,11 @@ TEST_F(ImagesGenerator, TheOptimiserIsAskedOnlyForColourPNGPicturesAtALevel)
                           Case{R"("image.png_opt_level": 3, "image.color_option": 2)", "", ""},
                           Case{R"("image.png_opt_level": 3, "image.format": 17)", "", ""},
                           Case{R"("image.png_opt_level": 2, "image.color_option": 1)",
-                               "Slide_1.png 2\nSlide_2.png 2\n", "slide_1.png 2\nslide_2.png 2\n"}}) {
+                               "Slide_1.png 2\nSlide_2.png 2\n", "slide_1.png 2\nslide_2.png 2\n"},
+                          // A level no dialog writes, stored in the project by hand, still reaches
+                          // the library.
+                          Case{R"("image.png_opt_level": -1)", "Slide_1.png -1\nSlide_2.png -1\n",
+                               "slide_1.png -1\nslide_2.png -1\n"}}) {
         SCOPED_TRACE(c.options);
         fs::remove(log);
         ASSERT_EQ(Run(c.options), 0);

@@ -326,7 +326,7 @@ TEST_F(ExcelGenerator, AFailedPackageKeepsTheWorkbook)
     std::ofstream(m_out / "SCORM_PACKAGE") << "a file where the folder goes";
     wxString error;
     EXPECT_EQ(Run(R"("generate_scorm": true)", &error), CKXExcelWrapper::kxFAILED);
-    EXPECT_EQ(error, "Generating SCORM package error.\nThe error message is: Could not create specified file path.");
+    EXPECT_EQ(error, "Generating SCORM package error.\nThe error message is: Could not create file path.");
     EXPECT_EQ(ReadSheet(m_xlsx).title, "Demo");
 }
 

@@ -420,7 +420,7 @@ TEST_F(WordGenerator, FailuresAndStopsLeaveAnEarlierDocumentAlone)
                       packaged.string() + "\"",
                   &error),
               -1);
-    EXPECT_EQ(error, "Generating SCORM package error.\nThe error message is: Could not create specified file path.");
+    EXPECT_EQ(error, "Generating SCORM package error.\nThe error message is: Could not create file path.");
     EXPECT_EQ(Paragraphs(ReadDocument(packaged)).at(0), "Demo\n");
 
     // An extension in capitals is a ".docx" too.

@@ -457,6 +457,19 @@ TEST_F(PptGenerator, ASCORMPackageHoldsThePresentationUnderAnAsciiName)
     EXPECT_NE(manifest.find("Demo Presentation"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("ADL SCORM"), std::string::npos);
     EXPECT_NE(manifest.find("1.2"), std::string::npos);
+
+    // A package whose folder cannot be made fails the run with the builder's own cause; the
+    // saved presentation stays.
+    const fs::path blocked = m_dir / "blocked";
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "SCORM_PACKAGE") << "a file where the package's folder goes";
+    CKXPptGenerator failing(&m_project);
+    wxJSONValue scorm = Options(blocked / "Deck.pptx");
+    scorm["generate_scorm"] = true;
+    failing.SetOptions(scorm);
+    EXPECT_EQ(failing.Generate(), -1);
+    EXPECT_EQ(failing.GetLastError(), "Generating SCORM package error.\nThe error message is: Could not create file path.");
+    EXPECT_TRUE(fs::is_regular_file(blocked / "Deck.pptx"));
 }
 
 // With the defaults (full screen, slide names) the slide's picture lies lowest, then the name
