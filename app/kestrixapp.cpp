@@ -31,6 +31,7 @@
 #include "capture/kxcapturepresetsizes.h"
 #include "capture/kxcaptureprofiles.h"
 #include "capture/kxscreenshot.h"
+#include "clipboard/kxclipboard.h"
 #include "common/kxipcchannel.h"
 #include "common/kxlog.h"
 #include "common/kxproduct.h"
@@ -42,6 +43,7 @@
 #include "core/kxuserpaths.h"
 #include "core/kxversion.h"
 #include "dialogs/kxprivilegedlg.h"
+#include "editors/library/kxlibrarymanager.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
 #include "imageeditor/kxdrawingdoc.h"
@@ -376,6 +378,7 @@ void CKestrixApp::CleanBeforeExit()
 
     KXSingleton<KXScreenShot>::DestroyInstance();
     KXSingleton<KXCaptureManager>::DestroyInstance();
+    KXSingleton<KXClipBoard>::DestroyInstance();
     KXSingleton<KXWaveCache>::DestroyInstance();
     KXSingleton<KXTemplateManager>::DestroyInstance();
     KXSingleton<KXProjectManager>::DestroyInstance();
@@ -389,6 +392,7 @@ void CKestrixApp::CleanBeforeExit()
     kxStopTextPictureWorker();
     KXSingleton<KXHTMLRenderer>::DestroyInstance();
     KXSingleton<KXLanguage>::DestroyInstance();
+    KXSingleton<KXLibraryManager>::DestroyInstance();
     kxClearDrawCreators();
     KXTextToSpeech::Shutdown();
     KXSingleton<KXConfig>::DestroyInstance();
