@@ -16,6 +16,7 @@
 
 class CKXControl;
 class CKXInlineHTMLEditor;
+class CKXResourcesTableMan;
 class CKXSlide;
 class CKXSlideSceneGraph;
 class KXCommandDocument;
@@ -112,6 +113,9 @@ private:
     void OnTextPicturesTimer(wxTimerEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     void OnContextMenuKey(wxContextMenuEvent& event);
+    // Hears the worker's preview frames of the shown slide's project (null: of none).
+    void ListenForPreviews(CKXResourcesTableMan* table);
+    void OnResourcePreviewFrame(wxCommandEvent& event);
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;
@@ -130,4 +134,8 @@ private:
     int m_editorStep = 0;
     // Runs while text pictures a drawing lacked are being made.
     wxTimer m_textPicturesTimer{this};
+    // The tables whose preview frames this canvas hears (not owned); each is left before the
+    // canvas goes.
+    CKXResourcesTableMan* m_previewTable = nullptr;
+    CKXResourcesTableMan* m_libraryPreviewTable = nullptr;
 };

@@ -299,6 +299,13 @@ CKXSceneItem* CKXSlideSceneGraph::FindObjectItem(const CKXControl* object) const
     return it == m_objects.end() ? nullptr : it->second;
 }
 
+void CKXSlideSceneGraph::OnPreviewFrameReady(int resourceId)
+{
+    for (const auto& [object, item] : m_objects)
+        if (auto* video = dynamic_cast<CKXVideoSceneItem*>(item))
+            video->OnPreviewFrameReady(resourceId);
+}
+
 CKXControl* CKXSlideSceneGraph::GetActiveObject() const
 {
     for (const auto& [object, item] : m_objects)
