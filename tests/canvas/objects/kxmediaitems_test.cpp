@@ -348,7 +348,7 @@ TEST_F(MediaItems, TheCanvasDrawsAVideosFirstPictureOnceTheWorkerHasMadeIt)
     feed.join();
     // The canvas leaves the document and the tables before the fixture closes them.
     frame->Destroy();
-    EXPECT_TRUE(kxtest::PumpUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }));
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 30000));
 }
 
 TEST_F(MediaItems, ObjectsSoundDuringNarrationUnlessButtonsVideosOrClickAreas)
