@@ -104,6 +104,9 @@ public:
     // Runs then with the text edited in place in the document: an open edit is ended and kept
     // first, and one that is ending (its page still taking the keys typed) is waited for.
     void AfterTextEdit(std::function<void()> then);
+    // Hears the worker's preview frames of the shown slide's project (null: of none). The graph
+    // stops it when the document leaves, as the document's project may go before the canvas.
+    void ListenForPreviews(CKXResourcesTableMan* table);
 
 private:
     void ShowZoomReadout();
@@ -113,8 +116,6 @@ private:
     void OnTextPicturesTimer(wxTimerEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     void OnContextMenuKey(wxContextMenuEvent& event);
-    // Hears the worker's preview frames of the shown slide's project (null: of none).
-    void ListenForPreviews(CKXResourcesTableMan* table);
     void OnResourcePreviewFrame(wxCommandEvent& event);
     static void SetStatusField(const wxString& text);
 

@@ -805,6 +805,9 @@ void CKXSlideSceneGraph::SetDocument(KXCommandDocument* document)
         m_document->ReleaseAutosave();
     m_autosaveHeld = false;
     m_document = document;
+    if (!document)
+        if (auto* canvas = dynamic_cast<CKXSlideCanvas*>(m_view))
+            canvas->ListenForPreviews(nullptr);
 }
 
 bool CKXSlideSceneGraph::Concerns(const CKXSlide* slide) const
