@@ -206,6 +206,16 @@ void CKXVideoSceneItem::OnCommand(wxCommandEvent& event)
     }
 }
 
+void CKXVideoSceneItem::OnPreviewFrameReady(int resourceId)
+{
+    const CKXResourceItemInfo* resource = GetObject() ? GetObject()->GetResource() : nullptr;
+    auto* renderer = dynamic_cast<CKXVideoRenderer*>(GetRenderer());
+    if (!resource || resource->GetId() != resourceId || !renderer)
+        return;
+    renderer->ResetPoster();
+    Refresh();
+}
+
 void CKXVideoSceneItem::Invalidate(int what)
 {
     if (what & kxCHANGE_MEDIA)

@@ -48,6 +48,9 @@ public:
     void ShowProperties(const wxString& page) override;
     // The video plays its own picture and sound on the preview surface.
     void OnPreviewState(int state) override;
+    // The worker has made the first picture of this resource: a poster asked for while it was
+    // being made is only its placeholder, so the next drawing asks again.
+    void OnPreviewFrameReady(int resourceId);
 
     CKXCanvasPreviewVideoSurface* GetSurface() const { return m_surface.get(); }
     const CKXPreviewPlayback& GetPlayback() const { return m_playback; }

@@ -29,6 +29,8 @@
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourcedata.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/resources/kxresourcetaskthread.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/tracks/kxclosedcaption.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxzoomarea.h"
@@ -105,6 +107,13 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
     Bind(wxEVT_TIMER, &CKXSlideCanvas::OnTextPicturesTimer, this, m_textPicturesTimer.GetId());
     if (settings)
         m_colour = settings->GetColour(kColourKey, m_colour);
+    // A video's poster can be the placeholder of a frame the worker is still making for another
+    // window; the worker's notice lets the canvas draw the frame once it is in.
+    Bind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXSlideCanvas::OnResourcePreviewFrame, this);
+    if (KXTemplateManager* library = KXTemplateManager::Get(); library && library->GetResourcesTable()) {
+        m_libraryPreviewTable = library->GetResourcesTable();
+        m_libraryPreviewTable->AddPreviewListener(this);
+    }
 }
 
 void CKXSlideCanvas::SetFocus()
@@ -127,6 +136,10 @@ CKXSlideCanvas::~CKXSlideCanvas()
     Unbind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     Unbind(wxEVT_CONTEXT_MENU, &CKXSlideCanvas::OnContextMenuKey, this);
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
+    ListenForPreviews(nullptr);
+    if (m_libraryPreviewTable)
+        m_libraryPreviewTable->RemovePreviewListener(this);
+    Unbind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXSlideCanvas::OnResourcePreviewFrame, this);
     if (m_engineLoader.joinable())
         m_engineLoader.join();
     if (CKXSlideSceneGraph* graph = GetSlideGraph()) {
@@ -274,6 +287,8 @@ void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
     if (m_textEditor && m_textEditor->GetOwnerItem() && slide != GetSlide())
         m_textEditor->GetOwnerItem()->EndTextEdit(true);
     DecodeBackgroundAhead(slide);
+    CKXProject* project = slide ? slide->GetProject() : nullptr;
+    ListenForPreviews(project ? project->GetResourcesTable() : nullptr);
     Freeze();
     if (CKXSlideSceneGraph* graph = GetSlideGraph())
         graph->SetSlide(slide);
@@ -287,6 +302,24 @@ void CKXSlideCanvas::SetSlide(CKXSlide* slide, const wxPoint& scroll)
     }
     Refresh(false);
     Thaw();
+}
+
+void CKXSlideCanvas::ListenForPreviews(CKXResourcesTableMan* table)
+{
+    if (table == m_previewTable)
+        return;
+    if (m_previewTable)
+        m_previewTable->RemovePreviewListener(this);
+    m_previewTable = table;
+    if (table)
+        table->AddPreviewListener(this);
+}
+
+void CKXSlideCanvas::OnResourcePreviewFrame(wxCommandEvent& event)
+{
+    // Library and project ids never meet, so the id alone tells the resource.
+    if (CKXSlideSceneGraph* graph = GetSlideGraph())
+        graph->OnPreviewFrameReady(event.GetInt());
 }
 
 // ---- zoom

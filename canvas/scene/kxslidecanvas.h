@@ -16,6 +16,7 @@
 
 class CKXControl;
 class CKXInlineHTMLEditor;
+class CKXResourcesTableMan;
 class CKXSlide;
 class CKXSlideSceneGraph;
 class KXCommandDocument;
@@ -103,6 +104,9 @@ public:
     // Runs then with the text edited in place in the document: an open edit is ended and kept
     // first, and one that is ending (its page still taking the keys typed) is waited for.
     void AfterTextEdit(std::function<void()> then);
+    // Hears the worker's preview frames of the shown slide's project (null: of none). The graph
+    // stops it when the document leaves, as the document's project may go before the canvas.
+    void ListenForPreviews(CKXResourcesTableMan* table);
 
 private:
     void ShowZoomReadout();
@@ -112,6 +116,7 @@ private:
     void OnTextPicturesTimer(wxTimerEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     void OnContextMenuKey(wxContextMenuEvent& event);
+    void OnResourcePreviewFrame(wxCommandEvent& event);
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;
@@ -130,4 +135,8 @@ private:
     int m_editorStep = 0;
     // Runs while text pictures a drawing lacked are being made.
     wxTimer m_textPicturesTimer{this};
+    // The tables whose preview frames this canvas hears (not owned); each is left before the
+    // canvas goes.
+    CKXResourcesTableMan* m_previewTable = nullptr;
+    CKXResourcesTableMan* m_libraryPreviewTable = nullptr;
 };

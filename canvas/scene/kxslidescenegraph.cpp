@@ -299,6 +299,13 @@ CKXSceneItem* CKXSlideSceneGraph::FindObjectItem(const CKXControl* object) const
     return it == m_objects.end() ? nullptr : it->second;
 }
 
+void CKXSlideSceneGraph::OnPreviewFrameReady(int resourceId)
+{
+    for (const auto& [object, item] : m_objects)
+        if (auto* video = dynamic_cast<CKXVideoSceneItem*>(item))
+            video->OnPreviewFrameReady(resourceId);
+}
+
 CKXControl* CKXSlideSceneGraph::GetActiveObject() const
 {
     for (const auto& [object, item] : m_objects)
@@ -798,6 +805,9 @@ void CKXSlideSceneGraph::SetDocument(KXCommandDocument* document)
         m_document->ReleaseAutosave();
     m_autosaveHeld = false;
     m_document = document;
+    if (!document)
+        if (auto* canvas = dynamic_cast<CKXSlideCanvas*>(m_view))
+            canvas->ListenForPreviews(nullptr);
 }
 
 bool CKXSlideSceneGraph::Concerns(const CKXSlide* slide) const

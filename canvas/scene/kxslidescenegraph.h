@@ -81,6 +81,8 @@ public:
     void DeleteActiveWindowItem();
     void RemoveObjectItem(CKXControl* object);
     CKXSceneItem* FindObjectItem(const CKXControl* object) const;
+    // Every video of that resource draws its poster afresh.
+    void OnPreviewFrameReady(int resourceId);
     CKXSlideBGActiveWinSceneItem* GetActiveWindowItem() const { return m_activeWindowItem; }
     // The object of the active item; null when none or not an object item.
     CKXControl* GetActiveObject() const;

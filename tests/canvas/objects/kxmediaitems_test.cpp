@@ -3,9 +3,15 @@
 // with narration recording from real files made with ffmpeg.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <wx/docview.h>
 #include <wx/image.h>
@@ -287,6 +293,62 @@ TEST_F(MediaItems, AVideoFadingInWhileNarrationIsRecordedIsDrawnThroughItsFade)
     const wxColour shown = centreAt(2000);
     EXPECT_LT(shown.Red() + shown.Green() + shown.Blue(), 3 * 40);
     Record(7, 2000);
+}
+
+// Another window (the slide list) has the worker make a video's first picture; the canvas,
+// drawing the slide meanwhile, gets the placeholder the worker left in the cache and must draw
+// the picture once the worker announces it.
+TEST_F(MediaItems, TheCanvasDrawsAVideosFirstPictureOnceTheWorkerHasMadeIt)
+{
+    CKXConfigsTableMan* settings = KXSingleton<KXConfig>::Get()->GetConfigTable();
+    const wxInt32 maxFileSize = settings->GetLong("preferences.max_file_size", 0);
+    settings->SetLong("preferences.max_file_size", 16);
+    CKXResourceItemInfo* clip =
+        AddMedia(kxRESOURCE_VIDEO, "black.ts",
+                 {"-f", "lavfi", "-i", "color=c=black:size=32x24:rate=25:duration=1", "-c:v", "mpeg4", "-q:v", "2"},
+                 "ts", 1000);
+    settings->SetLong("preferences.max_file_size", maxFileSize);
+    ASSERT_FALSE(clip->GetFile().empty());
+    // The stored file becomes a pipe: the worker, opening it, waits there, past its placeholder,
+    // until the test feeds it the video.
+    const fs::path stored = m_dir.Path() / "canvas_files" / clip->GetFile().utf8_string();
+    std::string bytes;
+    {
+        std::ifstream in(stored, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(bytes.empty());
+    fs::remove(stored);
+    ASSERT_EQ(mkfifo(stored.c_str(), 0600), 0);
+
+    Add<CKXControlVideo>(wxRect(10, 10, 160, 80), clip);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "canvas", wxPoint(0, 0), wxSize(400, 300));
+    auto* canvas = new CKXSlideCanvas(frame, &m_doc);
+    frame->Show();
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    // Near the top-left corner of the object, away from its badge.
+    auto shown = [&] {
+        CKXGraphicsBitmap bitmap(wxColour(255, 255, 255), 200, 100);
+        std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(bitmap));
+        canvas->GetSlideGraph()->Draw(gc.get(), wxRect(0, 0, 200, 100));
+        gc.reset();
+        const wxColour c = bitmap.GetPixel(20, 20);
+        return c.Red() + c.Green() + c.Blue();
+    };
+
+    EXPECT_TRUE(table->GetItemPreviewFrame(clip, false).IsNull());
+    const bool waiting = kxtest::WaitUntil([&] { return !table->GetItemPreviewFrame(clip, false).IsNull(); },
+                                           std::chrono::seconds(30));
+    EXPECT_TRUE(waiting);
+    canvas->SetSlide(m_slide, wxPoint(0, 0));
+    EXPECT_GT(shown(), 3 * 200) << "the placeholder is transparent";
+    std::thread feed([&] { std::ofstream(stored, std::ios::binary) << bytes; });
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return shown() < 3 * 40; }))
+        << "the canvas kept the placeholder after the worker made the picture";
+    feed.join();
+    // The canvas leaves the document and the tables before the fixture closes them.
+    frame->Destroy();
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 30000));
 }
 
 TEST_F(MediaItems, ObjectsSoundDuringNarrationUnlessButtonsVideosOrClickAreas)
