@@ -173,6 +173,8 @@ bool CKestrixApp::OnInit()
     }
     UpgradeSettings();
     StartLogging();
+    if (!m_channelFailure.empty())
+        wxLogMessage("%s", m_channelFailure);
     // Without a folder no other user can enter nothing is shared: the texts of notes, drawn by
     // a program of their own, are what the user sees go.
     if (kxSharedSegmentFolder().empty())
@@ -295,11 +297,14 @@ bool CKestrixApp::StartIPCServer()
     // The lock file of the instance checker lives in the data folder, so the channel is one
     // per user and data folder as well.
     const std::string name = kxIPCChannelName(InstanceName().utf8_string(), kxPrepareConfigDir().utf8_string());
-    m_channel = m_firstInstance ? KXIPCChannel::Create(name) : KXIPCChannel::Open(name);
-    // Without any folder to share in, the user is told once the log is open.
-    if (!m_channel && m_firstInstance && !kxSharedSegmentFolder().empty())
-        wxLogMessage("The message channel could not be made (segment folder: \"%s\")",
-                     wxString::FromUTF8(kxSharedSegmentFolder()));
+    std::optional<KXSegmentError> failure;
+    m_channel = m_firstInstance ? KXIPCChannel::Create(name, kKXIPCChannelSize, &failure)
+                                : KXIPCChannel::Open(name, &failure);
+    // A refusal by the system or the library, with their reasons; without any folder to share
+    // in there is none, and the user is told so once the log is open.
+    if (failure)
+        m_channelFailure = wxString::Format("Interprocess exception (boost: %d, native: %d): %s", failure->libraryCode,
+                                            failure->nativeCode, wxString::FromUTF8(failure->text));
     return m_channel != nullptr;
 }
 
@@ -324,15 +329,20 @@ void CKestrixApp::DispatchIPCMessage()
     // Messages wait until the library and plug-ins are there for the files they open.
     if (!m_pMainFrame || !m_channel || !m_startupFinished)
         return;
-    const std::optional<KXIPCMessage> message = m_channel->Receive();
+    KXIPCMSGData* message = m_channel->Pop();
     if (!message)
         return;
-    const wxString text = wxString::FromUTF8(kxUTF16ToUTF8(message->text));
-    wxLogVerbose("Message %d from another instance: %s", message->code, text);
-    wxCommandEvent event(wxEVT_KX_COMMAND, 0);
-    event.SetInt(message->code);
-    event.SetString(text);
-    m_pMainFrame->GetEventHandler()->AddPendingEvent(event);
+    // Only the codes the frame acts on pass, and only with a text inside the segment.
+    const std::optional<std::u16string_view> utf16 = m_channel->TextOf(*message);
+    if (kxIsIPCCommandCode(message->code) && utf16) {
+        const wxString text = wxString::FromUTF8(kxUTF16ToUTF8(*utf16));
+        wxLogVerbose("Message %d from another instance: %s", message->code, text);
+        wxCommandEvent event(wxEVT_KX_COMMAND, 0);
+        event.SetInt(message->code);
+        event.SetString(text);
+        m_pMainFrame->GetEventHandler()->AddPendingEvent(event);
+    }
+    m_channel->DestroyMessage(message);
 }
 
 void CKestrixApp::UpgradeSettings()

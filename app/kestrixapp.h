@@ -58,6 +58,8 @@ private:
     wxWeakRef<CKXMainFrame> m_pMainFrame; // the toolkit destroys it when it closes
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<KXIPCChannel> m_channel;
+    // Why the channel could not be made, logged once the log is open; empty when it was.
+    wxString m_channelFailure;
     bool m_firstInstance = true;
     bool m_startupFinished = false;
 };

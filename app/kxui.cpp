@@ -186,9 +186,8 @@ wxImage LoadIcon(const wxString& path)
     wxImage image;
     if (wxFileName::FileExists(path)) {
         wxLogNull quiet;
-        // Icon files are PNG (GetIconPath): naming the type spares asking every image
-        // handler in turn whether it reads the file.
-        image.LoadFile(path, wxBITMAP_TYPE_PNG);
+        // The name ends in .png, but a picture put in its place may be of another format.
+        image.LoadFile(path, wxBITMAP_TYPE_ANY);
     }
     return image;
 }

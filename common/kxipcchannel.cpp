@@ -38,15 +38,16 @@ KXIPCChannel::KXIPCChannel(std::unique_ptr<KXRenderQueue<KXIPCMSGData>> queue)
 {
 }
 
-std::unique_ptr<KXIPCChannel> KXIPCChannel::Create(const std::string& name)
+std::unique_ptr<KXIPCChannel> KXIPCChannel::Create(const std::string& name, std::size_t size,
+                                                   std::optional<KXSegmentError>* failure)
 {
-    auto queue = KXRenderQueue<KXIPCMSGData>::Create(name, kKXIPCChannelSize);
+    auto queue = KXRenderQueue<KXIPCMSGData>::Create(name, size, failure);
     return queue ? std::unique_ptr<KXIPCChannel>(new KXIPCChannel(std::move(queue))) : nullptr;
 }
 
-std::unique_ptr<KXIPCChannel> KXIPCChannel::Open(const std::string& name)
+std::unique_ptr<KXIPCChannel> KXIPCChannel::Open(const std::string& name, std::optional<KXSegmentError>* failure)
 {
-    auto queue = KXRenderQueue<KXIPCMSGData>::Open(name);
+    auto queue = KXRenderQueue<KXIPCMSGData>::Open(name, failure);
     return queue ? std::unique_ptr<KXIPCChannel>(new KXIPCChannel(std::move(queue))) : nullptr;
 }
 
@@ -64,16 +65,17 @@ bool KXIPCChannel::Send(std::int32_t code, std::u16string_view text)
     return true;
 }
 
-std::optional<KXIPCMessage> KXIPCChannel::Receive()
+KXIPCMSGData* KXIPCChannel::Pop()
 {
-    KXIPCMSGData* msg = m_queue->PopFront();
-    if (!msg)
-        return std::nullopt;
-    std::optional<KXIPCMessage> message;
-    if (kxIsIPCCommandCode(msg->code)) {
-        if (const std::optional<std::u16string_view> text = m_queue->TextOf(*msg))
-            message = KXIPCMessage{msg->code, std::u16string(*text)};
-    }
+    return m_queue->PopFront();
+}
+
+std::optional<std::u16string_view> KXIPCChannel::TextOf(const KXIPCMSGData& msg) const
+{
+    return m_queue->TextOf(msg);
+}
+
+void KXIPCChannel::DestroyMessage(KXIPCMSGData* msg)
+{
     m_queue->DestroyMessage(msg);
-    return message;
 }

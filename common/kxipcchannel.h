@@ -28,25 +28,26 @@ bool kxIsIPCCommandCode(std::int32_t code);
 // data folder, and so is its channel.
 std::string kxIPCChannelName(std::string_view instance, std::string_view dataFolder);
 
-struct KXIPCMessage
-{
-    std::int32_t code = 0;
-    std::u16string text;
-};
-
 class KXIPCChannel
 {
 public:
-    // The first instance: replaces a segment a crashed one left behind. Null on failure.
-    static std::unique_ptr<KXIPCChannel> Create(const std::string& name);
+    // The first instance: replaces a segment a crashed one left behind. Null on failure;
+    // failure (when given) says why, where the system or the library refused.
+    static std::unique_ptr<KXIPCChannel> Create(const std::string& name, std::size_t size,
+                                                std::optional<KXSegmentError>* failure = nullptr);
     // A later instance. Null when there is no channel (yet).
-    static std::unique_ptr<KXIPCChannel> Open(const std::string& name);
+    static std::unique_ptr<KXIPCChannel> Open(const std::string& name,
+                                              std::optional<KXSegmentError>* failure = nullptr);
 
     // False when the segment has no room or its lock stays taken; nothing is left behind then.
     bool Send(std::int32_t code, std::u16string_view text);
-    // Takes at most one message off the front. Null when none waits, or when the one taken
-    // had a code not listed above or a text outside the segment.
-    std::optional<KXIPCMessage> Receive();
+    // The front record, taken off the list; null when none waits. The caller hands it to
+    // DestroyMessage once it has read it.
+    KXIPCMSGData* Pop();
+    // The record's text (empty when it has none), or nothing when it lies outside the segment.
+    std::optional<std::u16string_view> TextOf(const KXIPCMSGData& msg) const;
+    // Frees the record's text and then the record.
+    void DestroyMessage(KXIPCMSGData* msg);
 
 private:
     explicit KXIPCChannel(std::unique_ptr<KXRenderQueue<KXIPCMSGData>> queue);

@@ -20,6 +20,8 @@
 #include "common/kxuniquefd.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/interprocess/errors.hpp>
+#include <boost/interprocess/exceptions.hpp>
 
 namespace bip = boost::interprocess;
 using namespace std::chrono_literals;
@@ -117,6 +119,21 @@ std::string PrivateCacheFolder()
     own += kxPRODUCT_NAME;
     own += "-segments";
     return MakePrivateFolder(own);
+}
+
+void NoteLibraryFailure(std::optional<KXSegmentError>* failure, const bip::interprocess_exception& e)
+{
+    if (failure)
+        *failure = KXSegmentError{static_cast<int>(e.get_error_code()), e.get_native_error(), e.what()};
+}
+
+// The segment's file and mapping are the library's job elsewhere: a system call refused here
+// is told as the library tells it, from errno.
+void NoteSystemFailure(std::optional<KXSegmentError>* failure)
+{
+    const int error = errno;
+    if (failure)
+        NoteLibraryFailure(failure, bip::interprocess_exception(bip::error_info(error)));
 }
 
 } // namespace
@@ -314,27 +331,33 @@ bool KXRenderQueue<Msg>::Map(int fd, std::size_t total)
 }
 
 template <class Msg>
-std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string& name, std::size_t size)
+std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string& name, std::size_t size,
+                                                                std::optional<KXSegmentError>* failure)
 {
+    if (failure)
+        failure->reset();
     const std::string path = kxSharedSegmentPath(name);
     if (path.empty() || size < 1024 || size > kSegmentMaxSize - kKXSegmentHeaderSize)
         return nullptr;
     ::unlink(path.c_str());
     const KXUniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd)
-        return nullptr;
+        return NoteSystemFailure(failure), nullptr;
     std::unique_ptr<KXRenderQueue> queue(new KXRenderQueue);
     queue->m_name = name;
     queue->m_owner = true;
     const std::size_t total = size + kKXSegmentHeaderSize;
     if (::fchmod(fd.Get(), 0600) != 0 || ::ftruncate(fd.Get(), static_cast<off_t>(total)) != 0
         || !queue->Map(fd.Get(), total))
-        return nullptr;
+        return NoteSystemFailure(failure), nullptr;
     try {
         queue->m_segment = std::make_unique<KXRenderSegment>(bip::create_only, queue->m_base, queue->m_size);
         KXRenderSegment& seg = *queue->m_segment;
         queue->m_list = seg.construct<List>(name.c_str())();
         queue->m_info = seg.construct<KXRendererInfo>(kKXRendererInfoName)();
+    } catch (const bip::interprocess_exception& e) {
+        NoteLibraryFailure(failure, e);
+        return nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -345,14 +368,19 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Create(const std::string
 }
 
 template <class Msg>
-std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& name)
+std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& name,
+                                                              std::optional<KXSegmentError>* failure)
 {
+    if (failure)
+        failure->reset();
     const std::string path = kxSharedSegmentPath(name);
     if (path.empty())
         return nullptr;
     const KXUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+    if (!fd || ::fstat(fd.Get(), &st) != 0)
+        return NoteSystemFailure(failure), nullptr;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
         || (st.st_mode & 077) != 0 || st.st_size < static_cast<off_t>(kKXSegmentHeaderSize + 1024)
         || st.st_size > static_cast<off_t>(kSegmentMaxSize))
         return nullptr;
@@ -360,7 +388,7 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& 
     queue->m_name = name;
     const auto total = static_cast<std::size_t>(st.st_size);
     if (!queue->Map(fd.Get(), total))
-        return nullptr;
+        return NoteSystemFailure(failure), nullptr;
     const auto* header = static_cast<const SegmentFileHeader*>(queue->m_map);
     if (header->magic.load(std::memory_order_acquire) != kSegmentMagic || header->size != total)
         return nullptr;
@@ -369,6 +397,9 @@ std::unique_ptr<KXRenderQueue<Msg>> KXRenderQueue<Msg>::Open(const std::string& 
         KXRenderSegment& seg = *queue->m_segment;
         queue->m_list = seg.find<List>(name.c_str()).first;
         queue->m_info = seg.find<KXRendererInfo>(kKXRendererInfoName).first;
+    } catch (const bip::interprocess_exception& e) {
+        NoteLibraryFailure(failure, e);
+        return nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }

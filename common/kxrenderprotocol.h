@@ -172,6 +172,15 @@ struct KXRenderList
     KXRenderPtr<Msg> slots[kKXRenderListSlots];
 };
 
+// Why a segment could not be made or opened: the shared-memory library's error code, the
+// system's, and the library's text for them.
+struct KXSegmentError
+{
+    int libraryCode = 0;
+    int nativeCode = 0;
+    std::string text;
+};
+
 // One segment with its list of offset pointers to Msg records and its KXRendererInfo. Every pointer read from the segment is checked against it first.
 template <class Msg>
 class KXRenderQueue
@@ -181,12 +190,14 @@ public:
 
     // The renderer's side: removes a segment file of that name left by a crashed process,
     // then creates it exclusively, owner-only, with an empty list. Null when any part cannot
-    // be made.
-    static std::unique_ptr<KXRenderQueue> Create(const std::string& name, std::size_t size);
+    // be made. Where the system or the library refused, failure (when given) says why.
+    static std::unique_ptr<KXRenderQueue> Create(const std::string& name, std::size_t size,
+                                                 std::optional<KXSegmentError>* failure = nullptr);
     // The client's side: opens an existing segment and finds its objects. Null on failure,
     // and for a file that is not the user's own, is open to others, or was never finished
-    // by its creator.
-    static std::unique_ptr<KXRenderQueue> Open(const std::string& name);
+    // by its creator; failure as for Create.
+    static std::unique_ptr<KXRenderQueue> Open(const std::string& name,
+                                               std::optional<KXSegmentError>* failure = nullptr);
     // The creator clears the state and removes the name.
     ~KXRenderQueue();
     KXRenderQueue(const KXRenderQueue&) = delete;

@@ -112,6 +112,34 @@ TEST_F(SharedResources, AMissingIconIsTriedAgainOnTheNextRequest)
     fs::remove(path);
 }
 
+// An icon file is read as what its contents are, whatever its name says: a picture put in
+// place of one of ours in another format still shows.
+TEST_F(SharedResources, AnIconIsReadAsWhatItsContentsAre)
+{
+    const struct
+    {
+        const char* what;
+        wxBitmapType type;
+    } formats[] = {{"png", wxBITMAP_TYPE_PNG}, {"bmp", wxBITMAP_TYPE_BMP}, {"jpeg", wxBITMAP_TYPE_JPEG}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.what);
+        const wxString name = wxString::Format("kxui_test_%s_%d", f.what, static_cast<int>(getpid()));
+        const fs::path path = KXUI::GetIconPath(name, KXICON_NORMAL, KXICON_24).utf8_string();
+        wxImage image(24, 20);
+        image.SetRGB(wxRect(0, 0, 24, 20), 200, 40, 40);
+        ASSERT_TRUE(image.SaveFile(path.string(), f.type));
+        KXUI* ui = KXUI::Get();
+        const wxBitmap shown = ui->GetBitmap(name, KXICON_NORMAL, KXICON_24);
+        ASSERT_TRUE(shown.IsOk());
+        EXPECT_EQ(shown.GetSize(), wxSize(24, 20));
+        const wxImage pixels = shown.ConvertToImage();
+        EXPECT_NEAR(pixels.GetRed(12, 10), 200, 8);
+        EXPECT_NEAR(pixels.GetGreen(12, 10), 40, 8);
+        EXPECT_FALSE(ui->GetGraphicsBitmap(name, KXICON_NORMAL, KXICON_24).IsNull());
+        fs::remove(path);
+    }
+}
+
 // The pictures handed out from a prefetch are those of their own files, and a file missing when
 // the prefetch read it is still read once it is there.
 TEST_F(SharedResources, PrefetchedIconsAreTheirFilesPictures)

@@ -11,11 +11,17 @@
 #include <algorithm>
 #include <optional>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <wx/aui/framemanager.h>
 
+#include <boost/interprocess/errors.hpp>
+
+#include "common/kxipcchannel.h"
 #include "core/kxconfig.h"
+#include "core/kxuserpaths.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -382,6 +388,27 @@ TEST_F(Startup, ANoteDrawnBeforeTheRendererServesShowsItsTextOnceItDoes)
     EXPECT_EQ(*code, 0);
 }
 
+TEST_F(Startup, AChannelTheSystemRefusesIsLoggedWithItsReason)
+{
+    // A folder where the channel's segment belongs, which the start can neither remove nor
+    // replace.
+    const fs::path segment = kxSharedSegmentPath(kxIPCChannelName("Pellora4.1.0", kxPrepareConfigDir().utf8_string()));
+    ASSERT_FALSE(segment.empty());
+    fs::create_directories(segment / "kept");
+    kxtest::ChildProcess pellora(PelloraCommand());
+    const std::string expected = "Interprocess exception (boost: "
+                                 + std::to_string(static_cast<int>(boost::interprocess::already_exists_error))
+                                 + ", native: " + std::to_string(EEXIST) + "): " + std::strerror(EEXIST);
+    const bool logged = kxtest::WaitUntil([&] {
+        return kxtest::ReadBytes(LogFile()).find(expected) != std::string::npos || pellora.Wait(0ms).has_value();
+    }, 90s);
+    kill(pellora.Pid(), SIGTERM);
+    pellora.Wait(30s);
+    fs::remove_all(segment);
+    EXPECT_TRUE(logged && kxtest::ReadBytes(LogFile()).find(expected) != std::string::npos)
+        << kxtest::ReadBytes(LogFile());
+}
+
 TEST_F(Startup, ASecondStartEndsAtOnceWithoutWindowOrLog)
 {
     kxtest::ChildProcess first(PelloraCommand());
@@ -416,6 +443,16 @@ TEST_F(Startup, ASecondStartHandsItsFilesOverAsAbsolutePathsInOrder)
     const Window main = WaitForWindow(first, "Pellora");
     ASSERT_NE(main, 0u);
 
+    // Codes no later start writes, from a peer of the same user: handed over before the files,
+    // and dropped. 16005 would end the program.
+    {
+        const auto channel =
+            KXIPCChannel::Open(kxIPCChannelName("Pellora4.1.0", kxPrepareConfigDir().utf8_string()));
+        ASSERT_TRUE(channel);
+        for (const std::int32_t code : {0, -1, 19476, 16005})
+            ASSERT_TRUE(channel->Send(code, u"/dropped"));
+    }
+
     // Relative paths, typed in another folder than the first instance's.
     kxtest::TempDir folder;
     const fs::path here = fs::current_path();
@@ -443,6 +480,7 @@ TEST_F(Startup, ASecondStartHandsItsFilesOverAsAbsolutePathsInOrder)
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
     EXPECT_EQ(log.find(line("a"), a + 1), std::string::npos) << "delivered twice";
+    EXPECT_EQ(log.find("/dropped"), std::string::npos) << log;
 }
 
 } // namespace

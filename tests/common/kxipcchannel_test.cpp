@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <boost/interprocess/errors.hpp>
 #include <gtest/gtest.h>
 
 #include "common/kxproduct.h"
@@ -28,35 +29,78 @@ protected:
     const std::string m_name = kxIPCChannelName("PelloraChannelTest", kxNewRenderToken());
 };
 
+struct Taken
+{
+    std::int32_t code = 0;
+    std::optional<std::u16string> text; // none: it lay outside the segment
+};
+
+// The front record as the program's reader takes it: popped, read, destroyed.
+std::optional<Taken> Take(KXIPCChannel& channel)
+{
+    KXIPCMSGData* msg = channel.Pop();
+    if (!msg)
+        return std::nullopt;
+    Taken taken{msg->code, std::nullopt};
+    if (const std::optional<std::u16string_view> text = channel.TextOf(*msg))
+        taken.text = std::u16string(*text);
+    channel.DestroyMessage(msg);
+    return taken;
+}
+
 } // namespace
 
-TEST_F(IPCChannel, CarriesListedCodesInOrderAndDropsTheRest)
+TEST_F(IPCChannel, CarriesEveryRecordInOrderOnePerPop)
 {
-    auto first = KXIPCChannel::Create(m_name);
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
     ASSERT_TRUE(first);
     auto later = KXIPCChannel::Open(m_name);
     ASSERT_TRUE(later);
 
     const std::u16string wide = u"/t\u00e9st/\u6587\U0001F600.lwproj";
-    struct Sent { std::int32_t code; std::u16string text; bool delivered; };
+    struct Sent { std::int32_t code; std::u16string text; };
+    // The reader decides which codes it acts on; the channel hands every one over.
     const std::vector<Sent> sent = {
-        {kKXIPCOpenFile, u"/a", true}, {0, u"", false},          {-1, u"x", false},
-        {19476, u"x", false},          {16005, u"x", false},     {kKXIPCPauseCapture, u"", true},
-        {kKXIPCOpenFile, wide, true},  {kKXIPCCloseMainFrame, u"", true},
+        {kKXIPCOpenFile, u"/a"}, {0, u""}, {-1, u"x"}, {19476, u"x"}, {kKXIPCPauseCapture, u""}, {kKXIPCOpenFile, wide},
     };
     for (const Sent& s : sent)
         ASSERT_TRUE(later->Send(s.code, s.text));
-
-    // One message per call, the dropped ones included.
     for (const Sent& s : sent) {
-        const std::optional<KXIPCMessage> got = first->Receive();
-        ASSERT_EQ(got.has_value(), s.delivered) << s.code;
-        if (got) {
-            EXPECT_EQ(got->code, s.code);
-            EXPECT_TRUE(got->text == s.text) << s.code;
-        }
+        const std::optional<Taken> got = Take(*first);
+        ASSERT_TRUE(got) << s.code;
+        EXPECT_EQ(got->code, s.code);
+        EXPECT_TRUE(got->text == s.text) << s.code;
     }
-    EXPECT_FALSE(first->Receive());
+    EXPECT_FALSE(first->Pop());
+    first->DestroyMessage(nullptr);
+}
+
+TEST_F(IPCChannel, ARefusedSegmentSaysWhyInTheLibrarysTerms)
+{
+    // A folder where the segment's file belongs: neither removed nor replaced.
+    const std::filesystem::path path = kxSharedSegmentPath(m_name);
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_directories(path / "kept");
+    std::optional<KXSegmentError> failure;
+    EXPECT_FALSE(KXIPCChannel::Create(m_name, kKXIPCChannelSize, &failure));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->nativeCode, EEXIST);
+    EXPECT_EQ(failure->libraryCode, static_cast<int>(boost::interprocess::already_exists_error));
+    EXPECT_EQ(failure->text, std::strerror(EEXIST));
+    std::filesystem::remove_all(path);
+
+    failure.reset();
+    EXPECT_FALSE(KXIPCChannel::Open(m_name, &failure));
+    ASSERT_TRUE(failure) << "no segment at all";
+    EXPECT_EQ(failure->nativeCode, ENOENT);
+
+    // Refusals of our own checks are no library failure: nothing to tell in its terms.
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize, &failure);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(failure);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_FALSE(KXIPCChannel::Open(m_name, &failure));
+    EXPECT_FALSE(failure);
 }
 
 TEST_F(IPCChannel, OpensOnlyAFinishedSegmentOfItsOwnUser)
@@ -80,7 +124,7 @@ TEST_F(IPCChannel, OpensOnlyAFinishedSegmentOfItsOwnUser)
     EXPECT_FALSE(KXIPCChannel::Open(m_name)) << "garbage";
 
     // A finished segment, but open to others or not the user's own.
-    auto first = KXIPCChannel::Create(m_name);
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
     ASSERT_TRUE(first);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -139,12 +183,12 @@ TEST_F(IPCChannel, AnotherUserCanNeitherSquatNorReadIt)
     }));
 
     // The user's program starts as usual, and a later start reaches it.
-    auto first = KXIPCChannel::Create(m_name);
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
     ASSERT_TRUE(first);
     auto later = KXIPCChannel::Open(m_name);
     ASSERT_TRUE(later);
     ASSERT_TRUE(later->Send(kKXIPCOpenFile, u"/home/victim/secret.lwproj"));
-    const std::optional<KXIPCMessage> got = first->Receive();
+    const std::optional<Taken> got = Take(*first);
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->text == u"/home/victim/secret.lwproj");
 
@@ -160,7 +204,7 @@ TEST_F(IPCChannel, AnotherUserCanNeitherSquatNorReadIt)
 
 TEST_F(IPCChannel, MalformedRecordsAreRefusedNotFollowed)
 {
-    auto first = KXIPCChannel::Create(m_name);
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
     ASSERT_TRUE(first);
     // A writer of the same user that gets the records wrong, through the raw queue.
     auto writer = KXRenderQueue<KXIPCMSGData>::Open(m_name);
@@ -171,10 +215,14 @@ TEST_F(IPCChannel, MalformedRecordsAreRefusedNotFollowed)
     misaligned->code = kKXIPCOpenFile;
     misaligned->text = reinterpret_cast<char16_t*>(reinterpret_cast<char*>(writer->NewText(u"/a/b")) + 1);
     ASSERT_TRUE(writer->Push(misaligned));
-    EXPECT_FALSE(first->Receive()) << "a misaligned text";
+    const std::optional<Taken> misread = Take(*first);
+    ASSERT_TRUE(misread);
+    EXPECT_FALSE(misread->text) << "a misaligned text";
     // Freeing that text would have broken the allocator: the channel still works.
     ASSERT_TRUE(writer->Push(writer->NewMessage()));
-    EXPECT_FALSE(first->Receive()) << "code 0";
+    const std::optional<Taken> empty = Take(*first);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->text == u"") << "a record without text";
 
     SegmentPeer peer(m_name);
     ASSERT_TRUE(peer);
@@ -195,9 +243,9 @@ TEST_F(IPCChannel, MalformedRecordsAreRefusedNotFollowed)
         list->head = s.head;
         list->count = s.count;
         std::memset(static_cast<void*>(list->slots), s.fill, sizeof list->slots);
-        EXPECT_FALSE(first->Receive());
+        EXPECT_FALSE(first->Pop());
         ASSERT_TRUE(KXIPCChannel::Open(m_name)->Send(kKXIPCOpenFile, u"/after"));
-        const std::optional<KXIPCMessage> after = first->Receive();
+        const std::optional<Taken> after = Take(*first);
         ASSERT_TRUE(after);
         EXPECT_TRUE(after->text == u"/after");
     }
@@ -205,7 +253,7 @@ TEST_F(IPCChannel, MalformedRecordsAreRefusedNotFollowed)
 
 TEST_F(IPCChannel, AFullSegmentRefusesAndKeepsWorking)
 {
-    auto first = KXIPCChannel::Create(m_name);
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
     auto later = KXIPCChannel::Open(m_name);
     ASSERT_TRUE(first && later);
     EXPECT_FALSE(later->Send(kKXIPCOpenFile, std::u16string(kKXIPCChannelSize, u'x')));
@@ -214,15 +262,15 @@ TEST_F(IPCChannel, AFullSegmentRefusesAndKeepsWorking)
         ++sent;
     EXPECT_GT(sent, 10);
     for (int i = 0; i < sent; ++i)
-        ASSERT_TRUE(first->Receive()) << i;
-    EXPECT_FALSE(first->Receive());
+        ASSERT_TRUE(Take(*first)) << i;
+    EXPECT_FALSE(first->Pop());
     EXPECT_TRUE(later->Send(kKXIPCOpenFile, u"/again"));
-    EXPECT_TRUE(first->Receive());
+    EXPECT_TRUE(Take(*first));
 }
 
 TEST_F(IPCChannel, AWriterKilledHoldingTheLockCostsTheReaderNothing)
 {
-    auto first = KXIPCChannel::Create(m_name);
+    auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->Send(kKXIPCOpenFile, u"/before"));
 
@@ -239,11 +287,11 @@ TEST_F(IPCChannel, AWriterKilledHoldingTheLockCostsTheReaderNothing)
     ASSERT_TRUE(WIFSIGNALED(status));
 
     // The dead holder's lock is taken over at once: the message is there, and so is room.
-    const std::optional<KXIPCMessage> got = first->Receive();
+    const std::optional<Taken> got = Take(*first);
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->text == u"/before");
     EXPECT_TRUE(KXIPCChannel::Open(m_name)->Send(kKXIPCOpenFile, u"/after"));
-    EXPECT_TRUE(first->Receive());
+    EXPECT_TRUE(Take(*first));
 }
 
 // Without a private runtime folder the segments go below /dev/shm, where anybody may take the
@@ -289,10 +337,10 @@ TEST_F(IPCChannel, AFolderNameAnotherUserTookFirstLeavesTheChannelWorking)
             const bool privateFolder = !folder.empty() && folder.rfind(home.Path().string() + "/", 0) == 0
                                        && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
                                        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-            auto first = KXIPCChannel::Create(m_name);
+            auto first = KXIPCChannel::Create(m_name, kKXIPCChannelSize);
             auto later = KXIPCChannel::Open(m_name);
             const bool sent = first && later && later->Send(kKXIPCOpenFile, u"/a.lwproj");
-            const std::optional<KXIPCMessage> got = first ? first->Receive() : std::nullopt;
+            const std::optional<Taken> got = first ? Take(*first) : std::nullopt;
             return privateFolder && sent && got && got->text == u"/a.lwproj";
         })) << c.what;
     }
