@@ -190,8 +190,9 @@ public:
     // Positive and unique among the projects of this process while it lives; names the
     // source project in drag data, which means nothing to another process or run.
     int GetSessionNumber() const { return m_sessionNumber; }
-    // Every property below is read and written under the project's lock unless noted: render
-    // and export threads read them while the GUI thread edits.
+    // From here to the password and the permanent flag, each accessor but the background
+    // colour's getter and SetSizeUnlocked takes the project's lock: render and export threads
+    // read these while the GUI thread edits them.
     wxString GetName() const;
     void SetName(const wxString& name);
     wxString GetDescription() const;
@@ -217,7 +218,6 @@ public:
         m_width = width;
         m_height = height;
     }
-    // No lock.
     wxColour GetBgColour() const { return m_bgColour; }
     void SetBgColour(const wxColour& colour);
     // The project slide, caption settings and language, stored in "others" by every save.
