@@ -356,6 +356,137 @@ wxString CKXProject::GetFilePath() const
     return m_filePath;
 }
 
+namespace {
+
+// An equal text keeps the buffer the member has.
+void AssignIfDifferent(wxString& member, const wxString& text)
+{
+    if (member != text)
+        member = text;
+}
+
+} // namespace
+
+wxString CKXProject::GetName() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_name;
+}
+
+void CKXProject::SetName(const wxString& name)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    AssignIfDifferent(m_name, name);
+}
+
+wxString CKXProject::GetDescription() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_description;
+}
+
+void CKXProject::SetDescription(const wxString& text)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    AssignIfDifferent(m_description, text);
+}
+
+wxString CKXProject::GetAuthor() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_author;
+}
+
+void CKXProject::SetAuthor(const wxString& text)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    AssignIfDifferent(m_author, text);
+}
+
+wxString CKXProject::GetCopyright() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_copyright;
+}
+
+void CKXProject::SetCopyright(const wxString& text)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    AssignIfDifferent(m_copyright, text);
+}
+
+wxString CKXProject::GetHomepage() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_homepage;
+}
+
+void CKXProject::SetHomepage(const wxString& text)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    AssignIfDifferent(m_homepage, text);
+}
+
+wxString CKXProject::GetFormatVersion() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_formatVersion;
+}
+
+wxDateTime CKXProject::GetCreated() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_created;
+}
+
+wxDateTime CKXProject::GetModifiedTime() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_modifiedTime;
+}
+
+wxString CKXProject::GetPassword() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_password;
+}
+
+bool CKXProject::IsPermanent() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_permanent;
+}
+
+void CKXProject::SetPermanent(bool permanent)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_permanent = permanent;
+}
+
+bool CKXProject::IsStorageOpen() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_id > 0 && m_db.IsOpen();
+}
+
+int CKXProject::GetWidth() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_width;
+}
+
+int CKXProject::GetHeight() const
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_height;
+}
+
+void CKXProject::SetSize(int width, int height)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    SetSizeUnlocked(width, height);
+}
+
 void CKXProject::SetWidth(int width)
 {
     wxCriticalSectionLocker lock(m_lock);

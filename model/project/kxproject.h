@@ -179,7 +179,7 @@ public:
                               std::vector<CKXResourceItemInfo*>* newItems,
                               std::vector<CKXBaseStyle*>* newStyles);
 
-    bool IsStorageOpen() const { return m_id > 0 && m_db.IsOpen(); }
+    bool IsStorageOpen() const;
     void ReportProgress(int percent);
     void SetProgressManager(CKXProgressManager* manager) { m_progress = manager; }
 
@@ -190,47 +190,46 @@ public:
     // Positive and unique among the projects of this process while it lives; names the
     // source project in drag data, which means nothing to another process or run.
     int GetSessionNumber() const { return m_sessionNumber; }
-    wxString GetName() const { return m_name; }
-    void SetName(const wxString& name) { m_name = name; }
-    wxString GetDescription() const { return m_description; }
-    void SetDescription(const wxString& text) { m_description = text; }
-    wxString GetAuthor() const { return m_author; }
-    void SetAuthor(const wxString& text) { m_author = text; }
-    wxString GetCopyright() const { return m_copyright; }
-    void SetCopyright(const wxString& text) { m_copyright = text; }
-    wxString GetHomepage() const { return m_homepage; }
-    void SetHomepage(const wxString& text) { m_homepage = text; }
-    wxString GetFormatVersion() const { return m_formatVersion; }
-    const wxDateTime& GetCreated() const { return m_created; }
-    const wxDateTime& GetModifiedTime() const { return m_modifiedTime; }
-    int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
+    // From here to the password and the permanent flag, each accessor but the background
+    // colour's getter and SetSizeUnlocked takes the project's lock: render and export threads
+    // read these while the GUI thread edits them.
+    wxString GetName() const;
+    void SetName(const wxString& name);
+    wxString GetDescription() const;
+    void SetDescription(const wxString& text);
+    wxString GetAuthor() const;
+    void SetAuthor(const wxString& text);
+    wxString GetCopyright() const;
+    void SetCopyright(const wxString& text);
+    wxString GetHomepage() const;
+    void SetHomepage(const wxString& text);
+    wxString GetFormatVersion() const;
+    wxDateTime GetCreated() const;
+    wxDateTime GetModifiedTime() const;
+    int GetWidth() const;
+    int GetHeight() const;
     void SetWidth(int width);
     void SetHeight(int height);
     wxSize GetSize() const;
-    void SetSize(int width, int height)
-    {
-        m_width = width;
-        m_height = height;
-    }
+    void SetSize(int width, int height);
     // For a caller that already holds the lock.
     void SetSizeUnlocked(int width, int height)
     {
         m_width = width;
         m_height = height;
     }
-    const wxColour& GetBgColour() const { return m_bgColour; }
+    wxColour GetBgColour() const { return m_bgColour; }
     void SetBgColour(const wxColour& colour);
     // The project slide, caption settings and language, stored in "others" by every save.
     CKXProjectExtendedInfo& GetExtendedInfo() { return m_extInfo; }
     const CKXProjectExtendedInfo& GetExtendedInfo() const { return m_extInfo; }
-    wxString GetPassword() const { return m_password; }
+    wxString GetPassword() const;
     wxString GetFilePath() const;
     wxString GetBackupPath() const { return m_backupPath; }
     void SetBackupPath(const wxString& path) { m_backupPath = path; }
-    bool IsPermanent() const { return m_permanent; }
+    bool IsPermanent() const;
     // False: the file and its external-files folder go when the project closes.
-    void SetPermanent(bool permanent) { m_permanent = permanent; }
+    void SetPermanent(bool permanent);
     bool IsSavedSinceOpen() const { return m_savedSinceOpen; }
     bool IsReadOnly() const { return m_readOnly; }
     int GetCaptureScriptCount() const { return m_captureScriptCount; }

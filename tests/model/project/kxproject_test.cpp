@@ -1,11 +1,17 @@
 // Project files end to end on real SQLite files: create, save, close, open, save as.
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -1283,4 +1289,120 @@ TEST_F(Project, ALoweredSlidePictureCacheKeepsOnlyTheMostRecentPictures)
 
     project.PutSlideThumbnail(13, CKXGraphicsBitmap(13, 1));
     EXPECT_FALSE(project.UseSlideThumbnail(10, [](const CKXGraphicsBitmap&) {})) << "still at most three";
+}
+
+namespace {
+
+// Whether the thread is asleep in the kernel waiting on a lock word.
+bool AsleepOnALock(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return in >> number && number == SYS_futex;
+}
+
+// Runs call on a second thread, as a render or export worker reads the project, while this
+// thread holds the project's lock and runs during under it. Waited tells whether the call
+// went to sleep without returning until the lock was let go.
+struct LockedCall
+{
+    LockedCall(CKXProject& project, const std::function<wxString()>& call, const std::function<void()>& during)
+    {
+        std::atomic<pid_t> tid{0};
+        std::atomic<bool> done{false};
+        project.GetLock().Enter();
+        std::thread worker([&] {
+            tid = ::gettid();
+            result = call();
+            done = true;
+        });
+        // Bounded only so that a lock the call never takes cannot hang the test.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && !(tid != 0 && AsleepOnALock(tid)) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waited = !done;
+        if (during)
+            during();
+        project.GetLock().Leave();
+        worker.join();
+    }
+    bool waited = false;
+    wxString result;
+};
+
+} // namespace
+
+// Threads other than the GUI's read the properties while it edits them: each accessor waits
+// for the project's lock, so a getter reads what was written under the lock before it.
+TEST_F(Project, EveryPropertyAccessorWaitsForTheProjectsLock)
+{
+    ASSERT_TRUE(std::ifstream("/proc/self/task/" + std::to_string(::gettid()) + "/syscall"));
+    CKXProject project;
+    ASSERT_EQ(project.Create(P(m_dir / "locks.lwproj"), false, "Locks", "secret"), 0);
+    using Getter = wxString (CKXProject::*)() const;
+    using Setter = void (CKXProject::*)(const wxString&);
+    struct Text
+    {
+        const char* name;
+        Getter get;
+        Setter set;
+    };
+    const Text texts[] = {
+        {"name", &CKXProject::GetName, &CKXProject::SetName},
+        {"description", &CKXProject::GetDescription, &CKXProject::SetDescription},
+        {"author", &CKXProject::GetAuthor, &CKXProject::SetAuthor},
+        {"copyright", &CKXProject::GetCopyright, &CKXProject::SetCopyright},
+        {"homepage", &CKXProject::GetHomepage, &CKXProject::SetHomepage},
+    };
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.name);
+        const LockedCall read(project, [&] { return (project.*text.get)(); },
+                              [&] { (project.*text.set)("written while held"); });
+        EXPECT_TRUE(read.waited);
+        EXPECT_EQ(read.result, "written while held");
+        const LockedCall write(project, [&] { (project.*text.set)("set by a worker"); return wxString(); }, nullptr);
+        EXPECT_TRUE(write.waited);
+        EXPECT_EQ((project.*text.get)(), "set by a worker");
+    }
+
+    struct Other
+    {
+        const char* name;
+        std::function<wxString()> call;
+        std::function<void()> during;
+        wxString expected;
+    };
+    const auto number = [](int n) { return wxString::Format("%d", n); };
+    const Other others[] = {
+        {"width", [&] { return number(project.GetWidth()); }, [&] { project.SetSizeUnlocked(640, 480); }, "640"},
+        {"height", [&] { return number(project.GetHeight()); }, [&] { project.SetSizeUnlocked(641, 481); }, "481"},
+        {"size",
+         [&] {
+             project.SetSize(800, 600);
+             return wxString();
+         },
+         nullptr, wxString()},
+        {"permanent", [&] { return number(project.IsPermanent()); }, [&] { project.SetPermanent(true); }, "1"},
+        {"set permanent",
+         [&] {
+             project.SetPermanent(false);
+             return wxString();
+         },
+         nullptr, wxString()},
+        {"password", [&] { return project.GetPassword(); }, nullptr, "secret"},
+        {"format version", [&] { return project.GetFormatVersion(); }, nullptr, project.GetFormatVersion()},
+        {"created", [&] { return project.GetCreated().FormatISOCombined(); }, nullptr,
+         project.GetCreated().FormatISOCombined()},
+        {"modified", [&] { return project.GetModifiedTime().FormatISOCombined(); }, nullptr,
+         project.GetModifiedTime().FormatISOCombined()},
+        {"storage open", [&] { return number(project.IsStorageOpen()); }, nullptr, "1"},
+    };
+    for (const Other& other : others) {
+        SCOPED_TRACE(other.name);
+        const LockedCall call(project, other.call, other.during);
+        EXPECT_TRUE(call.waited);
+        EXPECT_EQ(call.result, other.expected);
+    }
+    EXPECT_EQ(project.GetSize(), wxSize(800, 600));
+    EXPECT_FALSE(project.IsPermanent());
 }
