@@ -858,9 +858,10 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
             p.caretRect.x -= w;
         }
     }
+    // The action names its slide, even where it has no caption: the window's title stays the
+    // slide's group title.
     const wxString caption = p.GetCaptionText();
-    if (!caption.empty())
-        slide->SetName(caption);
+    slide->SetName(caption);
     if ((p.kind == 2 && !m_settings.simKey) || (p.kind == 1 && !m_settings.simMouse))
         return true;
 

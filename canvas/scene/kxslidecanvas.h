@@ -61,6 +61,8 @@ public:
     // object's) and again once they are in.
     void OnDraw(wxDC& dc) override;
     virtual void OnLeaveWindow(wxMouseEvent& event);
+    // An edit open while the shortcuts change takes the new ones at once.
+    void OnShortcutsChanged(wxCommandEvent& event);
 
     // Shows the slide (null: nothing); a scroll position of (-1, -1) keeps the current one.
     void SetSlide(CKXSlide* slide, const wxPoint& scroll);
@@ -112,6 +114,7 @@ private:
     void OnTextPicturesTimer(wxTimerEvent& event);
     void OnPaintNoteSlide(wxPaintEvent& event);
     void OnContextMenuKey(wxContextMenuEvent& event);
+    wxEventType m_shortcutsChanged = wxEVT_NULL;
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;

@@ -293,6 +293,25 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
 // caption takes the group's picture that points from the click's quarter of the caption area,
 // with that corner on the click; a click outside the area takes the group's picture that points
 // nowhere, its top-left corner on the click.
+// An action without a caption (a turn of the wheel) still names its slide: the name the window
+// gave it while the action was pending does not stay.
+TEST_F(DataProcessor, AnActionWithoutACaptionLeavesItsSlideUnnamedAndTheWindowAsGroupTitle)
+{
+    auto wheel = Click(300, 200, 800);
+    wheel->actionClass = 7;
+    wheel->activeWindowTitle = "Report";
+    Feed(std::move(wheel));
+    auto click = Click(400, 250, 3000);
+    click->activeWindowTitle = "Report";
+    Feed(std::move(click));
+    Finish();
+    const auto slides = Slides();
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_EQ(slides[0]->GetName(), "");
+    EXPECT_EQ(slides[0]->GetGroupTitle(), "Report");
+    EXPECT_EQ(slides[1]->GetName(), "Left click here");
+}
+
 TEST_F(DataProcessor, AnImageCaptionTakesThePictureOfItsGroupThatPointsFromTheQuarterOfItsClick)
 {
     CKXProject options;
