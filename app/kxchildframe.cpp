@@ -293,6 +293,8 @@ void CKXChildFrame::InstallFormatDialogs()
 void CKXChildFrame::CreatePanes()
 {
     CKestrixDoc* doc = GetProjectDocument();
+    // Before the canvas, which connects it as it is made.
+    kxGetRichTextHooks().shortcutsChanged = wxEVT_KX_HOTKEYS_CHANGED;
     m_canvas = new CKXSlideCanvas(this, doc, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
     m_canvas->SetToolbarModeHandler([this](int mode) {
         if (CKXMainFrame* main = MainFrame())

@@ -723,6 +723,7 @@ void KXDataProcessor::LoadCaptureOptions()
     const auto resolve = [&](CKXControlOptions& options, int builtIn) {
         kxLoadOptions(options, source);
         CKXBaseStyle* style = kxGetBaseStyle(options.GetStyle(), lookup);
+        AdoptStyle(style, source);
         return style ? style : kxGetBaseStyle(builtIn, &m_project);
     };
     ObjectOptions& o = m_options;
@@ -734,6 +735,7 @@ void KXDataProcessor::LoadCaptureOptions()
     o.keyStyle = resolve(o.key, kKeyStyleId);
     o.textStyle = resolve(o.text, kTextStyleId);
     o.clickSound = kxGetResourceItem(o.click.GetClickSound(), lookup);
+    AdoptResource(o.clickSound, source);
 
     o.cursor.LoadDefaults();
     if (source)
@@ -748,8 +750,68 @@ void KXDataProcessor::LoadCaptureOptions()
         o.leftClickSound = sound(1);
         o.doubleClickSound = sound(4);
         o.rightClickSound = sound(3);
+        for (CKXResourceItemInfo** item : {&o.leftClickSound, &o.doubleClickSound, &o.rightClickSound})
+            AdoptResource(*item, source);
     }
     LoadDirectionalCaptions();
+}
+
+void KXDataProcessor::AdoptStyle(CKXBaseStyle*& style, CKXProject* source)
+{
+    if (!style || style->IsDefaultStyle())
+        return;
+    CKXStylesTableMan* styles = m_project.GetStylesTable();
+    if (!styles) {
+        style = nullptr;
+        return;
+    }
+    if (CKXBaseStyle* own = styles->GetBaseStyleByUuid(style->GetUuid())) {
+        style = own;
+        return;
+    }
+    auto copy = std::make_unique<CKXBaseStyle>(*style);
+    m_project.ImportSlideResources(copy.get(), source, nullptr, nullptr);
+    if (!styles->AddBaseStyle(copy.get())) {
+        wxLogMessage("Could not add the base style %d to the capture project", style->GetId());
+        style = nullptr;
+        return;
+    }
+    copy->SetModified(true);
+    style = copy.release();
+}
+
+namespace {
+
+// One resource reference, taken through the import that slide objects go through.
+class KXAdoptedResource : public CKXResourceStyleClient
+{
+public:
+    explicit KXAdoptedResource(CKXResourceItemInfo*& reference) : m_reference(reference) {}
+    void GetUsedResources(KXResStyleMap& map) override
+    {
+        if (m_reference)
+            map.emplace(m_reference, m_reference);
+    }
+    void RemapResources(KXResStyleMap& map) override
+    {
+        if (const auto it = map.find(m_reference); m_reference && it != map.end())
+            m_reference = static_cast<CKXResourceItemInfo*>(it->second);
+    }
+    void GetUsedStyles(KXResStyleMap&) override {}
+    void RemapStyles(KXResStyleMap&) override {}
+
+private:
+    CKXResourceItemInfo*& m_reference;
+};
+
+} // namespace
+
+void KXDataProcessor::AdoptResource(CKXResourceItemInfo*& resource, CKXProject* source)
+{
+    if (!resource)
+        return;
+    KXAdoptedResource reference(resource);
+    m_project.ImportSlideResources(&reference, source, nullptr, nullptr);
 }
 
 void KXDataProcessor::LoadDirectionalCaptions()
@@ -858,9 +920,10 @@ bool KXDataProcessor::FinishAction(CKXSlide* slide, KXCapturedSlideData& p)
             p.caretRect.x -= w;
         }
     }
+    // The action names its slide, even where it has no caption: the window's title stays the
+    // slide's group title.
     const wxString caption = p.GetCaptionText();
-    if (!caption.empty())
-        slide->SetName(caption);
+    slide->SetName(caption);
     if ((p.kind == 2 && !m_settings.simKey) || (p.kind == 1 && !m_settings.simMouse))
         return true;
 

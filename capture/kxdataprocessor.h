@@ -160,6 +160,11 @@ private:
 
     void Entry();
     void LoadCaptureOptions();
+    // A style or resource the options name, from the options project or the library's own
+    // items, made the capture project's; the reference becomes null where no copy could be
+    // made. The built-in ones need nothing.
+    void AdoptStyle(CKXBaseStyle*& style, CKXProject* source);
+    void AdoptResource(CKXResourceItemInfo*& resource, CKXProject* source);
     void LoadDirectionalCaptions();
     // A note of the generated kinds with its options' shape, show mode, size, style, text,
     // effects and fit.

@@ -267,11 +267,11 @@ bool CKXMediaPlayer::Seek(double ms)
         Flush(m_audio);
         Flush(m_video);
     }
-    ResetClocks();
+    WakeThreads();
     return true;
 }
 
-void CKXMediaPlayer::ResetClocks()
+void CKXMediaPlayer::WakeThreads()
 {
     wxCriticalSectionLocker lock(m_lock);
     if (m_videoPlayThread && m_source) {

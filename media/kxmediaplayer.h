@@ -77,8 +77,9 @@ public:
     // kxGetTimeMs tick before which nothing is shown or played; 0 starts at once.
     void SetStartTime(uint64_t tick);
     CKXMediaSource* GetSource();
-    // After the caller has positioned the source itself (SeekExact).
-    void ResetClocks();
+    // Once the source stands somewhere else (Seek does it; a caller's SeekExact calls it):
+    // the play threads take their clocks from where it now stands.
+    void WakeThreads();
     // For the play threads: audio output's clock, else the video clock, else the fallback.
     double GetMasterClock();
 

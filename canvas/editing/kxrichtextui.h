@@ -34,6 +34,9 @@ struct KXRichTextHooks
 {
     // The key profile whose first shortcuts the key tables take and the context menus show.
     std::function<wxKeyProfile*()> keyProfile;
+    // Posted to every window of the key profile once the user changed the shortcuts; null
+    // where nothing above the canvas sends it.
+    wxEventType shortcutsChanged = wxEVT_NULL;
 };
 KXRichTextHooks& kxGetRichTextHooks();
 

@@ -57,10 +57,10 @@ bool CKXPreviewPlayback::Prepare(CKXResourceItemInfo* resource, CKXResourcesTabl
     if (exact) {
         if (CKXMediaSource* source = m_player->GetSource())
             source->SeekExact(offset);
-        m_player->ResetClocks();
     } else {
         m_player->Seek(offset);
     }
+    m_player->WakeThreads();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "commands/kxcommand.h"
 #include "canvas/editing/kxhtmleditor.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/editing/kxrichtextui.h"
 #include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/objects/kxnotesceneitem.h"
 #include "canvas/objects/kxquestionsceneitem.h"
@@ -104,6 +105,9 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
     Bind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     Bind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     Bind(wxEVT_CONTEXT_MENU, &CKXSlideCanvas::OnContextMenuKey, this);
+    m_shortcutsChanged = kxGetRichTextHooks().shortcutsChanged;
+    if (m_shortcutsChanged != wxEVT_NULL)
+        Bind(wxEventTypeTag<wxCommandEvent>(m_shortcutsChanged), &CKXSlideCanvas::OnShortcutsChanged, this);
     Bind(wxEVT_TIMER, &CKXSlideCanvas::OnTextPicturesTimer, this, m_textPicturesTimer.GetId());
     if (settings)
         m_colour = settings->GetColour(kColourKey, m_colour);
@@ -135,6 +139,8 @@ CKXSlideCanvas::~CKXSlideCanvas()
     Unbind(wxEVT_LEAVE_WINDOW, &CKXSlideCanvas::OnLeaveWindow, this);
     Unbind(wxEVT_PAINT, &CKXSlideCanvas::OnPaintNoteSlide, this);
     Unbind(wxEVT_CONTEXT_MENU, &CKXSlideCanvas::OnContextMenuKey, this);
+    if (m_shortcutsChanged != wxEVT_NULL)
+        Unbind(wxEventTypeTag<wxCommandEvent>(m_shortcutsChanged), &CKXSlideCanvas::OnShortcutsChanged, this);
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     ListenForPreviews(nullptr);
     if (m_libraryPreviewTable)
@@ -476,6 +482,13 @@ void CKXSlideCanvas::OnMouseWheel(wxMouseEvent& event)
 {
     CKXSceneViewWindow::OnMouseWheel(event);
     ShowZoomReadout();
+}
+
+void CKXSlideCanvas::OnShortcutsChanged(wxCommandEvent& event)
+{
+    if (m_textEditor)
+        m_textEditor->UpdateAccelerators();
+    event.Skip();
 }
 
 void CKXSlideCanvas::OnLeaveWindow(wxMouseEvent& event)

@@ -62,6 +62,8 @@ public:
     // object's) and again once they are in.
     void OnDraw(wxDC& dc) override;
     virtual void OnLeaveWindow(wxMouseEvent& event);
+    // An edit open while the shortcuts change takes the new ones at once.
+    void OnShortcutsChanged(wxCommandEvent& event);
 
     // Shows the slide (null: nothing); a scroll position of (-1, -1) keeps the current one.
     void SetSlide(CKXSlide* slide, const wxPoint& scroll);
@@ -120,6 +122,7 @@ private:
     static void SetStatusField(const wxString& text);
 
     KXCommandDocument* m_document;
+    wxEventType m_shortcutsChanged = wxEVT_NULL;
     wxColour m_colour;
     std::function<void(int)> m_toolbarMode;
     KXCanvasMenus m_menus;

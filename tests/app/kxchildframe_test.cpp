@@ -17,7 +17,12 @@
 #include "app/kxevents.h"
 #include "app/kxui.h"
 #include "platform/keybinder/keybinder.h"
+#include "canvas/editing/kxinlinehtmleditor.h"
+#include "canvas/objects/kxcontrolsceneitem.h"
 #include "canvas/scene/kxslidecanvas.h"
+#include "canvas/scene/kxslidescenegraph.h"
+#include "commands/kxcommand.h"
+#include "model/objects/kxnote.h"
 #include "core/kxconfigstable.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
@@ -477,6 +482,54 @@ TEST_F(ProjectWindow, ChangedShortcutsRewriteTheLabelsAndTheUndoAccelerator)
     EXPECT_EQ(frame->GetMenuBar()->FindItem(16007)->GetItemLabel(), "&Redo");
     EXPECT_EQ(doc->GetCommandProcessor()->GetUndoAccelerator(), "\tCtrl+Shift+U");
     EXPECT_EQ(doc->GetCommandProcessor()->GetRedoAccelerator(), "");
+}
+
+// Delivered as the shortcut settings deliver it once applied: to each window of the profile.
+TEST_F(ProjectWindow, ShortcutsChangedDuringAnEditReachTheOpenEditor)
+{
+    CKestrixDoc* doc = Open(MakeProject("edit.lwproj"));
+    ASSERT_NE(doc, nullptr);
+    CKXSlide* slide = doc->GetProject()->GetCurrentSlide();
+    auto owned = std::make_unique<CKXNote>();
+    owned->SetRect(wxRect(100, 60, 200, 50));
+    owned->SetHtmlText("<p>Hello</p>");
+    CKXNote* note = owned.get();
+    auto insert = std::make_unique<KXCommand>(doc, true, "Insert", nullptr);
+    insert->AddInsertControlAction(owned.release(), slide, nullptr);
+    ASSERT_TRUE(doc->SubmitCommand(std::move(insert)));
+    Idle();
+    CKXSlideCanvas* canvas = ViewOf(doc)->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    auto* item = dynamic_cast<CKXControlSceneItem*>(canvas->GetSlideGraph()->FindObjectItem(note));
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = canvas->GetTextEditor();
+    ASSERT_TRUE(editor && editor->WaitUntilLoaded(30000));
+    ASSERT_TRUE(item->IsTextEditorShown());
+    const auto commandOf = [editor](int key, bool shift) {
+        const wxAcceleratorTable* table = editor->GetAcceleratorTable();
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.SetControlDown(true);
+        press.SetShiftDown(shift);
+        return table && table->IsOk() ? table->GetCommand(press) : -1;
+    };
+    constexpr int kBold = 18221;
+    ASSERT_EQ(commandOf('B', false), kBold);
+
+    wxKeyProfile* profile = KXUI::Get()->GetKeyProfile();
+    wxCmd* bold = profile->GetCmdById(kBold);
+    ASSERT_NE(bold, nullptr);
+    bold->RemoveAllShortcuts();
+    bold->AddShortcut(wxKeyBind(wxACCEL_CTRL | wxACCEL_SHIFT, 'J'));
+    for (wxWindow* window : profile->GetAttachedWindows()) {
+        auto* changed = new wxCommandEvent(wxEVT_KX_HOTKEYS_CHANGED, 0);
+        changed->StopPropagation();
+        wxQueueEvent(window->GetEventHandler(), changed);
+    }
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return commandOf('J', true) == kBold; }));
+    EXPECT_EQ(commandOf('B', false), -1);
+    item->EndTextEdit(false);
 }
 
 // What keeps a letter typed in the open menu from picking an entry: two entries that

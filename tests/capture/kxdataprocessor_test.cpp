@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -15,7 +16,9 @@
 #include "capture/kxdataprocessor.h"
 #include "capture/kxcursorrecorder.h"
 #include "core/kxconfig.h"
+#include "core/kxconfigstable.h"
 #include "model/interactive/kxinputctrl.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/interactive/kxtextinput.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxeventmanager.h"
@@ -293,6 +296,72 @@ TEST_F(DataProcessor, AClickBecomesAClickAreaWithItsCaptionAndMessagesInsideTheS
 // caption takes the group's picture that points from the click's quarter of the caption area,
 // with that corner on the click; a click outside the area takes the group's picture that points
 // nowhere, its top-left corner on the click.
+// An action without a caption (a turn of the wheel) still names its slide: the name the window
+// gave it while the action was pending does not stay.
+TEST_F(DataProcessor, AnActionWithoutACaptionLeavesItsSlideUnnamedAndTheWindowAsGroupTitle)
+{
+    auto wheel = Click(300, 200, 800);
+    wheel->actionClass = 7;
+    wheel->activeWindowTitle = "Report";
+    Feed(std::move(wheel));
+    auto click = Click(400, 250, 3000);
+    click->activeWindowTitle = "Report";
+    Feed(std::move(click));
+    Finish();
+    const auto slides = Slides();
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_EQ(slides[0]->GetName(), "");
+    EXPECT_EQ(slides[0]->GetGroupTitle(), "Report");
+    EXPECT_EQ(slides[1]->GetName(), "Left click here");
+}
+
+// A new capture whose click areas sound a sound the author added to the library: the project
+// holds its own copy, as it holds every picture and sound of its slides but the library's
+// shipped ones.
+TEST_F(DataProcessor, AClickSoundFromTheLibrarysOwnItemsIsCopiedIntoANewCapture)
+{
+    const fs::path library = m_home.Path() / "library.lwlib";
+    fs::copy_file(kxtest::ProgramDir() / "Pellora.lwlib", library);
+    const KXResourceItemLookup previousResources = kxSetResourceItemLookup(nullptr);
+    const KXBaseStyleLookup previousStyles = kxSetBaseStyleLookup(nullptr);
+    ASSERT_TRUE(kxOpenResourceLibrary(P(library)));
+    struct Restore
+    {
+        KXResourceItemLookup resources;
+        KXBaseStyleLookup styles;
+        ~Restore()
+        {
+            KXTemplateManager::Get()->Close();
+            kxSetResourceItemLookup(resources);
+            kxSetBaseStyleLookup(styles);
+        }
+    } restore{previousResources, previousStyles};
+
+    const fs::path wav = m_home.Path() / "ding.wav";
+    {
+        std::FILE* file = std::fopen(wav.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("RIFF", file);
+        std::fclose(file);
+    }
+    auto ding = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_AUDIO, kxRESOURCE_UNSET);
+    ding->SetFormat("wav");
+    ASSERT_TRUE(KXTemplateManager::Get()->GetResourcesTable()->AddItem(ding.get(), P(wav), false));
+    CKXResourceItemInfo* inLibrary = ding.release();
+    ASSERT_GE(inLibrary->GetId(), kxFIRST_USER_LIBRARY_ID);
+    ASSERT_LT(inLibrary->GetId(), 10000);
+    KXConfig::Get()->GetConfigTable()->SetLong("core.input.mouse.clicksound", inLibrary->GetId());
+
+    Feed(Click(400, 250, 800));
+    Finish();
+    ASSERT_EQ(Slides().size(), 1u);
+    const auto* area = Find<CKXInputCtrl>(Slides()[0], kxCONTROL_INPUT);
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetResource(), nullptr);
+    EXPECT_NE(area->GetResource(), inLibrary);
+    EXPECT_EQ(area->GetResource(), m_project.GetResourcesTable()->GetItemByUuid(inLibrary->GetUuid()));
+}
+
 TEST_F(DataProcessor, AnImageCaptionTakesThePictureOfItsGroupThatPointsFromTheQuarterOfItsClick)
 {
     CKXProject options;

@@ -44,11 +44,15 @@
 #include "tests/canvas/canvastestutil.h"
 #include "tests/document/doctestutil.h"
 #include "tests/support/xtesthelpers.h"
+#include "platform/keybinder/keybinder.h"
 
 
 namespace {
 
 const auto* const kEnv = testing::AddGlobalTestEnvironment(new canvastest::GuiEnvironment);
+
+// What the shortcut settings post to every window of the key profile once they are applied.
+wxDEFINE_EVENT(kxTEST_SHORTCUTS_CHANGED, wxCommandEvent);
 
 constexpr int kLoadTimeoutMs = 30000;
 
@@ -66,6 +70,7 @@ protected:
     void SetUp() override
     {
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        kxGetRichTextHooks().shortcutsChanged = kxTEST_SHORTCUTS_CHANGED;
         CanvasWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -749,6 +754,49 @@ TEST_F(CanvasEditing, PlusKeysGiveSubscriptAndSuperscriptAndTheFloatingToolbarFo
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(click.x), std::to_string(click.y), "click", "1"}));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return editor->GetBodyInnerHTMLContent(4).Contains("<b>"); }))
         << editor->GetBodyInnerHTMLContent(4);
+    item->EndTextEdit(false);
+}
+
+TEST_F(CanvasEditing, ShortcutsChangedDuringAnEditApplyToThatEdit)
+{
+    wxKeyProfile keys;
+    auto bold = std::make_unique<wxMenuCmd>(kxID_FORMAT_BOLD);
+    bold->AddShortcut(wxKeyBind(wxACCEL_CTRL, 'B'));
+    wxCmd* boldCmd = bold.get();
+    keys.AddCmd(std::move(bold));
+    KXRichTextHooks& hooks = kxGetRichTextHooks();
+    hooks.keyProfile = [&keys] { return &keys; };
+    struct Restore
+    {
+        ~Restore() { kxGetRichTextHooks().keyProfile = nullptr; }
+    } restore;
+
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
+    note->SetHtmlText("<p>Hello</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    const auto commandOf = [editor](int key, bool shift) {
+        const wxAcceleratorTable* table = editor->GetAcceleratorTable();
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.SetControlDown(true);
+        press.SetShiftDown(shift);
+        return table && table->IsOk() ? table->GetCommand(press) : -1;
+    };
+    ASSERT_EQ(commandOf('B', false), kxID_FORMAT_BOLD);
+
+    // The user gives Bold another key while the edit is open; the settings tell the canvas, as
+    // each window of the profile, on their own.
+    boldCmd->RemoveAllShortcuts();
+    boldCmd->AddShortcut(wxKeyBind(wxACCEL_CTRL | wxACCEL_SHIFT, 'J'));
+    auto* changed = new wxCommandEvent(kxTEST_SHORTCUTS_CHANGED, 0);
+    changed->StopPropagation();
+    wxQueueEvent(m_canvas->GetEventHandler(), changed);
+    EXPECT_TRUE(kxtest::YieldUntil([&] { return commandOf('J', true) == kxID_FORMAT_BOLD; }));
+    EXPECT_EQ(commandOf('B', false), -1) << "the old key formats no more";
     item->EndTextEdit(false);
 }
 
