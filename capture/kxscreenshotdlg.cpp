@@ -40,7 +40,8 @@ CKXConfigsTableMan* ScreenshotDlgConfig()
 
 wxSize ScreenshotDlgPrimarySize()
 {
-    return wxDisplay(0u).GetGeometry().GetSize();
+    // The primary display, wherever it lies in the list of displays.
+    return wxDisplay().GetGeometry().GetSize();
 }
 
 // The reload button's three faces: normal, hover (lighter) and pressed (darker).
