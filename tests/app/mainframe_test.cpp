@@ -275,6 +275,57 @@ TEST_F(MainFrame, ToolbarsAreBuiltWhenTheirModeFirstComes)
     EXPECT_GT(pictured, 5);
 }
 
+// The text tools' pictures are part of the program: the toolbars show them with the icons
+// folder's files for them gone. The files step aside for the test and come back after it.
+TEST_F(MainFrame, TextToolsShowTheirPicturesWithoutTheIconFiles)
+{
+    const char* const pictures[] = {"text_bold",        "text_italic",      "text_underline",   "text_strikethrough",
+                                    "text_align_left",  "text_align_center", "text_align_right", "text_justify",
+                                    "text_align_top",   "text_align_middle", "text_align_bottom", "text_indent_less",
+                                    "text_indent_more", "text_symbol",      "text_numbering",   "text_bullets",
+                                    "text_superscript", "text_subscript"};
+    struct Aside
+    {
+        std::vector<std::pair<fs::path, fs::path>> moved;
+        ~Aside()
+        {
+            for (const auto& [file, aside] : moved)
+                fs::rename(aside, file);
+        }
+    } aside;
+    const fs::path icons = kxtest::ProgramDir() / "resources" / "icons";
+    for (const char* name : pictures) {
+        const fs::path file = icons / (std::string(name) + "_16.png");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        fs::rename(file, file.string() + ".aside");
+        aside.moved.emplace_back(file, file.string() + ".aside");
+    }
+
+    Open(false);
+    const struct
+    {
+        int key;
+        std::vector<int> ids;
+    } toolbars[] = {
+        {7, {18221, 18222, 18223, 18224, 18225, 18227, 18226, 18228, 18234, 18235, 18243, 18246, 18247, 18233, 18232}},
+        {9, {18221, 18222, 18223, 18225, 18227, 18226, 18228, 18229, 18230, 18231}},
+    };
+    for (const auto& [key, ids] : toolbars) {
+        m_frame->ShowToolbar(key, true, true);
+        auto* bar = wxDynamicCast(m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key)).window, wxAuiToolBar);
+        ASSERT_NE(bar, nullptr) << key;
+        for (const int id : ids) {
+            const wxAuiToolBarItem* tool = bar->FindTool(id);
+            ASSERT_NE(tool, nullptr) << key << " " << id;
+            ASSERT_TRUE(tool->GetBitmapBundle().IsOk()) << key << " " << id;
+            EXPECT_EQ(tool->GetBitmapBundle().GetDefaultSize(), wxSize(16, 16)) << key << " " << id;
+        }
+    }
+    // The other tools still come from their files.
+    auto* format = wxDynamicCast(m_frame->GetAuiManager().GetPane("Format Toolbar").window, wxAuiToolBar);
+    EXPECT_TRUE(format->FindTool(18249)->GetBitmapBundle().IsOk());
+}
+
 // The toolbars no mode asked for come once the start-up's task has run, at idle time, each
 // hidden from the start though no layout pass has run for it.
 TEST_F(MainFrame, TheOtherToolbarsAreBuiltAtIdleTimeAfterTheStartupTask)
