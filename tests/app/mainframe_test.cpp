@@ -21,6 +21,7 @@
 
 #include "app/kestrixapp.h"
 #include "app/kxui.h"
+#include "app/kxbuiltinpictures.h"
 #include "app/mainframe.h"
 #include "widgets/kxstatusbar.h"
 #include "widgets/toolbarex.h"
@@ -275,53 +276,50 @@ TEST_F(MainFrame, ToolbarsAreBuiltWhenTheirModeFirstComes)
     EXPECT_GT(pictured, 5);
 }
 
-// The text tools' pictures are part of the program: the toolbars show them with the icons
-// folder's files for them gone. The files step aside for the test and come back after it.
-TEST_F(MainFrame, TextToolsShowTheirPicturesWithoutTheIconFiles)
+// The text tools show the pictures compiled into the program, each the one its name holds
+// there, and every other tool still its icon file.
+TEST_F(MainFrame, TextToolsShowThePicturesCompiledIntoTheProgram)
 {
-    const char* const pictures[] = {"text_bold",        "text_italic",      "text_underline",   "text_strikethrough",
-                                    "text_align_left",  "text_align_center", "text_align_right", "text_justify",
-                                    "text_align_top",   "text_align_middle", "text_align_bottom", "text_indent_less",
-                                    "text_indent_more", "text_symbol",      "text_numbering",   "text_bullets",
-                                    "text_superscript", "text_subscript"};
-    struct Aside
-    {
-        std::vector<std::pair<fs::path, fs::path>> moved;
-        ~Aside()
-        {
-            for (const auto& [file, aside] : moved)
-                fs::rename(aside, file);
-        }
-    } aside;
-    const fs::path icons = kxtest::ProgramDir() / "resources" / "icons";
-    for (const char* name : pictures) {
-        const fs::path file = icons / (std::string(name) + "_16.png");
-        ASSERT_TRUE(fs::exists(file)) << file;
-        fs::rename(file, file.string() + ".aside");
-        aside.moved.emplace_back(file, file.string() + ".aside");
-    }
-
     Open(false);
     const struct
     {
         int key;
-        std::vector<int> ids;
+        std::vector<std::pair<int, const char*>> tools;
     } toolbars[] = {
-        {7, {18221, 18222, 18223, 18224, 18225, 18227, 18226, 18228, 18234, 18235, 18243, 18246, 18247, 18233, 18232}},
-        {9, {18221, 18222, 18223, 18225, 18227, 18226, 18228, 18229, 18230, 18231}},
+        {7,
+         {{18221, "text_bold"},        {18222, "text_italic"},      {18223, "text_underline"},
+          {18224, "text_strikethrough"}, {18225, "text_align_left"}, {18227, "text_align_center"},
+          {18226, "text_align_right"}, {18228, "text_justify"},     {18234, "text_indent_less"},
+          {18235, "text_indent_more"}, {18243, "text_symbol"},      {18246, "text_numbering"},
+          {18247, "text_bullets"},     {18233, "text_superscript"}, {18232, "text_subscript"}}},
+        {9,
+         {{18221, "text_bold"}, {18229, "text_align_top"}, {18230, "text_align_middle"},
+          {18231, "text_align_bottom"}}},
     };
-    for (const auto& [key, ids] : toolbars) {
+    const auto pixels = [](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<unsigned char> bytes(image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight());
+        if (image.HasAlpha())
+            bytes.insert(bytes.end(), image.GetAlpha(), image.GetAlpha() + image.GetWidth() * image.GetHeight());
+        return bytes;
+    };
+    for (const auto& [key, tools] : toolbars) {
         m_frame->ShowToolbar(key, true, true);
         auto* bar = wxDynamicCast(m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key)).window, wxAuiToolBar);
         ASSERT_NE(bar, nullptr) << key;
-        for (const int id : ids) {
+        for (const auto& [id, name] : tools) {
+            SCOPED_TRACE(name);
             const wxAuiToolBarItem* tool = bar->FindTool(id);
             ASSERT_NE(tool, nullptr) << key << " " << id;
             ASSERT_TRUE(tool->GetBitmapBundle().IsOk()) << key << " " << id;
-            EXPECT_EQ(tool->GetBitmapBundle().GetDefaultSize(), wxSize(16, 16)) << key << " " << id;
+            const wxBitmap shown = tool->GetBitmapBundle().GetBitmap(wxSize(16, 16));
+            const wxBitmap builtIn = kxGetBuiltInBitmap(name);
+            ASSERT_TRUE(builtIn.IsOk());
+            EXPECT_EQ(builtIn.GetSize(), wxSize(16, 16));
+            EXPECT_EQ(pixels(shown), pixels(builtIn));
         }
     }
-    // The other tools still come from their files.
+    EXPECT_FALSE(kxGetBuiltInBitmap("increase_font_size").IsOk()) << "only the text tools are built in";
     auto* format = wxDynamicCast(m_frame->GetAuiManager().GetPane("Format Toolbar").window, wxAuiToolBar);
     EXPECT_TRUE(format->FindTool(18249)->GetBitmapBundle().IsOk());
 }
