@@ -7,6 +7,7 @@
 
 #include <wx/menu.h>
 
+#include "app/kxbuiltinpictures.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "widgets/toolbarex.h"
@@ -53,7 +54,8 @@ enum class Icon
     CommandBoth,    // the command's icon and its disabled variant
     Named,          // the named icon
     NamedBoth,      // the named icon and its disabled variant
-    NamedCommandOff // the named icon, disabled: the command's disabled icon
+    NamedCommandOff, // the named icon, disabled: the command's disabled icon
+    BuiltIn          // the picture of that name compiled into the program
 };
 
 enum : unsigned
@@ -92,6 +94,10 @@ constexpr ToolRow Named(int id, Kind kind, const char* label, const char* icon, 
                         unsigned flags = 0)
 {
     return {id, kind, label, kAsLabel, kAsLabel, kAsLabel, withDisabled ? Icon::NamedBoth : Icon::Named, icon, flags};
+}
+constexpr ToolRow BuiltIn(int id, Kind kind, const char* label, const char* picture)
+{
+    return {id, kind, label, kAsLabel, kAsLabel, kAsLabel, Icon::BuiltIn, picture, 0};
 }
 constexpr ToolRow Plain(int id, Kind kind, const char* label, Icon icon = Icon::CommandBoth, unsigned flags = 0)
 {
@@ -301,7 +307,7 @@ const ToolRow kSlideTools[] = {
     Named(17207, Kind::Tool, wxTRANSLATE("Edit Slide Background"), "edit_image", false),
 };
 
-// The text tools' own pictures; only their roles are fixed.
+// The text tools' own pictures; only their roles are fixed. Theirs are compiled in.
 const ToolRow kFormatTools[] = {
     Control(18236, Kind::FontFace, wxTRANSLATE("Font Name")),
     Control(18237, Kind::FontSize, wxTRANSLATE("Font Size")),
@@ -312,28 +318,28 @@ const ToolRow kFormatTools[] = {
     Named(18238, Kind::Tool, wxTRANSLATE("Text Color"), "text_color", false, kDropDown),
     Named(18239, Kind::Tool, wxTRANSLATE("Highlight Color"), "highlight_color", false, kDropDown),
     kSep,
-    Named(18221, Kind::Check, wxTRANSLATE("Bold"), "text_bold", false),
-    Named(18222, Kind::Check, wxTRANSLATE("Italic"), "text_italic", false),
-    Named(18223, Kind::Check, wxTRANSLATE("Underline"), "text_underline", false),
-    Named(18224, Kind::Check, wxTRANSLATE("Strikethrough"), "text_strikethrough", false),
+    BuiltIn(18221, Kind::Check, wxTRANSLATE("Bold"), "text_bold"),
+    BuiltIn(18222, Kind::Check, wxTRANSLATE("Italic"), "text_italic"),
+    BuiltIn(18223, Kind::Check, wxTRANSLATE("Underline"), "text_underline"),
+    BuiltIn(18224, Kind::Check, wxTRANSLATE("Strikethrough"), "text_strikethrough"),
     kSep,
-    Named(18225, Kind::Radio, wxTRANSLATE("Align Text Left"), "text_align_left", false),
-    Named(18227, Kind::Radio, wxTRANSLATE("Align Text Center"), "text_align_center", false),
-    Named(18226, Kind::Radio, wxTRANSLATE("Align Text Right"), "text_align_right", false),
-    Named(18228, Kind::Radio, wxTRANSLATE("Justify"), "text_justify", false),
+    BuiltIn(18225, Kind::Radio, wxTRANSLATE("Align Text Left"), "text_align_left"),
+    BuiltIn(18227, Kind::Radio, wxTRANSLATE("Align Text Center"), "text_align_center"),
+    BuiltIn(18226, Kind::Radio, wxTRANSLATE("Align Text Right"), "text_align_right"),
+    BuiltIn(18228, Kind::Radio, wxTRANSLATE("Justify"), "text_justify"),
     kSep,
-    Named(18234, Kind::Tool, wxTRANSLATE("Decrease Indent"), "text_indent_less", false),
-    Named(18235, Kind::Tool, wxTRANSLATE("Increase Indent"), "text_indent_more", false),
+    BuiltIn(18234, Kind::Tool, wxTRANSLATE("Decrease Indent"), "text_indent_less"),
+    BuiltIn(18235, Kind::Tool, wxTRANSLATE("Increase Indent"), "text_indent_more"),
     kSep,
-    {18243, Kind::Tool, wxTRANSLATE("Insert Symbol"), kAsLabel, wxTRANSLATE("Insert Symbols"), "", Icon::Named,
+    {18243, Kind::Tool, wxTRANSLATE("Insert Symbol"), kAsLabel, wxTRANSLATE("Insert Symbols"), "", Icon::BuiltIn,
      "text_symbol"},
     {18240, Kind::Tool, wxTRANSLATE("Insert Hyperlink"), kAsLabel, kAsLabel, "", Icon::Named, "link"},
     Named(18241, Kind::Tool, wxTRANSLATE("Remove Hyperlink"), "unlink", true),
     kSep,
-    Named(18246, Kind::Check, wxTRANSLATE("Numbering"), "text_numbering", false),
-    Named(18247, Kind::Check, wxTRANSLATE("Bullets"), "text_bullets", false),
-    Named(18233, Kind::Check, wxTRANSLATE("Superscript"), "text_superscript", false),
-    Named(18232, Kind::Check, wxTRANSLATE("Subscript"), "text_subscript", false),
+    BuiltIn(18246, Kind::Check, wxTRANSLATE("Numbering"), "text_numbering"),
+    BuiltIn(18247, Kind::Check, wxTRANSLATE("Bullets"), "text_bullets"),
+    BuiltIn(18233, Kind::Check, wxTRANSLATE("Superscript"), "text_superscript"),
+    BuiltIn(18232, Kind::Check, wxTRANSLATE("Subscript"), "text_subscript"),
     kSep,
     Named(18245, Kind::Tool, wxTRANSLATE("Remove Format"), "remove_format", true),
     Named(18251, Kind::Check, wxTRANSLATE("Floating Text Format Toolbar"), "quick_toolbar", false),
@@ -347,18 +353,18 @@ const ToolRow kTextStyleTools[] = {
     kSep,
     Named(18238, Kind::Tool, wxTRANSLATE("Text Color"), "text_color", false, kDropDown),
     kSep,
-    Named(18221, Kind::Check, wxTRANSLATE("Bold"), "text_bold", false),
-    Named(18222, Kind::Check, wxTRANSLATE("Italic"), "text_italic", false),
-    Named(18223, Kind::Check, wxTRANSLATE("Underline"), "text_underline", false),
+    BuiltIn(18221, Kind::Check, wxTRANSLATE("Bold"), "text_bold"),
+    BuiltIn(18222, Kind::Check, wxTRANSLATE("Italic"), "text_italic"),
+    BuiltIn(18223, Kind::Check, wxTRANSLATE("Underline"), "text_underline"),
     kSep,
-    Named(18225, Kind::Radio, wxTRANSLATE("Align Text Left"), "text_align_left", false),
-    Named(18227, Kind::Radio, wxTRANSLATE("Align Text Center"), "text_align_center", false),
-    Named(18226, Kind::Radio, wxTRANSLATE("Align Text Right"), "text_align_right", false),
-    Named(18228, Kind::Radio, wxTRANSLATE("Justify"), "text_justify", false),
+    BuiltIn(18225, Kind::Radio, wxTRANSLATE("Align Text Left"), "text_align_left"),
+    BuiltIn(18227, Kind::Radio, wxTRANSLATE("Align Text Center"), "text_align_center"),
+    BuiltIn(18226, Kind::Radio, wxTRANSLATE("Align Text Right"), "text_align_right"),
+    BuiltIn(18228, Kind::Radio, wxTRANSLATE("Justify"), "text_justify"),
     kSep,
-    Named(18229, Kind::Radio, wxTRANSLATE("Align Text Top"), "text_align_top", false),
-    Named(18230, Kind::Radio, wxTRANSLATE("Align Text Middle"), "text_align_middle", false),
-    Named(18231, Kind::Radio, wxTRANSLATE("Align Text Bottom"), "text_align_bottom", false),
+    BuiltIn(18229, Kind::Radio, wxTRANSLATE("Align Text Top"), "text_align_top"),
+    BuiltIn(18230, Kind::Radio, wxTRANSLATE("Align Text Middle"), "text_align_middle"),
+    BuiltIn(18231, Kind::Radio, wxTRANSLATE("Align Text Bottom"), "text_align_bottom"),
 };
 
 const ToolRow kImageTools[] = {
@@ -426,6 +432,7 @@ std::pair<wxString, wxString> RowIconPaths(const ToolRow& row)
     const auto named = [&row](int state) { return KXUI::GetIconPath(row.iconName, state, KXICON_16); };
     switch (row.icon) {
     case Icon::None:
+    case Icon::BuiltIn: // nothing to read from disk
         break;
     case Icon::Command:
         return {command(KXICON_NORMAL), wxString()};
@@ -451,6 +458,10 @@ void AddRowIconPaths(const ToolRow& row, std::vector<wxString>& paths)
 
 void LoadRowBitmaps(const ToolRow& row, wxBitmap& normal, wxBitmap& disabled)
 {
+    if (row.icon == Icon::BuiltIn) {
+        normal = kxGetBuiltInBitmap(row.iconName);
+        return;
+    }
     KXUI* ui = KXUI::Get();
     const auto [normalPath, disabledPath] = RowIconPaths(row);
     if (!normalPath.empty())

@@ -95,6 +95,10 @@ function(pellora_unity_exclusions dir)
       if(NOT IS_ABSOLUTE ${src})
         set(src ${srcdir}/${src})
       endif()
+      # A source the build writes is not there yet; its writer includes no X11 header.
+      if(NOT EXISTS ${src})
+        continue()
+      endif()
       file(STRINGS ${src} x11 REGEX "^#include <(X11/|gdk/gdkx\\.h|xkbcommon/)")
       if(x11)
         set_source_files_properties(${src} TARGET_DIRECTORY ${tgt}

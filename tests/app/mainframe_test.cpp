@@ -21,6 +21,7 @@
 
 #include "app/kestrixapp.h"
 #include "app/kxui.h"
+#include "app/kxbuiltinpictures.h"
 #include "app/mainframe.h"
 #include "widgets/kxstatusbar.h"
 #include "widgets/toolbarex.h"
@@ -273,6 +274,54 @@ TEST_F(MainFrame, ToolbarsAreBuiltWhenTheirModeFirstComes)
     for (size_t i = 0; i < bar->GetToolCount(); ++i)
         pictured += bar->FindToolByIndex(int(i))->GetBitmapBundle().IsOk() ? 1 : 0;
     EXPECT_GT(pictured, 5);
+}
+
+// The text tools show the pictures compiled into the program, each the one its name holds
+// there, and every other tool still its icon file.
+TEST_F(MainFrame, TextToolsShowThePicturesCompiledIntoTheProgram)
+{
+    Open(false);
+    const struct
+    {
+        int key;
+        std::vector<std::pair<int, const char*>> tools;
+    } toolbars[] = {
+        {7,
+         {{18221, "text_bold"},        {18222, "text_italic"},      {18223, "text_underline"},
+          {18224, "text_strikethrough"}, {18225, "text_align_left"}, {18227, "text_align_center"},
+          {18226, "text_align_right"}, {18228, "text_justify"},     {18234, "text_indent_less"},
+          {18235, "text_indent_more"}, {18243, "text_symbol"},      {18246, "text_numbering"},
+          {18247, "text_bullets"},     {18233, "text_superscript"}, {18232, "text_subscript"}}},
+        {9,
+         {{18221, "text_bold"}, {18229, "text_align_top"}, {18230, "text_align_middle"},
+          {18231, "text_align_bottom"}}},
+    };
+    const auto pixels = [](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<unsigned char> bytes(image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight());
+        if (image.HasAlpha())
+            bytes.insert(bytes.end(), image.GetAlpha(), image.GetAlpha() + image.GetWidth() * image.GetHeight());
+        return bytes;
+    };
+    for (const auto& [key, tools] : toolbars) {
+        m_frame->ShowToolbar(key, true, true);
+        auto* bar = wxDynamicCast(m_frame->GetAuiManager().GetPane(KXUI::GetToolbarName(key)).window, wxAuiToolBar);
+        ASSERT_NE(bar, nullptr) << key;
+        for (const auto& [id, name] : tools) {
+            SCOPED_TRACE(name);
+            const wxAuiToolBarItem* tool = bar->FindTool(id);
+            ASSERT_NE(tool, nullptr) << key << " " << id;
+            ASSERT_TRUE(tool->GetBitmapBundle().IsOk()) << key << " " << id;
+            const wxBitmap shown = tool->GetBitmapBundle().GetBitmap(wxSize(16, 16));
+            const wxBitmap builtIn = kxGetBuiltInBitmap(name);
+            ASSERT_TRUE(builtIn.IsOk());
+            EXPECT_EQ(builtIn.GetSize(), wxSize(16, 16));
+            EXPECT_EQ(pixels(shown), pixels(builtIn));
+        }
+    }
+    EXPECT_FALSE(kxGetBuiltInBitmap("increase_font_size").IsOk()) << "only the text tools are built in";
+    auto* format = wxDynamicCast(m_frame->GetAuiManager().GetPane("Format Toolbar").window, wxAuiToolBar);
+    EXPECT_TRUE(format->FindTool(18249)->GetBitmapBundle().IsOk());
 }
 
 // The toolbars no mode asked for come once the start-up's task has run, at idle time, each
