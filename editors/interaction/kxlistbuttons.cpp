@@ -2,37 +2,18 @@
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
-#include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "core/kxconfig.h"
+#include "widgets/kxprogramicons.h"
 
 namespace {
-
-// The program's icon file of that name and state, or a stock stand-in when it has none.
-wxBitmap ListIcon(const char* name, bool disabled, const wxArtID& standIn)
-{
-    const wxString path =
-        KXConfig::Get()->GetIconFile(wxString(name) + (disabled ? "_16_d.png" : "_16.png"));
-    wxBitmap icon;
-    if (wxFileExists(path)) {
-        wxLogNull quiet;
-        icon.LoadFile(path, wxBITMAP_TYPE_PNG);
-    }
-    if (icon.IsOk())
-        return icon;
-    if (disabled)
-        return ListIcon(name, false, standIn).ConvertToDisabled();
-    return wxArtProvider::GetBitmap(standIn, wxART_BUTTON, wxSize(16, 16));
-}
 
 wxBitmapButton* ListButton(wxWindow* parent, wxBoxSizer* column, const char* icon, const wxArtID& standIn,
                            const wxString& tip, const char* name)
 {
-    auto* button = new wxBitmapButton(parent, wxID_ANY, ListIcon(icon, false, standIn), wxDefaultPosition,
+    auto* button = new wxBitmapButton(parent, wxID_ANY, kxProgramIcon(icon, false, standIn), wxDefaultPosition,
                                       wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, name);
-    button->SetBitmapDisabled(ListIcon(icon, true, standIn));
+    button->SetBitmapDisabled(kxProgramIcon(icon, true, standIn));
     button->SetToolTip(tip);
     column->Add(button, 0, wxALL, 2);
     return button;

@@ -32,6 +32,7 @@
 #include "document/kxexportoffer.h"
 #include "document/kxprojectfiles.h"
 #include "widgets/kxmessagebox.h"
+#include "widgets/kxprogramicons.h"
 #include "widgets/kxspinctrl.h"
 #include "canvas/slidelists/kxslidethumbnailctrl.h"
 #include "core/kxconfig.h"
@@ -101,23 +102,6 @@ bool GenDlgIsAscii(const wxString& text)
 wxStaticBoxSizer* GenDlgGroup(wxWindow* parent, const wxString& title, int orient)
 {
     return new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, title), orient);
-}
-
-// The program's icon of that name and state; a stock picture stands in where the program
-// folder has none.
-wxBitmap ProjectsIcon(const wxString& name, bool disabled, const wxArtID& standIn)
-{
-    const wxString path = KXConfig::Get()->GetIconFile(name + (disabled ? "_16_d.png" : "_16.png"));
-    wxBitmap icon;
-    if (wxFileExists(path)) {
-        wxLogNull quiet;
-        icon.LoadFile(path, wxBITMAP_TYPE_PNG);
-    }
-    if (icon.IsOk())
-        return icon;
-    if (disabled)
-        return ProjectsIcon(name, false, standIn).ConvertToDisabled();
-    return wxArtProvider::GetBitmap(standIn, wxART_BUTTON, wxSize(16, 16));
 }
 
 } // namespace
@@ -359,8 +343,8 @@ void CKXAjaxGeneratorDlg::CreateProjectsPage()
     column->AddStretchSpacer();
     const auto iconButton = [&](const wxString& icon, const wxArtID& standIn, const wxString& tip) {
         auto* button = new wxButton(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        button->SetBitmap(ProjectsIcon(icon, false, standIn));
-        button->SetBitmapDisabled(ProjectsIcon(icon, true, standIn));
+        button->SetBitmap(kxProgramIcon(icon, false, standIn));
+        button->SetBitmapDisabled(kxProgramIcon(icon, true, standIn));
         button->SetToolTip(tip);
         column->Add(button, 0, wxALL, kGenDlgBorder);
         return button;
