@@ -1,5 +1,6 @@
 #include "tests/export/flash/flashtestsupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -64,6 +65,9 @@ QuestionSpots AddQuestion(CKXProject& project, CKXSlide& slide, int firstId)
         }
     }
     EXPECT_GE(slide.AddTopLevelControl(question.release()), 0);
+    // The slide numbers its objects after the ones given here, as it does for those it reads: a
+    // file whose counter lags its objects' ids is one the program did not write whole.
+    slide.SetNextControlId(std::max(slide.GetNextControlId(), next));
     return spots;
 }
 
