@@ -195,8 +195,10 @@ void CKXMainFrame::ShowCaptureProjectDialog(KXCaptureSettings& settings, int mod
     auto* dialog = new KXCaptureProjectDlg(this, settings, mode, std::move(callbacks), wxID_ANY,
                                            _("Capture New Project"), wxDefaultPosition, wxSize(550, 390),
                                            wxCAPTION | wxRESIZE_BORDER | wxSTAY_ON_TOP);
-    Hide();
+    // Shown while the main window still is: a dialog mapped after its owner has gone can be
+    // put in the screen's corner by the window manager, whatever position it asks for.
     dialog->ShowDialog();
+    Hide();
 }
 
 void CKXMainFrame::CaptureIntoProject(CKestrixDoc* document)
