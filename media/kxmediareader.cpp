@@ -212,6 +212,12 @@ bool CKXMediaReader::OpenDecoder(Stream& s, bool audio)
         s.codec->thread_count = 0;
         s.codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
+#if defined(AV_CODEC_CAP_TRUNCATED) && defined(AV_CODEC_FLAG_TRUNCATED)
+    // A decoder that copes with input cut at any byte is told to expect it (the flag is
+    // gone from later FFmpeg releases).
+    if (audio && (decoder->capabilities & AV_CODEC_CAP_TRUNCATED))
+        s.codec->flags |= AV_CODEC_FLAG_TRUNCATED;
+#endif
     if (avcodec_open2(s.codec.get(), decoder, nullptr) < 0) {
         s.codec.reset();
         return Fail(openFailed);
