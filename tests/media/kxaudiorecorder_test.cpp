@@ -378,6 +378,25 @@ TEST_F(AudioRecorderTest, AStalledConsumerNeitherBlocksTheDeviceNorHangsStop)
     EXPECT_GE(SilentStretches(samples), 3);
 }
 
+TEST_F(AudioRecorderTest, AConvertedRecordingRidesOutAShortConsumerStall)
+{
+    // Mono output from the stereo stream goes through the resampler. A recording thread
+    // held up for 600 ms (a slow encoder, a busy disk) must cost no sound: the ring has to
+    // hold far more than a few device buffers, as the device keeps only milliseconds.
+    const fs::path file = m_dir / "stalled-mono.ogg";
+    CKXAudioRecorder recorder;
+    CountingMeter meter;
+    meter.stallFirstMs = 600;
+    ASSERT_TRUE(recorder.Open(file.string(), OggSettings(1), -1, -1));
+    const uint64_t start = StartSoon(recorder, meter);
+    SleepUntil(start + 2000);
+    const Moment close = At([&] { recorder.Close(); });
+    ExpectDuration(file, Since(start, close.before), Since(start, close.after));
+    const auto samples = Decode(file);
+    EXPECT_EQ(SilentStretches(samples), 0);
+    EXPECT_NEAR(Measure(samples, 4410, 35280).frequency, 440.0, 3.0);
+}
+
 TEST_F(AudioRecorderTest, ADeviceThatStopsDeliveringIsFilledWithSilenceInStepWithTime)
 {
     const fs::path file = m_dir / "stall-device.ogg";
