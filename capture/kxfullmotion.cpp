@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include "capture/kxvideorecorder.h"
+#include "graphics/context/graphicsdata_cairo.h"
 #include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxcursorshape.h"
 #include "platform/x11/kxx11windows.h"
@@ -14,12 +17,14 @@ KXFullMotionFrames::KXFullMotionFrames(int captureMethod, const CKXCursorHighlig
     m_desktop->LeaveOutWindowsOf(static_cast<std::uint32_t>(::getpid()));
     if (!highlight)
         return;
+    // A copy of its own: bitmap handles count their users without a lock, and the frames are
+    // taken on another thread than the one that made the highlight.
     const CKXGraphicsBitmap bitmap = highlight->CreateBitmap();
     if (bitmap.IsNull() || bitmap.GetWidth() != bitmap.GetHeight())
         return;
-    m_highlightSide = bitmap.GetWidth();
-    m_highlight.resize(static_cast<size_t>(m_highlightSide) * static_cast<size_t>(m_highlightSide));
-    bitmap.GetPixels(m_highlight.data());
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(bitmap.GetWidth()) * static_cast<size_t>(bitmap.GetHeight()));
+    bitmap.GetPixels(pixels.data());
+    m_highlight = CKXGraphicsBitmap(pixels.data(), bitmap.GetWidth(), bitmap.GetHeight());
 }
 
 KXFullMotionFrames::~KXFullMotionFrames() = default;
@@ -38,16 +43,8 @@ bool KXFullMotionFrames::AddFrame(KXVideoRecorder& recorder, const wxRect& rect,
     std::uint32_t* pixels = m_frame.pixels.data();
     if (cursor && !cursor->IsEmpty()) {
         KXX11Pointer pointer;
-        if (m_desktop->QueryPointer(pointer) && rect.Contains(pointer.x, pointer.y)) {
-            const int x = pointer.x - rect.x;
-            const int y = pointer.y - rect.y;
-            if (m_highlightSide > 0)
-                PaintCursor(pixels, rect.width, rect.height, m_highlight, m_highlightSide, m_highlightSide,
-                            x - m_highlightSide / 2, y - m_highlightSide / 2);
-            const wxPoint hot = cursor->GetHotspot();
-            PaintCursor(pixels, rect.width, rect.height, cursor->GetPixels(), cursor->GetWidth(), cursor->GetHeight(),
-                        x - hot.x, y - hot.y);
-        }
+        if (m_desktop->QueryPointer(pointer) && rect.Contains(pointer.x, pointer.y))
+            PaintCursor(*cursor, pointer.x - rect.x, pointer.y - rect.y);
     }
     return recorder.AddFrame(reinterpret_cast<const std::uint8_t*>(pixels), rect.width, rect.height, rect.width * 4,
                              time);
@@ -61,34 +58,25 @@ int KXFullMotionFrames::PaceDelay(double actualRate, double targetRate, int inte
     return remainder > 10 ? remainder - 5 : 0;
 }
 
-void KXFullMotionFrames::PaintCursor(std::uint32_t* pixels, int width, int height,
-                                     const std::vector<std::uint32_t>& cursor, int cursorWidth, int cursorHeight,
-                                     int x, int y)
+void KXFullMotionFrames::PaintCursor(const KXCursorShape& cursor, int x, int y)
 {
-    if (!pixels || cursorWidth <= 0 || cursorHeight <= 0 ||
-        cursor.size() < static_cast<size_t>(cursorWidth) * static_cast<size_t>(cursorHeight))
+    // The grabbed pixels are drawn on in place (B G R x is the surface's RGB24): no copy of
+    // the frame per frame.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(m_frame.pixels.data()), CAIRO_FORMAT_RGB24, m_frame.width, m_frame.height,
+        m_frame.width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
         return;
-    for (int row = 0; row < cursorHeight; ++row) {
-        const int ty = y + row;
-        if (ty < 0 || ty >= height)
-            continue;
-        for (int col = 0; col < cursorWidth; ++col) {
-            const int tx = x + col;
-            if (tx < 0 || tx >= width)
-                continue;
-            const std::uint32_t src = cursor[static_cast<size_t>(row) * cursorWidth + col];
-            const std::uint32_t alpha = src >> 24;
-            if (alpha == 0)
-                continue;
-            std::uint32_t& dst = pixels[static_cast<size_t>(ty) * width + tx];
-            const std::uint32_t keep = 255 - alpha;
-            std::uint32_t out = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const std::uint32_t s = (src >> shift) & 0xff;
-                const std::uint32_t d = (dst >> shift) & 0xff;
-                out |= std::min<std::uint32_t>(255, s + (d * keep + 127) / 255) << shift;
-            }
-            dst = out;
+    }
+    CKXGraphicsBitmap frame(new CKXGraphicsBitmapData(surface));
+    if (!m_highlight.IsNull()) {
+        std::unique_ptr<CKXGraphicsContext> context(CKXGraphicsContext::CreateFromBitmap(frame));
+        if (context && context->IsOk()) {
+            const int side = m_highlight.GetWidth();
+            context->DrawBitmap(m_highlight, x - side / 2, y - side / 2, side, side, 255);
         }
     }
+    cursor.DrawOnBitmap(frame, x, y);
+    cairo_surface_flush(surface);
 }

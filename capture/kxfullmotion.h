@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 
 #include "capture/kxcapture.h"
+#include "graphics/context/contextbase.h"
 
 class CKXCursorHighlight;
 class KXCursorShape;
@@ -36,15 +37,13 @@ public:
     // How long to sleep before the next frame: while the recorder keeps the target rate, the
     // rest of the frame interval less 5 ms when more than 10 ms remain; otherwise 0.
     static int PaceDelay(double actualRate, double targetRate, int interval, int sinceLastFrame);
-    // Paints premultiplied ARGB pixels over 32-bit B G R x pixels, clipped to the picture.
-    static void PaintCursor(std::uint32_t* pixels, int width, int height, const std::vector<std::uint32_t>& cursor,
-                            int cursorWidth, int cursorHeight, int x, int y);
-
 private:
+    // The highlight centred on (x, y) of the frame, then the shape with its hot spot there.
+    void PaintCursor(const KXCursorShape& cursor, int x, int y);
+
     std::unique_ptr<KXX11Desktop> m_desktop;
     int m_captureMethod = 0;
     KXScreenBitmap m_frame;
-    // Premultiplied ARGB, a square of m_highlightSide; empty without a highlight.
-    std::vector<std::uint32_t> m_highlight;
-    int m_highlightSide = 0;
+    // A square; null without a highlight.
+    CKXGraphicsBitmap m_highlight;
 };

@@ -2,32 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "capture/kxcapturesettings.h"
 #include "capture/kxfullmotion.h"
 #include "capture/kxvideorecorder.h"
 #include "media/kxmediareader.h"
+#include "model/tracks/kxcursorpath.h"
 #include "model/tracks/kxcursorshape.h"
 #include "../media/mediatestutil.h"
 #include "tests/support/testsupport.h"
-
-TEST(KXFullMotionFrames, PaintsTheCursorOverThePictureClippedAndBlended)
-{
-    std::vector<std::uint32_t> picture(4 * 3, 0xff000000u | 0x204060u);
-    // 2 x 2 cursor: opaque white, transparent, half-covering red (premultiplied), opaque black.
-    const std::vector<std::uint32_t> cursor{0xffffffffu, 0x00000000u, 0x80800000u, 0xff000000u};
-    KXFullMotionFrames::PaintCursor(picture.data(), 4, 3, cursor, 2, 2, 3, 1); // half outside
-    EXPECT_EQ(picture[1 * 4 + 3] & 0xffffffu, 0xffffffu);
-    EXPECT_EQ(picture[2 * 4 + 3] & 0xffffffu, (0x80u + (0x20u * 127 + 127) / 255) << 16 |
-                                                 ((0x40u * 127 + 127) / 255) << 8 | ((0x60u * 127 + 127) / 255));
-    EXPECT_EQ(picture[0] & 0xffffffu, 0x204060u);
-    KXFullMotionFrames::PaintCursor(picture.data(), 4, 3, cursor, 2, 2, -1, -1);
-    EXPECT_EQ(picture[0] & 0xffffffu, 0u); // the cursor's black corner
-    // A cursor whose pixels do not match its size paints nothing.
-    KXFullMotionFrames::PaintCursor(picture.data(), 4, 3, cursor, 3, 3, 0, 0);
-    EXPECT_EQ(picture[1] & 0xffffffu, 0x204060u);
-}
 
 TEST(KXFullMotionFrames, PacesToTheFrameInterval)
 {
@@ -43,17 +28,28 @@ TEST(KXFullMotionFrames, PacesToTheFrameInterval)
     }
 }
 
-TEST(KXFullMotionFrames, GrabsTheScreenAreaIntoFlashScreenVideo)
+namespace {
+
+// 8 x 8, hot spot (3, 2): the left column opaque white, the rest red at half cover.
+KXCursorShape HalfRedCursor()
 {
-    KXFullMotionFrames frames;
-    ASSERT_TRUE(frames.IsOk());
-    // The pointer inside the area: the cursor lands in the frames.
-    ASSERT_EQ(std::system("xdotool mousemove 150 120"), 0);
     KXCursorImage image;
     image.width = image.height = 8;
-    image.pixels.assign(64, 0xffffffffu);
-    const KXCursorShape cursor(image);
+    image.hotX = 3;
+    image.hotY = 2;
+    image.pixels.assign(64, 0x80800000u);
+    for (int row = 0; row < 8; ++row)
+        image.pixels[static_cast<size_t>(row) * 8] = 0xffffffffu;
+    return KXCursorShape(image);
+}
 
+// Records frames of the area (100, 80, 200, 150) with the pointer at (150, 120) and hands the
+// first decoded frame's pixels (B G R) to check.
+void RecordFrames(KXFullMotionFrames& frames, const KXCursorShape& cursor, int count,
+                  const std::function<void(const AVFrame&)>& check)
+{
+    ASSERT_TRUE(frames.IsOk());
+    ASSERT_EQ(std::system("xdotool mousemove 150 120"), 0);
     kxtest::TempDir dir;
     const auto path = dir / "video_grab.mkv";
     KXCaptureSettings settings;
@@ -64,9 +60,9 @@ TEST(KXFullMotionFrames, GrabsTheScreenAreaIntoFlashScreenVideo)
     recorder.SetSettings(video);
     ASSERT_TRUE(recorder.StartRecord(path.string()));
     const wxRect area(100, 80, 200, 150);
-    for (int i = 0; i < 36; ++i)
+    for (int i = 0; i < count; ++i)
         ASSERT_TRUE(frames.AddFrame(recorder, area, &cursor, i * 34));
-    EXPECT_EQ(recorder.GetFrameCount(), 36);
+    EXPECT_EQ(recorder.GetFrameCount(), count);
     ASSERT_TRUE(recorder.CloseRecorder());
 
     const auto streams = mediatest::ProbeStreams(path);
@@ -75,15 +71,56 @@ TEST(KXFullMotionFrames, GrabsTheScreenAreaIntoFlashScreenVideo)
     EXPECT_EQ(streams[0].at("width"), "200");
     EXPECT_EQ(streams[0].at("height"), "150");
 
-    // The first frame shows the white cursor at the pointer, the black screen elsewhere.
     CKXMediaReader reader;
     ASSERT_TRUE(reader.Open(path.string()));
     ASSERT_GT(mediatest::ReadVideoFrame(reader), 0);
     const AVFrame* frame = reader.GetVideoFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->format, AV_PIX_FMT_BGR24);
-    const auto pixel = [frame](int x, int y) { return frame->data[0] + y * frame->linesize[0] + x * 3; };
-    EXPECT_EQ(pixel(52, 42)[0], 255);
-    EXPECT_EQ(pixel(52, 42)[2], 255);
-    EXPECT_EQ(pixel(10, 10)[0], 0);
+    check(*frame);
+}
+
+const std::uint8_t* Pixel(const AVFrame& frame, int x, int y)
+{
+    return frame.data[0] + y * frame.linesize[0] + x * 3;
+}
+
+} // namespace
+
+TEST(KXFullMotionFrames, GrabsTheScreenAreaWithTheCursorOnItsHotSpot)
+{
+    KXFullMotionFrames frames;
+    const KXCursorShape cursor = HalfRedCursor();
+    // The pointer lies at (50, 40) of the area: the shape's top left at (47, 38), over the
+    // black screen.
+    RecordFrames(frames, cursor, 36, [](const AVFrame& frame) {
+        EXPECT_EQ(Pixel(frame, 47, 38)[0], 255);
+        EXPECT_EQ(Pixel(frame, 47, 38)[2], 255);
+        EXPECT_EQ(Pixel(frame, 54, 45)[0], 0);
+        EXPECT_EQ(Pixel(frame, 54, 45)[2], 128);
+        EXPECT_EQ(Pixel(frame, 46, 38)[2], 0);
+        EXPECT_EQ(Pixel(frame, 47, 37)[0], 0);
+        EXPECT_EQ(Pixel(frame, 55, 40)[2], 0);
+        EXPECT_EQ(Pixel(frame, 10, 10)[0], 0);
+    });
+}
+
+TEST(KXFullMotionFrames, DrawsTheHighlightCentredUnderTheCursor)
+{
+    CKXCursorHighlight highlight; // a yellow circle of radius 16
+    KXFullMotionFrames frames(0, &highlight);
+    const KXCursorShape cursor = HalfRedCursor();
+    RecordFrames(frames, cursor, 2, [](const AVFrame& frame) {
+        // Inside the circle, beside the shape on either side: yellow over black.
+        for (const wxPoint& p : {wxPoint(40, 40), wxPoint(60, 40), wxPoint(50, 52)}) {
+            SCOPED_TRACE(p.x * 1000 + p.y);
+            EXPECT_GT(Pixel(frame, p.x, p.y)[2], 0);
+            EXPECT_GT(Pixel(frame, p.x, p.y)[1], 0);
+            EXPECT_EQ(Pixel(frame, p.x, p.y)[0], 0);
+        }
+        // Outside it, and the shape itself on top.
+        EXPECT_EQ(Pixel(frame, 70, 40)[2], 0);
+        EXPECT_EQ(Pixel(frame, 50, 20)[1], 0);
+        EXPECT_EQ(Pixel(frame, 47, 38)[0], 255);
+    });
 }
