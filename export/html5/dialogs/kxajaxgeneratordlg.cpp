@@ -738,7 +738,7 @@ void CKXAjaxGeneratorDlg::LoadTemplates(bool html5, bool handbook)
     m_qualitySlider->SetValue(m_options.jpeg_quality);
     if (m_options.png_level >= 0 && m_options.png_level < int(m_optLevel->GetCount()))
         m_optLevel->SetSelection(m_options.png_level);
-    const int size = m_sizeChoice->FindString(wxString::Format("%d%%", m_options.zoom_percent));
+    const int size = m_sizeChoice->FindString(wxString::Format("%d%%", m_options.GetZoomPercent()));
     if (size != wxNOT_FOUND)
         m_sizeChoice->SetSelection(size);
     if (m_options.image_format == 17) {
