@@ -150,7 +150,10 @@ int main(int argc, char** argv)
     const CKXEffect fade(kxEFFECT_FADE, 500, kxEFFECT_DIR_LEFT);
     const CKXEffect fly(kxEFFECT_FLY, 500, kxEFFECT_DIR_TOP);
     const Run effectsOne = Measure(file, slides, objects, [&](BenchDocument& doc, CKXProject& project, auto& history) {
-        history.push_back(kxBuildBatchEffectsCommand(&doc, allSlides(project), all, &fade, &fly));
+        const auto collect = [&all](const KXControlList& list, KXControlList& out) {
+            kxCollectEffectObjects(all, list, out);
+        };
+        history.push_back(kxBuildBatchEffectsCommand(&doc, allSlides(project), collect, &fade, &fly));
         history.back()->Do();
     });
     const Run effectsEach = Measure(file, slides, objects, [&](BenchDocument& doc, CKXProject& project, auto& history) {

@@ -349,13 +349,13 @@ std::unique_ptr<KXCommand> kxBuildBatchDeleteCommand(KXCommandDocument* document
 
 std::unique_ptr<KXCommand> kxBuildBatchEffectsCommand(KXCommandDocument* document,
                                                       const std::vector<CKXSlide*>& slides,
-                                                      const KXBatchKindSet& kinds, const CKXEffect* entrance,
-                                                      const CKXEffect* exit)
+                                                      const KXBatchObjectCollector& collect,
+                                                      const CKXEffect* entrance, const CKXEffect* exit)
 {
     auto command = std::make_unique<KXCommand>(document, true, _("Change Transition Effects"), nullptr);
     for (CKXSlide* slide : slides) {
         KXControlList objects;
-        kxCollectEffectObjects(kinds, slide->GetControls(), objects);
+        collect(slide->GetControls(), objects);
         for (CKXControl* object : objects) {
             for (const auto& [code, effect] : {std::pair{int(kxCTRL_CMD_ENTRANCE_EFFECT), entrance},
                                                std::pair{int(kxCTRL_CMD_EXIT_EFFECT), exit}}) {

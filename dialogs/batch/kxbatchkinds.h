@@ -8,6 +8,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -105,12 +106,14 @@ std::vector<CKXSlide*> kxBatchSlides(CKXProject* project, const std::vector<int>
 // closed caption (3011). Not submitted; it may hold no action.
 std::unique_ptr<KXCommand> kxBuildBatchDeleteCommand(KXCommandDocument* document, const std::vector<CKXSlide*>& slides,
                                                      const KXBatchKindSet& kinds);
-// One undoable "Change Transition Effects": per object of the kinds, in slide order, its
+// Appends to out the objects a batch takes from list, a slide's top-level objects.
+using KXBatchObjectCollector = std::function<void(const KXControlList& list, KXControlList& out)>;
+// One undoable "Change Transition Effects": per object collect takes, in slide order, its
 // entrance (2032) and exit (2033) effect set to a copy of the given one (null: none).
 std::unique_ptr<KXCommand> kxBuildBatchEffectsCommand(KXCommandDocument* document,
                                                       const std::vector<CKXSlide*>& slides,
-                                                      const KXBatchKindSet& kinds, const CKXEffect* entrance,
-                                                      const CKXEffect* exit);
+                                                      const KXBatchObjectCollector& collect,
+                                                      const CKXEffect* entrance, const CKXEffect* exit);
 // Appends one 2005 per top-level object of slides, in slide order, that is no composite and
 // whose base style is current (null: objects without one), giving it wanted (null: none).
 // Both styles must already be the project's (KXCommand::ImportBaseStyle).

@@ -223,8 +223,9 @@ void CKXMultipleObjectsAnimationDlg::OnOK(wxCommandEvent&)
     }
     KXConfig::Get()->GetConfigTable()->SetJSON(kEffectChoicesKey, stored);
 
+    const auto collect = [this](const KXControlList& list, KXControlList& out) { m_objects->CollectObjects(list, out); };
     std::unique_ptr<KXCommand> command =
-        kxBuildBatchEffectsCommand(m_document, slides, m_objects->GetCheckedKinds(), chosen[0].get(), chosen[1].get());
+        kxBuildBatchEffectsCommand(m_document, slides, collect, chosen[0].get(), chosen[1].get());
     if (!command->GetActions().empty())
         m_document->SubmitCommand(std::move(command));
     EndModal(wxID_OK);

@@ -104,7 +104,6 @@ public:
     // Writes the boxes under the key.
     void SaveSettings();
     bool HasCheckedKind() const;
-    KXBatchKindSet GetCheckedKinds() const { return m_kinds.GetChecked(); }
     // Appends the objects of list (a slide's top-level objects) the boxes select.
     void CollectObjects(const KXControlList& list, KXControlList& out) const;
 

@@ -274,8 +274,11 @@ TEST_F(BatchSlide, EffectsGiveEachObjectBothSidesAndUndoRestoresThem)
 {
     shape->SetEntranceEffect(std::make_unique<CKXEffect>(kxEFFECT_WIPE, 200, kxEFFECT_DIR_TOP));
     const CKXEffect fly(kxEFFECT_FLY, 800, kxEFFECT_DIR_TOPLEFT);
-    std::unique_ptr<KXCommand> command = kxBuildBatchEffectsCommand(
-        &m_doc, {m_slide}, Kinds({KXBatchKind::Shape, KXBatchKind::MouseClick}), nullptr, &fly);
+    const KXBatchKindSet kinds = Kinds({KXBatchKind::Shape, KXBatchKind::MouseClick});
+    const auto collect = [&kinds](const KXControlList& list, KXControlList& out) {
+        kxCollectEffectObjects(kinds, list, out);
+    };
+    std::unique_ptr<KXCommand> command = kxBuildBatchEffectsCommand(&m_doc, {m_slide}, collect, nullptr, &fly);
     EXPECT_EQ(command->GetName(), "Change Transition Effects");
     const struct
     {

@@ -731,14 +731,14 @@ void CKXAjaxGeneratorDlg::LoadTemplates(bool html5, bool handbook)
         m_reportFormat->SetSelection(GenDlgIndexOf(kxGetEmailFormatTable(), m_options.report_format));
     else if (method == 2)
         m_reportFormat->SetSelection(GenDlgIndexOf(kxGetHttpFormatTable(), m_options.report_format));
-    m_reportAddress->ChangeValue(m_options.report_value);
+    m_reportAddress->ChangeValue(m_options.GetReportValue());
 
     m_htmlRadio->SetValue(m_options.usehtml);
     m_imageRadio->SetValue(!m_options.usehtml);
     m_qualitySlider->SetValue(m_options.jpeg_quality);
     if (m_options.png_level >= 0 && m_options.png_level < int(m_optLevel->GetCount()))
         m_optLevel->SetSelection(m_options.png_level);
-    const int size = m_sizeChoice->FindString(wxString::Format("%d%%", m_options.zoom_percent));
+    const int size = m_sizeChoice->FindString(wxString::Format("%d%%", m_options.GetZoomPercent()));
     if (size != wxNOT_FOUND)
         m_sizeChoice->SetSelection(size);
     if (m_options.image_format == 17) {
@@ -808,7 +808,7 @@ void CKXAjaxGeneratorDlg::ReadOptionsFromControls()
     m_options.language_id = KXSingleton<KXLanguage>::Get()->GetLanguageId(m_languageChoice->GetSelection());
     m_options.test_max_time = m_testTime->GetValue();
     m_options.FlashABSpeed = m_flashSpeed->GetValue();
-    m_options.zoom_percent = GetSelectedZoom();
+    m_options.SetZoomPercent(GetSelectedZoom());
     m_options.image_format = m_formatChoice->GetSelection() != 0 ? 15 : 17;
     m_options.jpeg_quality = m_qualitySlider->GetValue();
     m_options.png_level = m_optLevel->GetSelection();

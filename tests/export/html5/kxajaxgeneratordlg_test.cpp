@@ -325,6 +325,28 @@ TEST_F(ExportDialog, APassValueBeyondAHundredOutlivesCloseAndReopen)
     }
 }
 
+TEST_F(ExportDialog, TheImageSizeAndReportAddressOutliveCloseAndReopen)
+{
+    KXAjaxOptions stored;
+    stored.ExportHTML5 = true;
+    stored.zoom_percent = 70;
+    stored.report_method = 2;
+    stored.report_value = "https://example.org/old";
+    kxSaveAjaxOptions(stored, &m_project, false);
+    {
+        CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+        EXPECT_EQ(dlg.GetReportAddressText()->GetValue(), "https://example.org/old");
+        dlg.GetReportAddressText()->ChangeValue("https://example.org/scores");
+        ExpDlgClick(dlg.GetCloseButton());
+    }
+    const wxJSONValue inProject = Stored(m_project.GetConfigsTable());
+    EXPECT_EQ(inProject["zoom_percent"].AsInt(), 70) << "the size choice shows the stored size";
+    EXPECT_EQ(inProject["report_value"].AsString(), "https://example.org/scores");
+    CKXAjaxGeneratorDlg dlg(&m_project, true, false, nullptr);
+    EXPECT_EQ(dlg.GetReportAddressText()->GetValue(), "https://example.org/scores");
+    EXPECT_EQ(dlg.GetOptions().GetZoomPercent(), 70);
+}
+
 TEST_F(ExportDialog, ASuccessfulExportOffersTheEntryPageOrTheScormFolderAndCloses)
 {
     struct Case

@@ -45,7 +45,8 @@ fs::path MakePackage(const fs::path& path, const std::vector<std::pair<std::stri
 const char* const kManifest = R"JSON({
     // a comment, and a missing comma after "uuid"
     "template": {"name": "Standard", "uuid": "std-1" "entry": "index.html", "author": "Us",
-                 "created": "2024-03-01 10:20:30", "presets": [{"id": "nested"}]},
+                 "created": "2024-03-01 10:20:30",
+                 "modified": "2024-04-02 08:00:00", "presets": [{"id": "nested"}]},
     "params": [
         {"id": "size", "datatype": "integer", "valuelist": [10, 20, 30], "value": 2, "defaultvalue": 0},
         {"id": "bg", "datatype": "Color", "value": "rgb(255, 0, 128)"},
@@ -87,6 +88,7 @@ TEST_F(ExportTemplate, OpensATolerantManifestAndReadsItsParts)
     EXPECT_EQ(tpl.GetUuid(), "std-1");
     EXPECT_EQ(tpl.GetEntry(), "index.html");
     EXPECT_EQ(tpl.GetCreated().Format("%Y-%m-%d %H:%M:%S"), "2024-03-01 10:20:30");
+    EXPECT_EQ(tpl.GetModified().Format("%Y-%m-%d %H:%M:%S"), "2024-04-02 08:00:00");
 
     EXPECT_EQ(tpl.GetParamCount(), 7);
     EXPECT_EQ(tpl.GetParam(7), nullptr);
