@@ -7,7 +7,7 @@
 
 #include <wx/menu.h>
 
-#include "app/kxbuiltinpictures.h"
+#include "canvas/editing/kxbuiltinpictures.h"
 #include "app/kxui.h"
 #include "app/mainframe.h"
 #include "widgets/toolbarex.h"

@@ -248,8 +248,9 @@ std::unique_ptr<wxMenu> kxMakeRichTextContextMenu(wxHTMLEditor* editor, const wx
     menu->Append(16016, _("Select All"), wxString());
     menu->AppendSeparator();
     menu->AppendCheckItem(kxID_CHECK_SPELLING, _("Check Spelling"), wxString());
-    if (editor->SP_GetEnabled()) {
-        const wxArrayString names = editor->SP_GetDictionaryNames();
+    const wxArrayString names = editor->SP_GetEnabled() ? editor->SP_GetDictionaryNames() : wxArrayString();
+    // With no dictionary there is nothing to choose: no submenu.
+    if (!names.empty()) {
         const wxArrayString labels = editor->SP_GetDictionaryDisplayNames();
         const wxString current = editor->SP_GetCurrentDictionary();
         auto* languages = new wxMenu;

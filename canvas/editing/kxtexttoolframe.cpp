@@ -4,6 +4,7 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
+#include "canvas/editing/kxbuiltinpictures.h"
 #include "canvas/editing/kxrichtextui.h"
 #include "canvas/editing/kxstylepages.h"
 #include "widgets/kxfontcombobox.h"
@@ -19,10 +20,21 @@ void ToolFrameFill(wxDC& dc, const wxRect& rect)
     dc.SetPen(wxPen(wxColour(134, 134, 134), 1));
 }
 
-void ToolFrameAddTool(wxAuiToolBar* bar, int id, const char* label, const char* icon, wxItemKind kind)
+void ToolFrameAddTool(wxAuiToolBar* bar, int id, const char* label, const wxBitmap& bitmap, wxItemKind kind)
 {
     const wxString text = wxGetTranslation(label);
-    bar->AddTool(id, text, kxRichTextIcon(icon), wxNullBitmap, kind, text, text, nullptr);
+    bar->AddTool(id, text, bitmap, wxNullBitmap, kind, text, text, nullptr);
+}
+
+void ToolFrameAddTool(wxAuiToolBar* bar, int id, const char* label, const char* icon, wxItemKind kind)
+{
+    ToolFrameAddTool(bar, id, label, kxRichTextIcon(icon), kind);
+}
+
+// The lower row's pictures are the program's own, whatever the icons folder holds.
+void ToolFrameAddBuiltInTool(wxAuiToolBar* bar, int id, const char* label, const char* picture, wxItemKind kind)
+{
+    ToolFrameAddTool(bar, id, label, kxGetBuiltInBitmap(picture), kind);
 }
 
 } // namespace
@@ -77,18 +89,18 @@ CKXTextEditToolFrame::CKXTextEditToolFrame(wxWindow* parent, wxWindowID id, cons
     m_upper->SetSize(row);
 
     m_lower = new wxAuiToolBar(this, wxID_ANY, wxPoint(0, kToolRowHeight), row, wxAUI_TB_HORZ_LAYOUT);
-    ToolFrameAddTool(m_lower, 18221, wxTRANSLATE("Bold"), "text_bold", wxITEM_CHECK);
-    ToolFrameAddTool(m_lower, 18222, wxTRANSLATE("Italic"), "text_italic", wxITEM_CHECK);
-    ToolFrameAddTool(m_lower, 18223, wxTRANSLATE("Underline"), "text_underline", wxITEM_CHECK);
-    ToolFrameAddTool(m_lower, 18224, wxTRANSLATE("Strikethrough"), "text_strikethrough", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18221, wxTRANSLATE("Bold"), "text_bold", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18222, wxTRANSLATE("Italic"), "text_italic", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18223, wxTRANSLATE("Underline"), "text_underline", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18224, wxTRANSLATE("Strikethrough"), "text_strikethrough", wxITEM_CHECK);
     m_lower->AddSeparator();
-    ToolFrameAddTool(m_lower, 18225, wxTRANSLATE("Align Left"), "text_align_left", wxITEM_CHECK);
-    ToolFrameAddTool(m_lower, 18227, wxTRANSLATE("Align Center"), "text_align_center", wxITEM_CHECK);
-    ToolFrameAddTool(m_lower, 18226, wxTRANSLATE("Align Right"), "text_align_right", wxITEM_CHECK);
-    ToolFrameAddTool(m_lower, 18228, wxTRANSLATE("Justify"), "text_justify", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18225, wxTRANSLATE("Align Left"), "text_align_left", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18227, wxTRANSLATE("Align Center"), "text_align_center", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18226, wxTRANSLATE("Align Right"), "text_align_right", wxITEM_CHECK);
+    ToolFrameAddBuiltInTool(m_lower, 18228, wxTRANSLATE("Justify"), "text_justify", wxITEM_CHECK);
     m_lower->AddSeparator();
-    ToolFrameAddTool(m_lower, 18234, wxTRANSLATE("Decrease Indent"), "text_indent_less", wxITEM_NORMAL);
-    ToolFrameAddTool(m_lower, 18235, wxTRANSLATE("Increase Indent"), "text_indent_more", wxITEM_NORMAL);
+    ToolFrameAddBuiltInTool(m_lower, 18234, wxTRANSLATE("Decrease Indent"), "text_indent_less", wxITEM_NORMAL);
+    ToolFrameAddBuiltInTool(m_lower, 18235, wxTRANSLATE("Increase Indent"), "text_indent_more", wxITEM_NORMAL);
     m_lower->SetArtProvider(new CKXAuiToolBarArt_2);
     m_lower->Realize();
     m_lower->SetSize(row);

@@ -1,6 +1,6 @@
 # cmake -DICON_DIR=<folder> -DNAMES=<a;b;...> -DOUT=<file.cpp> -P EmbedPictures.cmake
 # Writes the 16-pixel icons <name>_16.png of ICON_DIR into OUT as byte arrays of the table
-# kxBuiltInPictures (app/kxbuiltinpictures.h). The file is replaced only when its text
+# kxBuiltInPictures (canvas/editing/kxbuiltinpictures.h). The file is replaced only when its text
 # changes, so an icon run that redraws the same pictures recompiles nothing.
 foreach(var ICON_DIR NAMES OUT)
   if(NOT DEFINED ${var})
@@ -8,7 +8,7 @@ foreach(var ICON_DIR NAMES OUT)
   endif()
 endforeach()
 
-set(_text "// Made by the build from the icon files; do not edit.\n#include \"app/kxbuiltinpictures.h\"\n\nnamespace {\n")
+set(_text "// Made by the build from the icon files; do not edit.\n#include \"canvas/editing/kxbuiltinpictures.h\"\n\nnamespace {\n")
 set(_rows "")
 set(_index 0)
 foreach(_name IN LISTS NAMES)

@@ -21,7 +21,7 @@
 
 #include "app/kestrixapp.h"
 #include "app/kxui.h"
-#include "app/kxbuiltinpictures.h"
+#include "canvas/editing/kxbuiltinpictures.h"
 #include "app/mainframe.h"
 #include "widgets/kxstatusbar.h"
 #include "widgets/toolbarex.h"

@@ -3,6 +3,7 @@
 // link, and the dialog's OK and Cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -164,6 +165,46 @@ TEST_F(HtmlEditorPanel, ContextMenuOnALinkStartsWithItsTwoItems)
 
     std::unique_ptr<wxMenu> plain = kxMakeRichTextContextMenu(m_panel->GetEditor(), wxString());
     EXPECT_EQ(plain->FindItem(18240), nullptr) << "no link, no link items";
+}
+
+// The menu a right-click in the text pops up, read while it is open: its "Languages" submenu
+// lists the dictionaries, and is left out with spelling off or with no dictionary to choose.
+TEST_F(HtmlEditorPanel, TheLanguagesSubmenuListsTheDictionariesAndIsLeftOutWithoutAny)
+{
+    wxHTMLEditor* editor = m_panel->GetEditor();
+    editor->MakeEditable(true, "html");
+    const wxArrayString names = editor->SP_GetDictionaryNames();
+    if (std::getenv("KXTEST_NO_DICTIONARIES")) {
+        ASSERT_TRUE(names.empty()) << names.size() << " dictionaries still found, " << names[0];
+    }
+    int languages = -2; // items of the submenu; -1 when there is none
+    bool closed = false;
+    m_panel->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        if (!event.IsPopup() || languages != -2)
+            return;
+        const wxMenu* menu = event.GetMenu();
+        const int id = menu ? menu->FindItem(_("Languages")) : wxNOT_FOUND;
+        const wxMenuItem* item = id == wxNOT_FOUND ? nullptr : menu->FindItem(id);
+        languages = item && item->GetSubMenu() ? int(item->GetSubMenu()->GetMenuItemCount()) : -1;
+        wxTheApp->CallAfter([] { kxtest::RunXdotool({"key", "Escape"}); });
+    });
+    m_panel->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        event.Skip();
+        closed = true;
+    });
+    kxtest::YieldFor(200);
+    const wxPoint at = editor->GetWebView()->GetScreenPosition() + wxPoint(12, 12);
+    for (const bool spelling : {true, false}) {
+        SCOPED_TRACE(spelling ? "spelling on" : "spelling off");
+        editor->SP_SetEnabled(spelling);
+        languages = -2;
+        closed = false;
+        ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"}));
+        ASSERT_TRUE(kxtest::YieldUntil([&] { return languages != -2 && closed; }));
+        EXPECT_EQ(languages, spelling && !names.empty() ? int(std::min<size_t>(names.size(), 31)) : -1);
+    }
+    editor->SP_SetEnabled(true);
 }
 
 TEST(HtmlEditorDialog, OkHandsBackTheEditedTextAndCancelNothing)

@@ -24,6 +24,7 @@
 #include <gtk/gtk.h>
 
 #include "commands/kxcontrolcmdaction.h"
+#include "canvas/editing/kxbuiltinpictures.h"
 #include "canvas/editing/kxinlinehtmleditor.h"
 #include "canvas/editing/kxrichtextui.h"
 #include "canvas/editing/kxtexttoolframe.h"
@@ -708,6 +709,43 @@ TEST_F(CanvasEditing, TheFloatingToolbarFollowsTheEditorOnTheScreen)
     editor->Move(editor->GetPosition() + wxPoint(25, 15));
     EXPECT_TRUE(kxtest::YieldUntil([&] { return besideEditor() == offset; }))
         << "the toolbar stayed at " << tools->GetPosition().x << "," << tools->GetPosition().y;
+    item->EndTextEdit(false);
+}
+
+// The lower row shows the pictures compiled into the program, each the one its name holds
+// there, not what the icons folder happens to hold.
+TEST_F(CanvasEditing, TheFloatingToolbarsLowerRowShowsThePicturesCompiledIntoTheProgram)
+{
+    CKXNote* note = Add(std::make_unique<CKXNote>(kxNOTE_SHAPE, &m_project), wxRect(100, 200, 300, 120));
+    note->SetHtmlText("<p>Hello</p>");
+    CKXNoteSceneItem* item = Open(note);
+    ASSERT_NE(item, nullptr);
+    item->BeginTextEdit();
+    CKXInlineHTMLEditor* editor = EditorLoaded();
+    ASSERT_NE(editor, nullptr);
+    wxAuiToolBar* lower = editor->GetToolFrame()->GetLowerBar();
+    const auto pixels = [](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        std::vector<unsigned char> bytes(image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight());
+        if (image.HasAlpha())
+            bytes.insert(bytes.end(), image.GetAlpha(), image.GetAlpha() + image.GetWidth() * image.GetHeight());
+        return bytes;
+    };
+    const std::pair<int, const char*> tools[] = {
+        {18221, "text_bold"},        {18222, "text_italic"},       {18223, "text_underline"},
+        {18224, "text_strikethrough"}, {18225, "text_align_left"}, {18227, "text_align_center"},
+        {18226, "text_align_right"}, {18228, "text_justify"},      {18234, "text_indent_less"},
+        {18235, "text_indent_more"}};
+    for (const auto& [id, name] : tools) {
+        SCOPED_TRACE(name);
+        const wxAuiToolBarItem* tool = lower->FindTool(id);
+        ASSERT_NE(tool, nullptr);
+        const wxBitmap builtIn = kxGetBuiltInBitmap(name);
+        ASSERT_TRUE(builtIn.IsOk());
+        EXPECT_EQ(builtIn.GetSize(), wxSize(16, 16));
+        ASSERT_TRUE(tool->GetBitmapBundle().IsOk());
+        EXPECT_EQ(pixels(tool->GetBitmapBundle().GetBitmap(wxSize(16, 16))), pixels(builtIn));
+    }
     item->EndTextEdit(false);
 }
 

@@ -1,4 +1,4 @@
-#include "app/kxbuiltinpictures.h"
+#include "canvas/editing/kxbuiltinpictures.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>

@@ -1,5 +1,5 @@
 // The 16 by 16 pictures compiled into the program: the text tools of the main frame's
-// toolbars show them whatever the icons folder holds. The build writes the table from the
+// toolbars and the floating toolbar's lower row show them whatever the icons folder holds. The build writes the table from the
 // icon files it makes.
 #pragma once
 
