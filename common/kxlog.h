@@ -47,19 +47,25 @@ private:
     wxLog* m_fileLogger;
 };
 
-// Switches the toolkit's logging off for the object's life and puts back the state it found,
-// on every way out of the scope: Office automation runs keep their failing calls out of the
-// log and off the screen this way.
-class KXLoggingOff
+// Sets the toolkit's logging on or off for the object's life and puts back the state it
+// found, on every way out of the scope.
+class KXLoggingSwitch
 {
 public:
-    KXLoggingOff() : m_was(wxLog::EnableLogging(false)) {}
-    ~KXLoggingOff() { wxLog::EnableLogging(m_was); }
-    KXLoggingOff(const KXLoggingOff&) = delete;
-    KXLoggingOff& operator=(const KXLoggingOff&) = delete;
+    explicit KXLoggingSwitch(bool enabled) : m_was(wxLog::EnableLogging(enabled)) {}
+    ~KXLoggingSwitch() { wxLog::EnableLogging(m_was); }
+    KXLoggingSwitch(const KXLoggingSwitch&) = delete;
+    KXLoggingSwitch& operator=(const KXLoggingSwitch&) = delete;
 
 private:
     bool m_was;
+};
+
+// Office automation runs keep their failing calls out of the log and off the screen this way.
+class KXLoggingOff : public KXLoggingSwitch
+{
+public:
+    KXLoggingOff() : KXLoggingSwitch(false) {}
 };
 
 // Above this size the log file is dropped at start-up instead of appended to.

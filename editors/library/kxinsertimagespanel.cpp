@@ -140,15 +140,6 @@ wxArrayString CKXInsertImagesPanel::GetPaths() const
     return paths;
 }
 
-wxImage CKXInsertImagesPanel::LoadEntry(const Entry& entry) const
-{
-    if (entry.edited)
-        return *entry.edited;
-    wxImage image;
-    kxLoadCheckedImage(entry.path, image);
-    return image;
-}
-
 int CKXInsertImagesPanel::FirstSelected() const
 {
     return int(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
@@ -175,12 +166,12 @@ void CKXInsertImagesPanel::RefreshList()
 void CKXInsertImagesPanel::AddFiles(const wxArrayString& paths)
 {
     for (const wxString& path : paths) {
-        wxSize size;
-        if (kxReadImageHeader(path, size) != KXImageHeaderResult::Ok) {
+        wxImage image;
+        if (!kxLoadCheckedImage(path, image)) {
             wxLogWarning("%s", wxString::Format(_("Could not read image %s"), path));
             continue;
         }
-        m_entries.push_back({path, wxFileName(path).GetName(), size, std::nullopt});
+        m_entries.push_back({path, wxFileName(path).GetName(), image.GetSize(), image});
     }
     RefreshList();
     if (FirstSelected() < 0 && !m_entries.empty())
@@ -238,7 +229,7 @@ void CKXInsertImagesPanel::TransformCurrent(int how)
     if (unsigned(m_current) >= m_entries.size())
         return;
     Entry& entry = m_entries[size_t(m_current)];
-    const wxImage image = LoadEntry(entry);
+    const wxImage image = entry.image;
     if (!image.IsOk()) {
         kxGetDocumentUI().Message(_("Could not operate this action, image data is invalid"), wxString(),
                                   wxOK | wxCENTRE, nullptr);
@@ -246,28 +237,28 @@ void CKXInsertImagesPanel::TransformCurrent(int how)
     }
     switch (how) {
     case kFlipHorizontal:
-        entry.edited = image.Mirror(true);
+        entry.image = image.Mirror(true);
         break;
     case kFlipVertical:
-        entry.edited = image.Mirror(false);
+        entry.image = image.Mirror(false);
         break;
     case kRotateRight:
-        entry.edited = image.Rotate90(true);
+        entry.image = image.Rotate90(true);
         break;
     default:
-        entry.edited = image.Rotate90(false);
+        entry.image = image.Rotate90(false);
         break;
     }
-    entry.size = entry.edited->GetSize();
+    entry.size = entry.image.GetSize();
     m_list->SetItem(m_current, 1, wxString::Format("%dx%d", entry.size.x, entry.size.y));
-    m_preview->SetImage(*entry.edited);
+    m_preview->SetImage(entry.image);
 }
 
 void CKXInsertImagesPanel::OnItemSelected(wxListEvent& event)
 {
     m_current = int(event.GetIndex());
     if (unsigned(m_current) < m_entries.size())
-        m_preview->SetImage(LoadEntry(m_entries[size_t(m_current)]));
+        m_preview->SetImage(m_entries[size_t(m_current)].image);
 }
 
 void CKXInsertImagesPanel::OnListSize(wxSizeEvent& event)
@@ -337,7 +328,7 @@ bool CKXInsertImagesPanel::InsertImages(KXCommandDocument* document)
             break;
         }
         const Entry& entry = m_entries[size_t(i)];
-        const wxImage image = LoadEntry(entry);
+        const wxImage& image = entry.image;
         auto item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 17);
         item->SetName(entry.name);
         item->SetFormat("png");

@@ -26,8 +26,9 @@ public:
                          const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
     ~CKXInsertImagesPanel() override;
 
-    // Appends the files that are images within the pixel cap (size read from their headers);
-    // each other one is logged as "Could not read image %s". Selects row 0 when none is.
+    // Appends the files that decode as images within the pixel cap (checked from their
+    // headers first); each other one is logged as "Could not read image %s". Selects row 0
+    // when none is.
     void AddFiles(const wxArrayString& paths);
     // What the add button asks for files with; tests put their own in place of the dialog.
     using FileChooser = std::function<wxArrayString(wxWindow* parent)>;
@@ -61,11 +62,9 @@ private:
         wxString path;
         wxString name;
         wxSize size;
-        // Set once flipped or turned: that picture goes in, not the file.
-        std::optional<wxImage> edited;
+        // Decoded as the file is added, then flipped and turned in place: what goes in.
+        wxImage image;
     };
-    // The entry's picture: the edited one, else the file decoded now (invalid when it fails).
-    wxImage LoadEntry(const Entry& entry) const;
     int FirstSelected() const;
     void SelectRow(int row);
     void OnAddFiles(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "common/kxlog.h"
 #include "core/kxconfig.h"
 #include "core/kxfileutils.h"
 #include "export/html5/kxajaxgenerator.h"
@@ -30,20 +31,6 @@ bool MakeFolder(const wxFileName& file)
 {
     return file.DirExists() || wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
-
-// The generator thread keeps the toolkit's own complaints out of the log; what the converter
-// runner and the optimiser say about a file is meant for it.
-class LogThrough
-{
-public:
-    LogThrough() : m_was(wxLog::EnableLogging(true)) {}
-    ~LogThrough() { wxLog::EnableLogging(m_was); }
-    LogThrough(const LogThrough&) = delete;
-    LogThrough& operator=(const LogThrough&) = delete;
-
-private:
-    bool m_was;
-};
 
 } // namespace
 
@@ -122,7 +109,9 @@ bool CKXAjaxGenerator::ExportAudioResource(CKXResourceItemInfo* resource)
 bool CKXAjaxGenerator::RunMP4Conversion(const wxString& source, const wxString& target, bool& stop)
 {
     stop = false;
-    const LogThrough through;
+    // The generator thread keeps the toolkit's own complaints out of the log; what the
+    // converter runner and the optimiser say about a file is meant for it.
+    const KXLoggingSwitch through(true);
     KXMediaConverterCLI runner;
     runner.m_program = m_mp4Program;
     if (!runner.Convert(source, target)) {
@@ -295,7 +284,8 @@ void CKXAjaxGenerator::InitPNGOptLib()
 
 void CKXAjaxGenerator::OptPNGFile(const wxString& path)
 {
-    const LogThrough through;
+    // As for the images: the converter's and the optimiser's reports reach the log.
+    const KXLoggingSwitch through(true);
     if (m_pngOptimizer)
         m_pngOptimizer->Optimize(path, m_options.png_level);
 }

@@ -109,9 +109,8 @@ LineMetrics MeasureLineMetrics(PangoContext* context, const PangoFontDescription
     return line;
 }
 
-// The font a new context starts with: the system's GUI font in its menu-text colour. The
-// toolkit's settings are read on the GUI thread only, once, and kept as plain values for the
-// contexts that exporter and thumbnail threads make.
+// The toolkit's settings are read on the GUI thread only, so the start font is read there
+// once and kept as plain values for the contexts that exporter and thumbnail threads make.
 struct StartFont
 {
     std::string face;
@@ -130,12 +129,9 @@ void ReadStartFont()
     std::lock_guard<std::mutex> lock(g_startFontMutex);
     if (g_startFont)
         return;
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (!font.IsOk())
-        font = *wxNORMAL_FONT;
-    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
-    if (!colour.IsOk())
-        colour = *wxBLACK;
+    wxFont font;
+    wxColour colour;
+    kxSystemStartFont(font, colour);
     StartFont start;
     start.face = font.GetFaceName().utf8_string();
     start.points = font.GetFractionalPointSize();
@@ -761,4 +757,14 @@ void CKXGraphicsContextWin::Flush()
 {
     if (m_cr)
         cairo_surface_flush(cairo_get_target(m_cr));
+}
+
+void kxSystemStartFont(wxFont& font, wxColour& colour)
+{
+    font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (!font.IsOk())
+        font = *wxNORMAL_FONT;
+    colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
+    if (!colour.IsOk())
+        colour = *wxBLACK;
 }

@@ -8,6 +8,13 @@
 
 #include <pango/pango.h>
 
+class wxColour;
+class wxFont;
+
+// The font a new context starts with: the system's GUI font in its menu-text colour (the
+// toolkit's normal font and black where the system has none). GUI thread only.
+void kxSystemStartFont(wxFont& font, wxColour& colour);
+
 class CKXGraphicsContextWin : public CKXGraphicsContext
 {
 public:

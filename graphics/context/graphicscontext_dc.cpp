@@ -6,7 +6,6 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/graphics.h>
-#include <wx/settings.h>
 
 CKXGraphicsContext* CKXGraphicsContext::CreateFromDC(const wxDC& dc)
 {
@@ -15,12 +14,9 @@ CKXGraphicsContext* CKXGraphicsContext::CreateFromDC(const wxDC& dc)
     auto* context = new CKXGraphicsContextWin(cr);
     if (!context->IsOk())
         return context;
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    if (!font.IsOk())
-        font = *wxNORMAL_FONT;
-    wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT);
-    if (!colour.IsOk())
-        colour = *wxBLACK;
+    wxFont font;
+    wxColour colour;
+    kxSystemStartFont(font, colour);
     context->SetFontFromWx(font, colour);
     return context;
 }

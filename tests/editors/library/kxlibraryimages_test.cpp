@@ -18,8 +18,10 @@
 #include "model/objects/kxcontrol.h"
 #include "model/project/kxslide.h"
 #include "model/resources/kxresourceitem.h"
+#include "core/kxsqlitedb.h"
 #include "model/resources/kxresourcestable.h"
 #include "tests/editors/library/librarytestutil.h"
+#include "tests/media/mediatestutil.h"
 
 using namespace kxtest;
 namespace fs = std::filesystem;
@@ -291,16 +293,56 @@ TEST_F(InsertImagesTest, TheAddButtonLeavesTheListWithACurrentImageEvenWhenNothi
     frame->Destroy();
 }
 
+// The add button reads each chosen picture whole: one whose header is fine but whose data is
+// cut off is named in the log and left out then, not found unreadable at insert time; a
+// picture added stays what goes in even when its file goes away.
+TEST_F(InsertImagesTest, TheAddButtonReadsEachPictureWholeAndKeepsIt)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "insert");
+    auto* panel = new CKXInsertImagesPanel(frame);
+    const wxString whole = Png("whole.png", 60, 40);
+    const wxString cut = Png("cut.png", 300, 200);
+    fs::resize_file(cut.utf8_string(), 120);
+    wxWindow* add = nullptr;
+    for (wxWindow* child : panel->GetChildren())
+        add = child->GetToolTipText() == "Add images from file" ? child : add;
+    ASSERT_NE(add, nullptr);
+    {
+        mediatest::LogCapture log;
+        CKXInsertImagesPanel::SetFileChooser([&](wxWindow*) {
+            return wxArrayString{2, std::array<wxString, 2>{cut, whole}.data()};
+        });
+        wxCommandEvent click(wxEVT_BUTTON, add->GetId());
+        click.SetEventObject(add);
+        add->ProcessWindowEvent(click);
+        CKXInsertImagesPanel::SetFileChooser({});
+        std::vector<wxString> warnings;
+        for (const auto& [level, text] : log.lines)
+            if (level == wxLOG_Warning)
+                warnings.push_back(text);
+        EXPECT_EQ(warnings, std::vector<wxString>{"Could not read image " + cut});
+    }
+    ASSERT_EQ(panel->GetImageCount(), 1u);
+    ASSERT_TRUE(wxRemoveFile(whole));
+    panel->GetAsObjectsCheck()->SetValue(false);
+    EXPECT_TRUE(panel->InsertImages(m_doc.get()));
+    EXPECT_EQ(SlideNames(*m_project), (std::vector<std::string>{"A", "whole", "B"}));
+    EXPECT_EQ(m_project->GetSlide(1)->GetBgImageRect().GetSize(), wxSize(60, 40));
+    frame->Destroy();
+}
+
 // The dialog's OK, as the project view runs it: an image that cannot be stored stops the
 // insertion, and what the command holds by then still goes into the history.
 TEST_F(InsertImagesTest, AStoringFailureStillRecordsTheCommandBuiltSoFar)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "insert");
     auto* dialog = new CKXInsImageSlideDialog(m_doc.get(), frame, wxID_ANY, "Insert Images As Slides");
-    const wxString gone = Png("gone.png", 40, 30);
-    dialog->GetPanel()->AddFiles(wxArrayString{2, std::array<wxString, 2>{gone, Png("kept.png", 50, 30)}.data()});
+    dialog->GetPanel()->AddFiles(
+        wxArrayString{2, std::array<wxString, 2>{Png("full.png", 40, 30), Png("kept.png", 50, 30)}.data()});
     ASSERT_EQ(dialog->GetPanel()->GetImageCount(), 2u);
-    ASSERT_TRUE(wxRemoveFile(gone));
+    // The project file refuses the first picture's row, as a full disk would.
+    m_project->GetDatabase()->Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON [resources] "
+                                            "WHEN NEW.[name] = 'full' BEGIN SELECT RAISE(ABORT, 'full'); END;");
 
     EXPECT_FALSE(dialog->InsertImages());
     ASSERT_EQ(m_ui->messages.size(), 1u);
