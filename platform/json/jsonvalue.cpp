@@ -473,11 +473,6 @@ bool wxJSONValue::IsUInt() const noexcept
     return m_type == wxJSONTYPE_UINT && m_uint <= std::numeric_limits<unsigned int>::max();
 }
 
-bool wxJSONValue::IsULong() const noexcept
-{
-    return m_type == wxJSONTYPE_UINT && m_uint <= std::numeric_limits<unsigned long>::max();
-}
-
 // ---- getters ----
 
 wxInt64 wxJSONValue::AsInt64() const noexcept
@@ -508,17 +503,6 @@ wxUint64 wxJSONValue::AsUInt64() const noexcept
     }
 }
 
-short wxJSONValue::AsShort() const noexcept
-{
-    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<short>(m_double) : static_cast<short>(AsInt64());
-}
-
-unsigned short wxJSONValue::AsUShort() const noexcept
-{
-    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<unsigned short>(m_double)
-                                       : static_cast<unsigned short>(AsUInt64());
-}
-
 int wxJSONValue::AsInt() const noexcept
 {
     return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<int>(m_double) : static_cast<int>(AsInt64());
@@ -533,12 +517,6 @@ unsigned int wxJSONValue::AsUInt() const noexcept
 long wxJSONValue::AsLong() const noexcept
 {
     return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<long>(m_double) : static_cast<long>(AsInt64());
-}
-
-unsigned long wxJSONValue::AsULong() const noexcept
-{
-    return m_type == wxJSONTYPE_DOUBLE ? kxjson::ClampDouble<unsigned long>(m_double)
-                                       : static_cast<unsigned long>(AsUInt64());
 }
 
 double wxJSONValue::AsDouble() const noexcept

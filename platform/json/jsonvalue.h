@@ -148,20 +148,14 @@ public:
     bool IsUShort() const noexcept;
     bool IsUInt() const noexcept;
     bool IsUInt32() const noexcept { return IsUInt(); }
-    bool IsULong() const noexcept;
     bool IsUInt64() const noexcept { return m_type == wxJSONTYPE_UINT; }
 
     // Typed getters. Numbers convert between kinds as C++ casts do (integers keep their bit
     // pattern; a double is truncated and clamped to the target's range); other types give 0,
     // false or the empty text. AsString also gives the text of a number, bool or null.
-    short AsShort() const noexcept;
-    unsigned short AsUShort() const noexcept;
     int AsInt() const noexcept;
     unsigned int AsUInt() const noexcept;
     long AsLong() const noexcept;
-    unsigned long AsULong() const noexcept;
-    wxInt32 AsInt32() const noexcept { return AsInt(); }
-    wxUint32 AsUInt32() const noexcept { return AsUInt(); }
     wxInt64 AsInt64() const noexcept;
     wxUint64 AsUInt64() const noexcept;
     double AsDouble() const noexcept;
