@@ -307,6 +307,7 @@ void CKXLibImagePanel::ImportImages(const wxArrayString& paths)
     progress.CentreOnScreen();
     progress.Update(0);
     progress.Show();
+    progress.SetFocus();
     std::vector<CKXResourceItemInfo*> imported;
     wxArrayString failed;
     const int n = int(paths.size());
