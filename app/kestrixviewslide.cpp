@@ -126,11 +126,11 @@ bool RaiseBackgroundEditor(CKestrixDoc* doc, const CKXSlide* slide)
     if (!docs)
         return false;
     for (const std::unique_ptr<KXImageEditData>& edit : doc->GetNewResourceItems()) {
-        if (edit->slideId != slide->GetId() || edit->objectId != -1)
+        if (edit->GetSlideId() != slide->GetId() || edit->GetObjectId() != -1)
             continue;
         for (wxDocument* open : docs->GetDocumentsVector()) {
             auto* drawing = wxDynamicCast(open, CKXDrawingDoc);
-            wxView* view = drawing && drawing->GetFilename() == edit->path ? drawing->GetFirstView() : nullptr;
+            wxView* view = drawing && drawing->GetFilename() == edit->GetPath() ? drawing->GetFirstView() : nullptr;
             if (auto* frame = view ? wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame) : nullptr) {
                 frame->Activate();
                 return true;
@@ -365,11 +365,12 @@ void CKestrixView::OnEditSlideBackground(wxCommandEvent&)
     editor->UpdateAllViews();
 
     auto edit = std::make_unique<KXImageEditData>(path, slide->GetId(), -1);
-    edit->item = std::make_unique<CKXResourceItemInfo>(background ? background->GetType() : kxRESOURCE_IMAGE,
-                                                       background ? background->GetSubType() : 1);
-    edit->item->SetName(name);
+    auto before = std::make_unique<CKXResourceItemInfo>(background ? background->GetType() : kxRESOURCE_IMAGE,
+                                                        background ? background->GetSubType() : 1);
+    before->SetName(name);
     if (background)
-        edit->item->SetGroupId(background->GetGroupId());
+        before->SetGroupId(background->GetGroupId());
+    edit->SetSavedItem(std::move(before));
     doc->GetNewResourceItems().push_back(std::move(edit));
 }
 

@@ -72,45 +72,45 @@ void CKestrixDoc::OnResourceSaved(CKXResourceSavedEvent& event)
 {
     KXImageEditData* match = nullptr;
     for (auto it = GetNewResourceItems().begin(); it != GetNewResourceItems().end();) {
-        if (!wxFileExists((*it)->path)) {
+        if (!wxFileExists((*it)->GetPath())) {
             it = GetNewResourceItems().erase(it);
             continue;
         }
-        if (!match && (*it)->path == event.GetPath())
+        if (!match && (*it)->GetPath() == event.GetPath())
             match = it->get();
         ++it;
     }
-    if (!match || !match->item || match->item->GetType() != kxRESOURCE_IMAGE)
+    if (!match || !match->GetSavedItem() || match->GetSavedItem()->GetType() != kxRESOURCE_IMAGE)
         return;
 
     wxImage image;
     {
         wxLogNull quiet;
-        if (!image.LoadFile(match->path, wxBITMAP_TYPE_ANY))
+        if (!image.LoadFile(match->GetPath(), wxBITMAP_TYPE_ANY))
             return;
     }
 
     CKXResourceItemInfo* item = nullptr;
-    if (match->fromLibrary) {
+    if (match->IsLibrary()) {
         KXTemplateManager* library = KXTemplateManager::Get();
-        item = StoreEditedPicture(library->IsOpen() ? library->GetResourcesTable() : nullptr, *match->item, image);
+        item = StoreEditedPicture(library->IsOpen() ? library->GetResourcesTable() : nullptr, *match->GetSavedItem(), image);
         if (item && LibraryImageNotice())
             LibraryImageNotice()(item);
     } else if (m_project) {
-        item = StoreEditedPicture(m_project->GetResourcesTable(), *match->item, image);
+        item = StoreEditedPicture(m_project->GetResourcesTable(), *match->GetSavedItem(), image);
     }
     if (!item || !m_project)
         return;
 
     auto command = std::make_unique<KXCommand>(this, true, _("Edit Image"), nullptr);
-    if (!match->fromLibrary) {
+    if (!match->IsLibrary()) {
         auto added = std::make_unique<CKXProjectCmdAction>(kxPROJECT_CMD_ADD_RESOURCES, true);
         added->AddResourceItemParam(item, false);
         command->AddAction(std::move(added));
     }
-    CKXSlide* slide = match->slideId >= 0 ? m_project->FindSlideById(match->slideId) : nullptr;
+    CKXSlide* slide = match->GetSlideId() >= 0 ? m_project->FindSlideById(match->GetSlideId()) : nullptr;
     // A library picture the project could not take a copy of leaves the slide as it was.
-    if (slide && match->objectId < 0) {
+    if (slide && match->GetObjectId() < 0) {
         if (!command->ImportResource(item, nullptr))
             return;
         const wxSize size = item->GetSize();
@@ -126,7 +126,7 @@ void CKestrixDoc::OnResourceSaved(CKXResourceSavedEvent& event)
         background->AddResourceItemParam(item, false);
         command->AddAction(std::move(background));
     } else if (slide) {
-        CKXControl* object = slide->FindControl(match->objectId);
+        CKXControl* object = slide->FindControl(match->GetObjectId());
         if (object && object->GetKind() == kxCONTROL_IMAGE) {
             if (!command->ImportResource(item, nullptr))
                 return;

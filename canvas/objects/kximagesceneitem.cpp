@@ -239,15 +239,16 @@ void CKXImageSceneItem::EditImage(wxCommandEvent& event)
 
     auto data = std::make_unique<KXImageEditData>(
         file, object->GetTopLevel()->GetSlide() ? object->GetTopLevel()->GetSlide()->GetId() : 0, object->GetId());
-    data->item = std::make_unique<CKXResourceItemInfo>();
-    data->item->SetName(title);
+    auto before = std::make_unique<CKXResourceItemInfo>();
+    before->SetName(title);
     if (resource) {
-        data->item->SetType(resource->GetType());
-        data->item->SetSubType(resource->GetSubType());
-        data->item->SetGroupId(resource->GetGroupId());
+        before->SetType(resource->GetType());
+        before->SetSubType(resource->GetSubType());
+        before->SetGroupId(resource->GetGroupId());
     } else {
-        data->item->SetType(kxRESOURCE_IMAGE);
-        data->item->SetSubType(kNewImageSubtype);
+        before->SetType(kxRESOURCE_IMAGE);
+        before->SetSubType(kNewImageSubtype);
     }
+    data->SetSavedItem(std::move(before));
     doc->GetNewResourceItems().push_back(std::move(data));
 }

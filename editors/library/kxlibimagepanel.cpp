@@ -307,6 +307,7 @@ void CKXLibImagePanel::ImportImages(const wxArrayString& paths)
     progress.CentreOnScreen();
     progress.Update(0);
     progress.Show();
+    progress.SetFocus();
     std::vector<CKXResourceItemInfo*> imported;
     wxArrayString failed;
     const int n = int(paths.size());
@@ -452,10 +453,11 @@ void CKXLibImagePanel::EditImage(CKXResourceItemInfo* image)
     editor->SetFilename(editor->GetFilename(), true);
     editor->UpdateAllViews();
     auto edit = std::make_unique<KXImageEditData>(path, -1, -1);
-    edit->item = std::make_unique<CKXResourceItemInfo>(image->GetType(), image->GetSubType());
-    edit->item->SetName(title);
-    edit->item->SetGroupId(image->GetGroupId());
-    edit->fromLibrary = ImgIsLibraryId(image->GetId());
+    auto before = std::make_unique<CKXResourceItemInfo>(image->GetType(), image->GetSubType());
+    before->SetName(title);
+    before->SetGroupId(image->GetGroupId());
+    edit->SetSavedItem(std::move(before));
+    edit->SetLibrary(ImgIsLibraryId(image->GetId()));
     document->GetNewResourceItems().push_back(std::move(edit));
 }
 

@@ -316,6 +316,7 @@ void CKXLibMediaPanel::ImportMedia(const wxArrayString& paths)
     progress.CentreOnScreen();
     progress.Update(0);
     progress.Show();
+    progress.SetFocus();
     const bool library = GetShownSource() == kxLIB_SOURCE_LIBRARY;
     CKXProject* project = GetProject();
     CKXResourcesTableMan* table = nullptr;
@@ -428,6 +429,7 @@ bool CKXLibMediaPanel::ExportMediaToFile(CKXResourceItemInfo* item, KXCommandDoc
         progress.CentreOnScreen();
         progress.Update(0);
         progress.Show();
+        progress.SetFocus();
         if (!kxExportConvertMedia(item, table, path, &progress, 0, 100, error))
             return true;
     }
@@ -447,6 +449,7 @@ void CKXLibMediaPanel::ExportToFolder(const std::vector<CKXResourceItemInfo*>& m
     progress.CentreOnScreen();
     progress.Update(0);
     progress.Show();
+    progress.SetFocus();
     const int n = int(media.size());
     for (int i = 0; i < n; ++i) {
         CKXResourceItemInfo* item = media[size_t(i)];

@@ -4,20 +4,42 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <wx/string.h>
 
 #include "model/resources/kxresourceitem.h"
 
-struct KXImageEditData
+class KXImageEditData
 {
-    KXImageEditData(const wxString& file, int slide, int object) : path(file), slideId(slide), objectId(object) {}
+public:
+    KXImageEditData(const wxString& path, int slideId, int objectId) : m_path(path), m_slideId(slideId), m_objectId(objectId)
+    {
+    }
+    ~KXImageEditData() = default;
+    KXImageEditData(const KXImageEditData&) = delete;
+    KXImageEditData& operator=(const KXImageEditData&) = delete;
 
-    wxString path;
+    const wxString& GetPath() const { return m_path; }
     // Below 0: on no slide.
-    int slideId = -1;
+    int GetSlideId() const { return m_slideId; }
     // -1: the slide's background.
-    int objectId = -1;
-    bool fromLibrary = false;
-    std::unique_ptr<CKXResourceItemInfo> item;
+    int GetObjectId() const { return m_objectId; }
+    bool IsLibrary() const { return m_library; }
+    void SetLibrary(bool library) { m_library = library; }
+    CKXResourceItemInfo* GetSavedItem() const { return m_item.get(); }
+    // The record describes a picture still to be made, so it names no stored row.
+    void SetSavedItem(std::unique_ptr<CKXResourceItemInfo> item)
+    {
+        m_item = std::move(item);
+        if (m_item)
+            m_item->SetId(0);
+    }
+
+private:
+    wxString m_path;
+    int m_slideId;
+    int m_objectId;
+    bool m_library = false;
+    std::unique_ptr<CKXResourceItemInfo> m_item;
 };

@@ -166,13 +166,14 @@ TEST_F(SlideCommands, EditingAMissingBackgroundOpensATransparentPictureOfTheProj
 
     ASSERT_EQ(doc->GetNewResourceItems().size(), 1u);
     const KXImageEditData& edit = *doc->GetNewResourceItems().front();
-    EXPECT_EQ(edit.path, editor->GetFilename());
-    EXPECT_EQ(edit.slideId, slide->GetId());
-    EXPECT_EQ(edit.objectId, -1);
-    ASSERT_NE(edit.item, nullptr);
-    EXPECT_EQ(edit.item->GetType(), kxRESOURCE_IMAGE);
-    EXPECT_EQ(edit.item->GetSubType(), 1);
-    EXPECT_EQ(edit.item->GetName(), "New slide background_1");
+    EXPECT_EQ(edit.GetPath(), editor->GetFilename());
+    EXPECT_EQ(edit.GetSlideId(), slide->GetId());
+    EXPECT_EQ(edit.GetObjectId(), -1);
+    EXPECT_FALSE(edit.IsLibrary());
+    ASSERT_NE(edit.GetSavedItem(), nullptr);
+    EXPECT_EQ(edit.GetSavedItem()->GetType(), kxRESOURCE_IMAGE);
+    EXPECT_EQ(edit.GetSavedItem()->GetSubType(), 1);
+    EXPECT_EQ(edit.GetSavedItem()->GetName(), "New slide background_1");
 
     // The editor opened as the active tab; the project's tab is picked again, and the next edit
     // of the same background brings that editor forward instead of opening another.

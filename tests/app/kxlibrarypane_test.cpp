@@ -40,6 +40,7 @@
 #include "model/objects/kxcontrolkinds.h"
 #include "model/objects/kxnote.h"
 #include "model/project/kxslide.h"
+#include "model/resources/kximageeditdata.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
 #include "model/tracks/kxcursorpath.h"
@@ -826,6 +827,20 @@ TEST_F(LibraryImageMenu, EditedLibraryPictureComesBackListedAndSelected)
     CKXDrawingDoc* edited = editor();
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->GetTitle(), "logo_edited");
+    // The pending edit the document keeps: a library picture on no slide, described by a
+    // record of its own, never the library's row.
+    ASSERT_EQ(m_doc->GetNewResourceItems().size(), 1u);
+    const KXImageEditData& pending = *m_doc->GetNewResourceItems().front();
+    EXPECT_EQ(pending.GetPath(), edited->GetFilename());
+    EXPECT_TRUE(pending.IsLibrary());
+    EXPECT_EQ(pending.GetSlideId(), -1);
+    EXPECT_EQ(pending.GetObjectId(), -1);
+    ASSERT_NE(pending.GetSavedItem(), nullptr);
+    EXPECT_NE(pending.GetSavedItem(), m_logo);
+    EXPECT_EQ(pending.GetSavedItem()->GetName(), "logo_edited");
+    EXPECT_EQ(pending.GetSavedItem()->GetSubType(), 0x10);
+    EXPECT_EQ(pending.GetSavedItem()->GetGroupId(), 3);
+    EXPECT_EQ(pending.GetSavedItem()->GetId(), 0);
     auto* crop = new CKXDrawCrop();
     ASSERT_TRUE(crop->SetPicture(CKXGraphicsBitmap(wxImage(30, 20))));
     ASSERT_TRUE(edited->AddAction(crop));

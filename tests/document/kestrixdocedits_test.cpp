@@ -86,8 +86,9 @@ protected:
         picture.SetRGB(wxRect(size), 200, 30, 30);
         EXPECT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
         auto edit = std::make_unique<KXImageEditData>(path, slideId, objectId);
-        edit->item = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 1);
-        edit->item->SetName("Back");
+        auto before = std::make_unique<CKXResourceItemInfo>(kxRESOURCE_IMAGE, 1);
+        before->SetName("Back");
+        edit->SetSavedItem(std::move(before));
         m_doc->GetNewResourceItems().push_back(std::move(edit));
         return path;
     }
@@ -224,7 +225,7 @@ TEST_F(DocumentEdits, SavesOfOtherFilesAndGoneFilesAndDeletedObjectsAreHandledAs
     Saved(P(m_dir / "elsewhere.png"));
     EXPECT_EQ(HistorySize(), 0u);
     ASSERT_EQ(m_doc->GetNewResourceItems().size(), 1u);
-    EXPECT_EQ(m_doc->GetNewResourceItems().front()->path, objectPath);
+    EXPECT_EQ(m_doc->GetNewResourceItems().front()->GetPath(), objectPath);
 
     Saved(objectPath);
     ASSERT_NE(object->GetImage(), nullptr);

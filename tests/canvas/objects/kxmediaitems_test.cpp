@@ -137,13 +137,14 @@ TEST_F(MediaItems, EditImageWithoutResourceOpensNewImageOnATransparentPictureOfT
 
         ASSERT_EQ(m_doc.GetNewResourceItems().size(), size_t(round));
         const KXImageEditData& data = *m_doc.GetNewResourceItems().back();
-        EXPECT_EQ(data.path, file);
-        EXPECT_EQ(data.objectId, image->GetId());
-        EXPECT_EQ(data.slideId, m_slide->GetId());
-        ASSERT_NE(data.item, nullptr);
-        EXPECT_EQ(data.item->GetName(), editor->GetTitle());
-        EXPECT_EQ(data.item->GetType(), kxRESOURCE_IMAGE);
-        EXPECT_EQ(data.item->GetSubType(), 14);
+        EXPECT_EQ(data.GetPath(), file);
+        EXPECT_EQ(data.GetObjectId(), image->GetId());
+        EXPECT_EQ(data.GetSlideId(), m_slide->GetId());
+        EXPECT_FALSE(data.IsLibrary());
+        ASSERT_NE(data.GetSavedItem(), nullptr);
+        EXPECT_EQ(data.GetSavedItem()->GetName(), editor->GetTitle());
+        EXPECT_EQ(data.GetSavedItem()->GetType(), kxRESOURCE_IMAGE);
+        EXPECT_EQ(data.GetSavedItem()->GetSubType(), 14);
     }
     EXPECT_NE(files[0], files[1]);
     manager.CloseDocuments(true);
