@@ -170,6 +170,9 @@ private:
     int ProjectSlideCount() const;
     void LoadFrameImages();
     void StoreOrRestoreZoom(bool store);
+    // Ready thumbnails of the project's and the library's resources reach the canvas while the
+    // document is open.
+    void FollowResourceTables(bool follow);
     // The items of the slide's cursor path, zoom areas and captions, in scene order.
     void CreateTrackItems();
     // Reactions to the hints about those and about the slide's looks; false when the code
