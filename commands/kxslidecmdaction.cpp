@@ -82,7 +82,9 @@ bool CKXSlideCmdAction::Apply(CKXSlide& slide)
         return true;
     }
     case kxSLIDE_CMD_BG_RECT:
-        slide.SetBgImageRect(kxSwapRect(GetParams(), 1, slide.GetBgImageRect()));
+        // The stored one: a picture chosen is recorded with its rectangle first, which the
+        // picture-less value would lose on undo and redo.
+        slide.SetBgImageRect(kxSwapRect(GetParams(), 1, slide.GetStoredBgImageRect()));
         return true;
     case kxSLIDE_CMD_ACTIVE_WINDOW:
         // The stored rectangle, empty without an active window; never the clipped one.

@@ -274,8 +274,11 @@ void CKXControlSceneItem::SetBox(const wxRect& rect)
         return;
     m_object->SetRect(rect);
     Invalidate(kxCHANGE_GEOMETRY);
-    if (CKXSlideSceneGraph* graph = GetSlideGraph())
+    if (CKXSlideSceneGraph* graph = GetSlideGraph()) {
+        // An answer's letter follows it while it is dragged past another, not only once dropped.
+        graph->KeepAnswersInOrder(m_object);
         graph->AddPendingAction(ObjectAction(kxCTRL_CMD_LIVE_RECT, m_object, false), false);
+    }
 }
 
 void CKXControlSceneItem::EndDrag()

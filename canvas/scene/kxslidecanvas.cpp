@@ -143,6 +143,9 @@ CKXSlideCanvas::~CKXSlideCanvas()
         Unbind(wxEventTypeTag<wxCommandEvent>(m_shortcutsChanged), &CKXSlideCanvas::OnShortcutsChanged, this);
     Unbind(wxEVT_IDLE, &CKXSlideCanvas::OnIdlePrepareTextEditor, this);
     ListenForPreviews(nullptr);
+    // The worker posts under the table's lock: once off the lists no notice can reach a
+    // canvas that is gone.
+    ListenForThumbnails(nullptr);
     if (m_libraryPreviewTable)
         m_libraryPreviewTable->RemovePreviewListener(this);
     Unbind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXSlideCanvas::OnResourcePreviewFrame, this);
@@ -319,6 +322,26 @@ void CKXSlideCanvas::ListenForPreviews(CKXResourcesTableMan* table)
     m_previewTable = table;
     if (table)
         table->AddPreviewListener(this);
+}
+
+void CKXSlideCanvas::ListenForThumbnails(CKXResourcesTableMan* projectTable)
+{
+    if (projectTable != m_thumbnailTable) {
+        if (m_thumbnailTable)
+            m_thumbnailTable->RemoveThumbnailListener(this);
+        m_thumbnailTable = projectTable;
+        if (projectTable)
+            projectTable->AddThumbnailListener(this);
+    }
+    KXTemplateManager* library = projectTable ? KXTemplateManager::Get() : nullptr;
+    CKXResourcesTableMan* shared = library ? library->GetResourcesTable() : nullptr;
+    if (shared == m_libraryThumbnailTable)
+        return;
+    if (m_libraryThumbnailTable)
+        m_libraryThumbnailTable->RemoveThumbnailListener(this);
+    m_libraryThumbnailTable = shared;
+    if (shared)
+        shared->AddThumbnailListener(this);
 }
 
 void CKXSlideCanvas::OnResourcePreviewFrame(wxCommandEvent& event)

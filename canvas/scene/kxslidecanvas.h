@@ -109,6 +109,10 @@ public:
     // Hears the worker's preview frames of the shown slide's project (null: of none). The graph
     // stops it when the document leaves, as the document's project may go before the canvas.
     void ListenForPreviews(CKXResourcesTableMan* table);
+    // While a document is open the worker's ready thumbnails of its project's resources
+    // (projectTable) and of the library's reach the canvas; null stops both. Stopped when the
+    // document closes or leaves, and at the latest before the canvas goes.
+    void ListenForThumbnails(CKXResourcesTableMan* projectTable);
 
 private:
     void ShowZoomReadout();
@@ -142,4 +146,7 @@ private:
     // canvas goes.
     CKXResourcesTableMan* m_previewTable = nullptr;
     CKXResourcesTableMan* m_libraryPreviewTable = nullptr;
+    // The tables whose ready thumbnails this canvas hears (not owned), under the same rule.
+    CKXResourcesTableMan* m_thumbnailTable = nullptr;
+    CKXResourcesTableMan* m_libraryThumbnailTable = nullptr;
 };

@@ -806,8 +806,10 @@ void CKXSlideSceneGraph::SetDocument(KXCommandDocument* document)
     m_autosaveHeld = false;
     m_document = document;
     if (!document)
-        if (auto* canvas = dynamic_cast<CKXSlideCanvas*>(m_view))
+        if (auto* canvas = dynamic_cast<CKXSlideCanvas*>(m_view)) {
             canvas->ListenForPreviews(nullptr);
+            canvas->ListenForThumbnails(nullptr);
+        }
 }
 
 bool CKXSlideSceneGraph::Concerns(const CKXSlide* slide) const
@@ -830,6 +832,15 @@ void CKXSlideSceneGraph::SetActiveFromHint(CKXSceneItem* item, bool active)
         item->Refresh();
         SetActiveItem(nullptr);
     }
+}
+
+void CKXSlideSceneGraph::FollowResourceTables(bool follow)
+{
+    CKXProject* project = m_document ? m_document->GetProject() : nullptr;
+    auto* canvas = dynamic_cast<CKXSlideCanvas*>(m_view);
+    if (!canvas || (follow && !project))
+        return;
+    canvas->ListenForThumbnails(follow ? project->GetResourcesTable() : nullptr);
 }
 
 void CKXSlideSceneGraph::StoreOrRestoreZoom(bool store)
@@ -1081,10 +1092,12 @@ void CKXSlideSceneGraph::OnDocumentUpdated(const CKXUpdateViewInfo& hint)
         return;
     }
     case kxHINT_REFRESH:
+        FollowResourceTables(true);
         StoreOrRestoreZoom(false);
         RefreshOrSwitch(false);
         return;
     case kxHINT_CLOSING:
+        FollowResourceTables(false);
         StoreOrRestoreZoom(true);
         RefreshOrSwitch(true);
         return;

@@ -146,6 +146,8 @@ public:
     wxUint64 GetPlaybackStartTick() const;
     // Active-window mode of the document: 0 off, 1 shown, 2 editing.
     int GetActiveWindowMode() const;
+    // After a part of a question moved: its answers are labelled again in their new order.
+    void KeepAnswersInOrder(const CKXControl* moved);
 
 private:
     enum class Axis
@@ -163,13 +165,14 @@ private:
     // Refresh or switch to the project's current slide (none when closing).
     void RefreshOrSwitch(bool closing);
     void SetActiveFromHint(CKXSceneItem* item, bool active);
-    // After a part of a question moved: its answers are labelled again in their new order.
-    void KeepAnswersInOrder(const CKXControl* moved);
     bool Concerns(const CKXSlide* slide) const;
     // Project-slide objects drawn below the slide's own.
     int ProjectSlideCount() const;
     void LoadFrameImages();
     void StoreOrRestoreZoom(bool store);
+    // Ready thumbnails of the project's and the library's resources reach the canvas while the
+    // document is open.
+    void FollowResourceTables(bool follow);
     // The items of the slide's cursor path, zoom areas and captions, in scene order.
     void CreateTrackItems();
     // Reactions to the hints about those and about the slide's looks; false when the code

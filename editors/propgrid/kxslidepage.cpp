@@ -121,10 +121,6 @@ CKXSlidePropertyGridPage::~CKXSlidePropertyGridPage()
     m_slides.clear();
 }
 
-wxRect CKXSlidePropertyGridPage::GetBgImageRect(const CKXSlide& slide)
-{
-    return slide.GetBgImage() ? slide.GetBgImageRect() : wxRect(0, 0, 0, 0);
-}
 
 void CKXSlidePropertyGridPage::Populate()
 {
@@ -295,7 +291,7 @@ void CKXSlidePropertyGridPage::RefreshSingle(CKXSlide& slide)
     SetPropertyValue("grouptitle", slide.GetGroupTitle());
     SetPropertyValue("description", SlidePageEscaped(slide.GetDescription()));
     SetPropertyValue("bg_image", kxMakeReference(slide.GetBgImage(), kxVT_IMAGE_RESOURCE));
-    const wxRect rect = GetBgImageRect(slide);
+    const wxRect rect = slide.GetBgImageRect();
     SetPropertyValue("bg_rect.left", rect.x);
     SetPropertyValue("bg_rect.top", rect.y);
     SetPropertyValue("bg_rect.width", rect.width);
@@ -335,7 +331,7 @@ void CKXSlidePropertyGridPage::RefreshSingle(CKXSlide& slide)
 void CKXSlidePropertyGridPage::RefreshSeveral()
 {
     const CKXSlide& first = *m_slides.front();
-    const wxRect firstRect = GetBgImageRect(first);
+    const wxRect firstRect = first.GetBgImageRect();
     const CKXEffect* firstEffect = first.GetEffect();
     bool name = true, description = true, group = true, left = true, top = true, width = true, height = true;
     bool image = true, colour = true, duration = true, kind = true, effectDuration = true, direction = true;
@@ -343,7 +339,7 @@ void CKXSlidePropertyGridPage::RefreshSeveral()
         name &= slide->GetName() == first.GetName();
         description &= slide->GetDescription() == first.GetDescription();
         group &= slide->GetGroupTitle() == first.GetGroupTitle();
-        const wxRect rect = GetBgImageRect(*slide);
+        const wxRect rect = slide->GetBgImageRect();
         left &= rect.x == firstRect.x;
         top &= rect.y == firstRect.y;
         width &= rect.width == firstRect.width;
@@ -488,7 +484,7 @@ std::unique_ptr<KXCommand> CKXSlidePropertyGridPage::BuildCommand(const wxString
     } else if (name.StartsWith("bg_rect.")) {
         makeCommand(_("Change Background"));
         for (CKXSlide* slide : m_slides) {
-            wxRect rect = GetBgImageRect(*slide);
+            wxRect rect = slide->GetBgImageRect();
             SlidePageReplaceComponent(rect, name, SlidePageClampInt(value.GetLong()));
             command->AddAction(SlidePageRectAction(kxSLIDE_CMD_BG_RECT, document, slide, rect));
         }

@@ -30,9 +30,6 @@ public:
     void RefreshDuration();
     void UpdateTransitionChildren(int kind);
 
-    // The background-image rectangle of slide as the page shows and edits it: the stored one
-    // while the slide has a background image, else (0, 0, 0, 0).
-    static wxRect GetBgImageRect(const CKXSlide& slide);
 
     const std::vector<CKXSlide*>& GetSlides() const { return m_slides; }
     // The command for an edit of a row to value; null when nothing is to be done. A background

@@ -96,7 +96,11 @@ public:
 
     const wxRect& GetCaptureRect() const { return m_captureRect; }
     void SetCaptureRect(const wxRect& rect) { m_captureRect = rect; }
-    const wxRect& GetBgImageRect() const { return m_bgImageRect; }
+    // Where the background picture is drawn: the stored rectangle while the slide has one,
+    // else (0, 0, 0, 0).
+    wxRect GetBgImageRect() const { return m_bgImage ? m_bgImageRect : wxRect(0, 0, 0, 0); }
+    // Kept whether or not there is a picture, so that undo and saving give it back unchanged.
+    const wxRect& GetStoredBgImageRect() const { return m_bgImageRect; }
     void SetBgImageRect(const wxRect& rect) { m_bgImageRect = rect; }
     // Clipped to the project area; an empty stored rectangle means the whole area.
     wxRect GetActiveWindowRect() const;

@@ -225,7 +225,7 @@ void CKXSlideRenderer::DrawBackground(CKXGraphicsContext& context)
         context.SetBrush(CKXGraphicsBrush(0xFF000000u | rgb));
         context.DrawRectangle(GetBoundingRect());
     }
-    const wxRect& imageRect = m_slide->GetBgImageRect();
+    const wxRect imageRect = m_slide->GetBgImageRect();
     if ((m_flags & kxSLIDE_BG_IMAGE) && m_slide->GetBgImage() && !imageRect.IsEmpty()) {
         if (!(m_flags & kxSLIDE_FULL)) {
             const wxRect window = m_slide->GetActiveWindowRect();

@@ -461,7 +461,7 @@ TEST_F(ViewInsert, BackgroundImagesAreCentredAndUndoRestoresTheOldOne)
     answer = true;
     Command(16017);
     EXPECT_EQ(slide->GetBgImage(), nullptr);
-    EXPECT_EQ(slide->GetBgImageRect(), wxRect(0, 0, 800, 600));
+    EXPECT_EQ(slide->GetStoredBgImageRect(), wxRect(0, 0, 800, 600));
 }
 
 TEST_F(ViewInsert, MediaFilesBecomeResourcesAndObjectsInOneUndoStep)

@@ -600,9 +600,14 @@ TEST_F(QuestionEditing, AnswersAreLetteredInTheOrderTheyStandAfterOneIsDragged)
         ASSERT_TRUE(
             kxtest::RunXdotoolPumping({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.05"}));
     }
-    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
     ASSERT_TRUE(kxtest::YieldUntil([&] { return answers[1]->GetRect().y < first.y; }, 20000))
         << "the drag did not move the answer: " << answers[1]->GetRect().y;
+    EXPECT_EQ(letters.GetLabel(answers[1]->GetLabel()), "A) ") << "the letters wait for the drop";
+    const size_t steps = m_doc->GetCommandProcessor()->GetCommands().GetCount();
+    ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
+    ASSERT_TRUE(kxtest::YieldUntil([&] { return m_doc->GetCommandProcessor()->GetCommands().GetCount() > steps; },
+                                   20000))
+        << "the drop made no step";
     EXPECT_EQ(answers[0]->GetRect(), first) << "only the dragged answer moved";
     EXPECT_EQ(letters.GetLabel(answers[1]->GetLabel()), "A) ");
     EXPECT_EQ(letters.GetLabel(answers[0]->GetLabel()), "B) ");

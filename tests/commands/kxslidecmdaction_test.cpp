@@ -63,14 +63,14 @@ TEST_F(CommandTest, TheBackgroundAndActiveWindowRectanglesAreTheirOwnCodes)
     KXCommand* command = nullptr;
     ASSERT_TRUE(Submit(On(m_slide, kxSLIDE_CMD_ACTIVE_WINDOW, {5, 6, 70, 80}), &command));
     EXPECT_EQ(m_slide->GetStoredActiveWindowRect(), wxRect(5, 6, 70, 80));
-    EXPECT_EQ(m_slide->GetBgImageRect(), wxRect(0, 0, 800, 600));
+    EXPECT_EQ(m_slide->GetStoredBgImageRect(), wxRect(0, 0, 800, 600));
     EXPECT_EQ(Longs(*command->GetActions().front()), (std::vector<long>{0, 0, 0, 0}))
         << "no active window gives a zero rectangle";
     ASSERT_TRUE(command->Undo());
     EXPECT_EQ(m_slide->GetStoredActiveWindowRect(), wxRect());
 
     ASSERT_TRUE(Submit(On(m_slide, kxSLIDE_CMD_BG_RECT, {-100, 50, 1000, 500}), &command));
-    EXPECT_EQ(m_slide->GetBgImageRect(), wxRect(-100, 50, 1000, 500));
+    EXPECT_EQ(m_slide->GetStoredBgImageRect(), wxRect(-100, 50, 1000, 500));
     EXPECT_EQ(Longs(*command->GetActions().front()), (std::vector<long>{0, 0, 800, 600}));
 }
 

@@ -30,6 +30,8 @@
 #include "media/kxmediautils.h"
 #include "model/resources/kxresourceitem.h"
 #include "model/resources/kxresourcestable.h"
+#include "model/resources/kxresourcetaskthread.h"
+#include "model/library/kxtemplatemanager.h"
 #include "model/styles/kxfillstyle.h"
 #include "model/styles/kxtextstyle.h"
 #include "model/tracks/kxclosedcaption.h"
@@ -768,6 +770,65 @@ TEST_F(TracksCanvas, ClosingTheDocumentStoresTheZoomUnderTheSlideSizesKey)
     m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
     EXPECT_EQ(m_canvas->GetSlide(), nullptr);
     EXPECT_FLOAT_EQ(KXConfig::Get()->GetConfigTable()->GetDouble("ui.canvas.zoom.800x600.scale", 0), 1.5f);
+}
+
+// What the resource worker posts when it has made a thumbnail, of the project's resources and
+// of the library's.
+class ThumbnailNotices
+{
+public:
+    explicit ThumbnailNotices(wxWindow* canvas) : m_canvas(canvas)
+    {
+        canvas->Bind(kxEVT_RESOURCE_THUMBNAIL, [this](wxCommandEvent& event) { m_heard.push_back(event.GetInt()); });
+    }
+    // The ids the canvas hears when both tables announce one thumbnail each.
+    std::vector<int> Announce(CKXResourcesTableMan* project)
+    {
+        m_heard.clear();
+        project->NotifyListeners(CKXResourceTaskThread::kThumbnail, 10001);
+        KXTemplateManager::Get()->GetResourcesTable()->NotifyListeners(CKXResourceTaskThread::kThumbnail, 5);
+        // Queued after the tables' notices: its arrival says theirs came or never will.
+        bool marker = false;
+        m_canvas->CallAfter([&marker] { marker = true; });
+        EXPECT_TRUE(kxtest::YieldUntil([&marker] { return marker; }, 10000));
+        return m_heard;
+    }
+
+private:
+    wxWindow* m_canvas;
+    std::vector<int> m_heard;
+};
+
+TEST_F(TracksCanvas, ReadyThumbnailsOfTheProjectAndTheLibraryReachTheCanvasWhileTheDocumentIsOpen)
+{
+    ThumbnailNotices notices(m_canvas);
+    CKXResourcesTableMan* table = m_project.GetResourcesTable();
+    const std::vector<int> both{10001, 5};
+    EXPECT_TRUE(notices.Announce(table).empty()) << "no document has opened yet";
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    EXPECT_EQ(notices.Announce(table), both) << "listed once however often the document refreshes";
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_CLOSING, nullptr, nullptr, false));
+    EXPECT_TRUE(notices.Announce(table).empty()) << "still told after the document closed";
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    EXPECT_EQ(notices.Announce(table), both) << "a reopened document is not heard";
+    // A document going away lets its observers go before its project.
+    m_doc.RemoveObserver(m_canvas->GetSlideGraph());
+    EXPECT_TRUE(notices.Announce(table).empty()) << "still told after the document left";
+}
+
+// The project window closing takes the canvas with it while its document is still open; a
+// thumbnail made after that must not be posted to it.
+TEST_F(TracksCanvas, ACanvasThatIsGoneIsNotToldOfReadyThumbnails)
+{
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    wxFrame* frame = m_frame;
+    m_frame = nullptr;
+    frame->Destroy();
+    ASSERT_TRUE(kxtest::PumpUntil([frame] { return !wxTheApp->IsScheduledForDestruction(frame); }));
+    m_project.GetResourcesTable()->NotifyListeners(CKXResourceTaskThread::kThumbnail, 10001);
+    KXTemplateManager::Get()->GetResourcesTable()->NotifyListeners(CKXResourceTaskThread::kThumbnail, 5);
+    kxtest::YieldFor(50);
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(InsertImagesTest, AsObjectsAndTurnedImages)
     EXPECT_TRUE(panel->InsertImages(m_doc.get()));
     CKXSlide* slide = m_project->GetSlide(1);
     EXPECT_EQ(slide->GetBgImage(), nullptr);
-    EXPECT_EQ(slide->GetBgImageRect(), wxRect(0, 0, 640, 480));
+    EXPECT_EQ(slide->GetStoredBgImageRect(), wxRect(0, 0, 640, 480));
     ASSERT_EQ(slide->GetControls().size(), 1u);
     EXPECT_EQ(slide->GetControls()[0]->GetRect(), wxRect(270, 140, 100, 200));
     frame->Destroy();

@@ -84,6 +84,12 @@ TEST_F(SlidePageTest, BackgroundImageIsCentredAndRemovingItCoversTheProject)
     EXPECT_TRUE(page->GetProperty("bg_rect")->IsEnabled());
     EXPECT_EQ(page->GetPropertyValue("bg_rect.left").GetLong(), -100);
     EXPECT_EQ(page->GetPropertyValue("bg_rect.width").GetLong(), 1000);
+    // The rectangle goes in before the picture: undo and redo must give both back.
+    ASSERT_TRUE(m_history.history.Undo());
+    EXPECT_EQ(m_slide->GetBgImage(), nullptr);
+    ASSERT_TRUE(m_history.history.Redo());
+    EXPECT_EQ(m_slide->GetBgImage(), image);
+    EXPECT_EQ(m_slide->GetBgImageRect(), wxRect(-100, 50, 1000, 500)) << "the picture would not be drawn";
 
     // One boundary component edited keeps the other three.
     command = page->BuildCommand("bg_rect.top", 20L);

@@ -170,7 +170,7 @@ TEST_F(Slide, OlderVersionsConvertWhileReading)
     EXPECT_EQ(v380.GetGroupTitle(), page + "G</body></html>");
     EXPECT_EQ(v380.GetHTML(), "<p>h</p>") << "html is never wrapped";
     EXPECT_EQ(v380.GetNextControlId(), 1);
-    EXPECT_EQ(v380.GetBgImageRect(), wxRect(4, 3, 9, 9));
+    EXPECT_EQ(v380.GetStoredBgImageRect(), wxRect(4, 3, 9, 9));
     ASSERT_EQ(v380.GetZoomAreas().size(), 1u) << "3.2 and later read zoom-n-pans, not zoom";
     EXPECT_EQ(v380.GetZoomAreas()[0]->GetScale(), 200);
 
@@ -187,14 +187,32 @@ TEST_F(Slide, OlderVersionsConvertWhileReading)
 
     CKXSlide v2;
     ASSERT_TRUE(v2.ParseContents(text, nullptr, 2, 5, 0));
-    EXPECT_EQ(v2.GetBgImageRect(), wxRect(4, 3, 800, 600)) << "size from the image, else 800 by 600";
+    EXPECT_EQ(v2.GetStoredBgImageRect(), wxRect(4, 3, 800, 600)) << "size from the image, else 800 by 600";
     EXPECT_TRUE(v2.GetZoomAreas().empty());
 
     CKXProject project;
     project.SetSize(1024, 768);
     CKXSlide v2p(&project);
     ASSERT_TRUE(v2p.ParseContents(text, &project, 2, 5, 0));
-    EXPECT_EQ(v2p.GetBgImageRect(), wxRect(4, 3, 1024, 768));
+    EXPECT_EQ(v2p.GetStoredBgImageRect(), wxRect(4, 3, 1024, 768));
+}
+
+// The slide actions, the properties page and the background replacer read the picture's place
+// from the slide; without a picture there is none, though the stored one is kept and written.
+TEST_F(Slide, TheBackgroundRectangleIsEmptyWhileThereIsNoPicture)
+{
+    CKXResourceItemInfo picture(kxRESOURCE_IMAGE, 0);
+    CKXSlide slide;
+    const wxRect stored(-100, 50, 1000, 500);
+    slide.SetBgImageRect(stored);
+    EXPECT_EQ(slide.GetBgImageRect(), wxRect(0, 0, 0, 0));
+    slide.SetBgImage(&picture);
+    EXPECT_EQ(slide.GetBgImageRect(), stored);
+    slide.SetBgImage(nullptr);
+    EXPECT_EQ(slide.GetBgImageRect(), wxRect(0, 0, 0, 0));
+    EXPECT_EQ(slide.GetStoredBgImageRect(), stored);
+    EXPECT_TRUE(Parse(slide.ToJSONText()).ItemAt("bg_image").ItemAt("rect") ==
+                Parse("{\"t\":50,\"l\":-100,\"w\":1000,\"h\":500}"));
 }
 
 TEST_F(Slide, EffectsAndBrokenTexts)
