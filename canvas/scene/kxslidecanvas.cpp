@@ -114,6 +114,8 @@ CKXSlideCanvas::CKXSlideCanvas(wxWindow* parent, KXCommandDocument* document, wx
     // A video's poster can be the placeholder of a frame the worker is still making for another
     // window; the worker's notice lets the canvas draw the frame once it is in.
     Bind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXSlideCanvas::OnResourcePreviewFrame, this);
+    // Ready thumbnails go the way commands go, so that the scene's items can pick them up.
+    Bind(kxEVT_RESOURCE_THUMBNAIL, &CKXSceneViewWindow::OnCommand, this);
     if (KXTemplateManager* library = KXTemplateManager::Get(); library && library->GetResourcesTable()) {
         m_libraryPreviewTable = library->GetResourcesTable();
         m_libraryPreviewTable->AddPreviewListener(this);
@@ -149,6 +151,7 @@ CKXSlideCanvas::~CKXSlideCanvas()
     if (m_libraryPreviewTable)
         m_libraryPreviewTable->RemovePreviewListener(this);
     Unbind(kxEVT_RESOURCE_PREVIEW_FRAME, &CKXSlideCanvas::OnResourcePreviewFrame, this);
+    Unbind(kxEVT_RESOURCE_THUMBNAIL, &CKXSceneViewWindow::OnCommand, this);
     if (m_engineLoader.joinable())
         m_engineLoader.join();
     if (CKXSlideSceneGraph* graph = GetSlideGraph()) {

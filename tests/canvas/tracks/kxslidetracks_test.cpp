@@ -817,6 +817,42 @@ TEST_F(TracksCanvas, ReadyThumbnailsOfTheProjectAndTheLibraryReachTheCanvasWhile
     EXPECT_TRUE(notices.Announce(table).empty()) << "still told after the document left";
 }
 
+// What the canvas hears of a ready thumbnail reaches the items of its scene, as commands do.
+class ThumbnailProbe : public CKXSceneItem
+{
+public:
+    using CKXSceneItem::CKXSceneItem;
+    wxRect GetDrawRect() const override { return {}; }
+    wxRect GetBox() const override { return {}; }
+    wxRect GetUpdateRect() const override { return {}; }
+    void DrawHandles(CKXGraphicsContext*, const wxRect&) override {}
+    void Draw(CKXGraphicsContext*, const wxRect&) override {}
+    int HitTest(const wxPoint&, int) override { return 0; }
+    void CollectSnapPositions(KXSnapPositions*, KXSnapPositions*, bool) override {}
+    int GetEditFlags() const override { return 0; }
+    void OnCommand(wxCommandEvent& event) override
+    {
+        if (event.GetEventType() == kxEVT_RESOURCE_THUMBNAIL)
+            heard.push_back(event.GetInt());
+        event.Skip();
+    }
+    std::vector<int> heard;
+};
+
+TEST_F(TracksCanvas, TheSceneItemsPickUpReadyThumbnails)
+{
+    m_doc.UpdateViews(CKXUpdateViewInfo(kxHINT_REFRESH, nullptr, nullptr, false));
+    CKXSlideSceneGraph* graph = m_canvas->GetSlideGraph();
+    auto* probe = new ThumbnailProbe(graph);
+    ASSERT_TRUE(graph->InsertItem(probe));
+    m_project.GetResourcesTable()->NotifyListeners(CKXResourceTaskThread::kThumbnail, 10001);
+    KXTemplateManager::Get()->GetResourcesTable()->NotifyListeners(CKXResourceTaskThread::kThumbnail, 5);
+    bool marker = false;
+    m_canvas->CallAfter([&marker] { marker = true; });
+    ASSERT_TRUE(kxtest::YieldUntil([&marker] { return marker; }, 10000));
+    EXPECT_EQ(probe->heard, (std::vector<int>{10001, 5}));
+}
+
 // The project window closing takes the canvas with it while its document is still open; a
 // thumbnail made after that must not be posted to it.
 TEST_F(TracksCanvas, ACanvasThatIsGoneIsNotToldOfReadyThumbnails)
