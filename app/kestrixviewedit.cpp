@@ -292,7 +292,7 @@ std::unique_ptr<CKXCursorPath> EditCopySelectedStops(const CKXCursorPath& path)
 {
     auto copy = std::make_unique<CKXCursorPath>();
     copy->SetStartTime(path.GetStartTime());
-    copy->SetShowToEnd(path.IsShowToEnd());
+    copy->SetShowToEnd(path.GetShowToEnd());
     copy->SetShowMode(path.GetShowMode());
     copy->SetHighlight(path.GetHighlight());
     for (int i = 0; i < path.GetCount(); ++i)
@@ -363,8 +363,8 @@ void EditPasteObjects(CKestrixView& view, CKestrixDoc& doc, CKXProject& project)
                 earliest = std::min(earliest, control->GetStartTime());
         if (!areas.empty())
             earliest = std::min(earliest, areas.front()->GetStartTime());
-        if (path && path->GetFirstCursor() && path->GetFirstCursor()->GetStartDuration() >= 0)
-            earliest = std::min(earliest, path->GetFirstCursor()->GetStartDuration());
+        if (path && path->GetFirstCursor() && path->GetFirstCursor()->GetStartTime() >= 0)
+            earliest = std::min(earliest, path->GetFirstCursor()->GetStartTime());
         if (captions && !captions->GetNodes().empty() && captions->GetNodes().front()->gap >= 0)
             earliest = std::min(earliest, captions->GetNodes().front()->gap);
         if (earliest == INT_MAX)
@@ -385,7 +385,7 @@ void EditPasteObjects(CKestrixView& view, CKestrixDoc& doc, CKXProject& project)
         for (CKXZoomArea* area : areas)
             area->SetStartTime(int(area->GetStartTime() + shift));
         if (CKXCursor* first = path ? path->GetFirstCursor() : nullptr)
-            first->SetStartDuration(int(first->GetStartDuration() + shift));
+            first->SetStartTime(int(first->GetStartTime() + shift));
         if (captions && !captions->GetNodes().empty())
             captions->GetNodes().front()->gap = int(captions->GetNodes().front()->gap + shift);
     }

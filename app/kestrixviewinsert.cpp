@@ -96,7 +96,7 @@ bool InsertPickBackground(wxWindow* parent, CKestrixDoc* doc, CKXResourceItemInf
 
 bool InsertIsStraight(const CKXCursor& stop)
 {
-    return std::lround(stop.GetAngle() * 1000) == 0 && std::lround(stop.GetRadius() * 1000) == 500;
+    return std::lround(stop.GetCurveAngle() * 1000) == 0 && std::lround(stop.GetCurveRadius() * 1000) == 500;
 }
 
 // The tool's menu, pressed while it shows, under the tool's rectangle.

@@ -1264,7 +1264,7 @@ void KXDataProcessor::EnforceMinimumDuration(int ms)
         // The cursor waits at its first stop for the time the slide gains.
         if (CKXCursorPath* path = slide->GetCursorPath())
             if (CKXCursor* first = path->GetFirstCursor())
-                first->SetStartDuration(first->GetStartDuration() + ms - duration);
+                first->SetStartTime(first->GetStartTime() + ms - duration);
         SetSlideDuration(slide, ms);
     }
 }

@@ -110,10 +110,10 @@ void KXDataProcessor::ProcessMouseMovement()
                 const long long dy = q.y - pending->GetPosition().y;
                 const long long d = dx * dx + dy * dy;
                 if (d == 0)
-                    pending->SetStartDuration(g->time - lastPoint->time);
+                    pending->SetStartTime(g->time - lastPoint->time);
                 if (d <= 99 && !g->keep)
                     continue;
-                pending->SetDuration(g->time - lastPoint->time - pending->GetStartDuration());
+                pending->SetDuration(g->time - lastPoint->time - pending->GetStartTime());
             }
             auto stop = std::make_unique<CKXCursor>(q);
             // Each slide's path stands alone: its first stop names the picture even when the
@@ -136,7 +136,7 @@ void KXDataProcessor::ProcessMouseMovement()
             if (pending && !first) {
                 CKXCursor* m = path->GetLastCursor();
                 if (m_settings.cursorsimplepath && m && !pending->GetClickPoint()) {
-                    m->SetStartDuration(m->GetStartDuration() + pending->GetStartDuration());
+                    m->SetStartTime(m->GetStartTime() + pending->GetStartTime());
                     m->SetDuration(m->GetDuration() + pending->GetDuration());
                 } else {
                     path->InsertCursor(std::move(pending), -1);
@@ -148,7 +148,7 @@ void KXDataProcessor::ProcessMouseMovement()
         }
         if (pending) {
             pending->SetDuration(spanEnd - lastPoint->time);
-            pending->SetStartDuration(kLastStopWait);
+            pending->SetStartTime(kLastStopWait);
             path->InsertCursor(std::move(pending), -1);
             haveLast = true;
         }
@@ -161,7 +161,7 @@ void KXDataProcessor::ProcessMouseMovement()
                                                double(l->GetPosition().y - f->GetPosition().y));
             const int m = static_cast<int>(distance * 1000 / kSimplePathSpeed);
             if (m < f->GetDuration()) {
-                f->SetStartDuration(f->GetStartDuration() + f->GetDuration() - m);
+                f->SetStartTime(f->GetStartTime() + f->GetDuration() - m);
                 f->SetDuration(m);
             }
         }

@@ -79,7 +79,7 @@ bool CKXCursorPathCmdAction::Run(bool undo)
         kxSwapBool(value, [&] { return path.IsLocked(); }, [&](bool v) { path.SetLocked(v); });
         return true;
     case kxPATH_CMD_SHOW_TO_END:
-        kxSwapBool(value, [&] { return path.IsShowToEnd(); },
+        kxSwapBool(value, [&] { return path.GetShowToEnd(); },
                    [&](bool v) { path.SetShowToEnd(v); });
         return true;
     case kxPATH_CMD_HIGHLIGHT: {
@@ -217,10 +217,10 @@ bool CKXCursorCmdAction::Apply(CKXCursor& stop)
         return true;
     }
     case kxCURSOR_CMD_CURVE: {
-        const double angle = stop.GetAngle();
-        const double radius = stop.GetRadius();
-        stop.SetAngle(value.GetDouble());
-        stop.SetRadius(GetParam(3)->GetDouble());
+        const double angle = stop.GetCurveAngle();
+        const double radius = stop.GetCurveRadius();
+        stop.SetCurveAngle(value.GetDouble());
+        stop.SetCurveRadius(GetParam(3)->GetDouble());
         value.SetDouble(angle);
         GetParam(3)->SetDouble(radius);
         return true;
@@ -230,12 +230,12 @@ bool CKXCursorCmdAction::Apply(CKXCursor& stop)
                    [&](long v) { stop.SetDuration(int(v)); });
         return true;
     case kxCURSOR_CMD_START_TIME:
-        kxSwapLong(value, [&] { return stop.GetStartDuration(); },
-                   [&](long v) { stop.SetStartDuration(int(v)); });
+        kxSwapLong(value, [&] { return stop.GetStartTime(); },
+                   [&](long v) { stop.SetStartTime(int(v)); });
         return true;
     case kxCURSOR_CMD_STOP_TIME:
-        kxSwapLong(value, [&] { return stop.GetStopDuration(); },
-                   [&](long v) { stop.SetStopDuration(int(v)); });
+        kxSwapLong(value, [&] { return stop.GetStopTime(); },
+                   [&](long v) { stop.SetStopTime(int(v)); });
         return true;
     case kxCURSOR_CMD_SPEED:
         kxSwapLong(value, [&] { return stop.GetSpeed(); }, [&](long v) { stop.SetSpeed(int(v)); });

@@ -138,7 +138,7 @@ void kxTimeNewCursorPath(CKXCursorPath& path, int slideDuration)
     const int pathLength = path.GetDuration();
     // The pointer arrives a second before the slide moves on.
     if (first && pathLength < slideDuration - 1000)
-        first->SetStartDuration(slideDuration - pathLength - 1000);
+        first->SetStartTime(slideDuration - pathLength - 1000);
 }
 
 std::unique_ptr<CKXCursorPath> kxMakeNewCursorPath(CKXProject* project, const KXPathEnds& ends,
@@ -148,7 +148,7 @@ std::unique_ptr<CKXCursorPath> kxMakeNewCursorPath(CKXProject* project, const KX
     CKXCursor* first = path->InsertNewCursor(ends.start, -1);
     CKXCursor* last = path->InsertNewCursor(ends.end, -1);
     first->SetImage(kxGetResourceItem(options.GetCursorId(), project));
-    first->SetAngle(options.IsStraight() ? 0.0 : kxCURVED_PATH_ANGLE);
+    first->SetCurveAngle(options.IsStraight() ? 0.0 : kxCURVED_PATH_ANGLE);
     const KXClickDefaults& defaults = options.GetClick(1);
     auto click = std::make_unique<CKXClickPoint>(1);
     click->SetSound(kxGetResourceItem(defaults.soundId, project));

@@ -58,7 +58,7 @@ void CKXCursorTimeLineItem::ComputeTiming()
             m_moveDuration = move;
             return;
         }
-        sum += (long long)stop->GetStartDuration() + move + stop->GetStopDuration();
+        sum += (long long)stop->GetStartTime() + move + stop->GetStopTime();
     }
 }
 
@@ -87,7 +87,7 @@ void CKXCursorTimeLineItem::Invalidate(int)
 
 int CKXCursorTimeLineItem::GetShownWait() const
 {
-    int longest = m_stop->GetStartDuration();
+    int longest = m_stop->GetStartTime();
     if (const CKXClickPoint* click = m_stop->GetClickPoint()) {
         if (CKXResourceItemInfo* sound = click->GetSound())
             longest = std::max(longest, click->GetTime() + int(sound->GetDuration()));
@@ -104,16 +104,16 @@ CKXCursorTimeLineItem::Bounds CKXCursorTimeLineItem::GetBounds() const
     const int off = graph ? graph->GetSlideOffset() : 0;
     Bounds bounds;
     bounds.a = off + m_segmentStart;
-    bounds.b = bounds.a + m_stop->GetStartDuration();
+    bounds.b = bounds.a + m_stop->GetStartTime();
     bounds.c = bounds.b + m_moveDuration;
-    bounds.d = bounds.c + m_stop->GetStopDuration();
+    bounds.d = bounds.c + m_stop->GetStopTime();
     if (!IsLast())
         return bounds;
     // The last segment ends where its cursor stops being shown.
     CKXCursorPath* path = m_stop->GetPath();
     if (!path || !path->GetSlide())
         bounds.d = bounds.a;
-    else if (path->IsShowToEnd())
+    else if (path->GetShowToEnd())
         bounds.d = off + int(path->GetSlide()->GetDuration());
     else
         bounds.d = bounds.a + GetShownWait();
@@ -197,18 +197,18 @@ void CKXCursorTimeLineItem::BeginDrag()
     if (!path)
         return;
     m_removingClick = false;
-    m_savedStart = m_stop->GetStartDuration();
+    m_savedStart = m_stop->GetStartTime();
     m_savedDuration = m_stop->GetDuration();
-    m_savedStop = m_stop->GetStopDuration();
+    m_savedStop = m_stop->GetStopTime();
     const CKXClickPoint* click = m_stop->GetClickPoint();
     m_savedClick = click ? click->GetTime() : 0;
     m_savedMove = GetSegmentMoveDuration();
-    m_savedWait = m_stop->GetStartDuration();
-    m_savedShowToEnd = path->IsShowToEnd();
+    m_savedWait = m_stop->GetStartTime();
+    m_savedShowToEnd = path->GetShowToEnd();
     if (IsLast()) {
         // The end handle sits where the segment is seen to end, so the drag starts from there.
         m_savedWait = GetShownWait();
-        if (path->IsShowToEnd() && path->GetSlide())
+        if (path->GetShowToEnd() && path->GetSlide())
             m_savedWait = int(path->GetSlide()->GetDuration()) - GetSegmentStart();
     }
 }
@@ -255,7 +255,7 @@ void CKXCursorTimeLineItem::DragBy(KXSnapMap*, KXSnapMap*)
     case kxTLHIT_CURSOR_WAIT_END:
     case kxTLHIT_CURSOR_BODY: {
         const int start = std::max(0, m_savedWait + dx);
-        m_stop->SetStartDuration(start);
+        m_stop->SetStartTime(start);
         if (click)
             click->SetTime(std::min(start, m_savedClick));
         // A dragged end is an end of the author's choosing, not the slide's.
@@ -267,13 +267,13 @@ void CKXCursorTimeLineItem::DragBy(KXSnapMap*, KXSnapMap*)
         m_stop->SetDuration(std::max(0, m_savedMove + dx));
         break;
     case kxTLHIT_CURSOR_STOP_END:
-        m_stop->SetStopDuration(std::max(0, m_savedStop + dx));
+        m_stop->SetStopTime(std::max(0, m_savedStop + dx));
         break;
     case kxTLHIT_CURSOR_CLICK:
         if (!click)
             return;
         m_removingClick = dy > kCursorRemoveClickDrop;
-        click->SetTime(std::clamp(m_savedClick + dx, 0, m_stop->GetStartDuration()));
+        click->SetTime(std::clamp(m_savedClick + dx, 0, m_stop->GetStartTime()));
         break;
     default:
         return;
@@ -292,11 +292,11 @@ void CKXCursorTimeLineItem::EndDrag()
         action->AddLongParam(old);
         graph->AddPendingAction(std::move(action), true);
     };
-    if (m_stop->GetStartDuration() != m_savedStart)
+    if (m_stop->GetStartTime() != m_savedStart)
         push(kxCURSOR_CMD_START_TIME, m_savedStart);
     if (m_stop->GetDuration() != m_savedDuration)
         push(kxCURSOR_CMD_DURATION, m_savedDuration);
-    if (m_stop->GetStopDuration() != m_savedStop)
+    if (m_stop->GetStopTime() != m_savedStop)
         push(kxCURSOR_CMD_STOP_TIME, m_savedStop);
     if (CKXClickPoint* click = m_stop->GetClickPoint()) {
         if (m_removingClick) {
@@ -312,7 +312,7 @@ void CKXCursorTimeLineItem::EndDrag()
         else if (click->GetTime() != m_savedClick)
             push(kxCURSOR_CMD_CLICK_TIME, m_savedClick);
     }
-    if (IsLast() && path->IsShowToEnd() != m_savedShowToEnd) {
+    if (IsLast() && path->GetShowToEnd() != m_savedShowToEnd) {
         auto action = std::make_unique<CKXCursorPathCmdAction>(kxPATH_CMD_SHOW_TO_END,
                                                                graph->GetDocument(), 2, true);
         action->AddParam().InitCursorPath(path, false);
@@ -342,7 +342,7 @@ void CKXCursorTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
 
     const int code = GetSelectedDragCode();
     if (code == kxTLHIT_CURSOR_BODY || code == kxTLHIT_CURSOR_WAIT_END)
-        graph->AddTimeLabel(int(X(bounds.b)), labelTop, m_stop->GetStartDuration());
+        graph->AddTimeLabel(int(X(bounds.b)), labelTop, m_stop->GetStartTime());
     if (code == kxTLHIT_CURSOR_WAIT_END)
         graph->AddRulerMark(bounds.b);
     if (!IsLast()) {
@@ -351,7 +351,7 @@ void CKXCursorTimeLineItem::Draw(CKXGraphicsContext* gc, const wxRect& clip)
             graph->AddRulerMark(bounds.c);
         }
         else if (code == kxTLHIT_CURSOR_STOP_END) {
-            graph->AddTimeLabel(int(X(bounds.d)), labelTop, m_stop->GetStopDuration());
+            graph->AddTimeLabel(int(X(bounds.d)), labelTop, m_stop->GetStopTime());
             graph->AddRulerMark(bounds.d);
         }
         gc->SetPen(CKXGraphicsPen(0xFFFF0000u, 1, KXPEN_SOLID, 0, nullptr));
@@ -385,7 +385,7 @@ void CKXCursorTimeLineItem::BuildContextMenu(wxMenu* menu)
     menu->AppendSeparator();
     wxMenuItem* item = menu->AppendCheckItem(kxID_TIMELINE_CURSOR_SHOW_TO_END,
                                              _("Show to the end of slide"));
-    item->Check(path && path->IsShowToEnd());
+    item->Check(path && path->GetShowToEnd());
 }
 
 wxString CKXCursorTimeLineItem::GetToolTip() const

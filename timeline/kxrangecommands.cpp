@@ -459,7 +459,7 @@ void KXTimelineRangeEdit::ClipTracks(KXCommand& command, int a, int b, int h, bo
             m_newPath->ExtractRange(0, a, b, true);
             if (selection && m_newPath->GetCount() > 0) {
                 CKXCursor* first = m_newPath->GetCursor(0);
-                first->SetStartDuration(first->GetStartDuration() + a);
+                first->SetStartTime(first->GetStartTime() + a);
             }
         }
         else if (remove) {
@@ -471,7 +471,7 @@ void KXTimelineRangeEdit::ClipTracks(KXCommand& command, int a, int b, int h, bo
         }
         if (copy && part && part->GetCount() > 0) {
             CKXCursor* first = part->GetCursor(0);
-            first->SetStartDuration(std::max(first->GetStartDuration() - a, 0));
+            first->SetStartTime(std::max(first->GetStartTime() - a, 0));
             m_pathCopy = part.release();
         }
     }
@@ -861,8 +861,8 @@ void KXTimelineRangeEdit::AdjustVolume(int percent, const KXVolumeTargets& targe
                 }
             }
             if (i + 1 < count)
-                at += wxInt64(stop->GetStartDuration()) + stop->GetMoveDuration(path->GetCursor(i + 1)) +
-                      stop->GetStopDuration();
+                at += wxInt64(stop->GetStartTime()) + stop->GetMoveDuration(path->GetCursor(i + 1)) +
+                      stop->GetStopTime();
         }
     }
 

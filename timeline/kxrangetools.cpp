@@ -196,17 +196,17 @@ int kxComputeRangeToolMask(const CKXTimeLineSceneGraph* graph)
             if (st.sel && (st.d & 0x43) == 0x43)
                 break;
             if (i + 1 < count)
-                t += stop->GetStartDuration() + stop->GetMoveDuration(path->GetCursor(i + 1)) +
-                     stop->GetStopDuration();
+                t += stop->GetStartTime() + stop->GetMoveDuration(path->GetCursor(i + 1)) +
+                     stop->GetStopTime();
         }
         if (anySelected || !st.sel) {
             // The path ends with its last stop: its wait, or its click sound when that lasts
             // longer.
             const CKXCursor* last = path->GetLastCursor();
-            wxInt64 end = t + last->GetStartDuration();
+            wxInt64 end = t + last->GetStartTime();
             if (const CKXClickPoint* click = last->GetClickPoint(); click && click->GetSound())
                 end = std::max(end, t + click->GetTime() + RangeToolSoundLength(click->GetSound()));
-            if (path->IsShowToEnd())
+            if (path->GetShowToEnd())
                 end = slide->GetDuration();
             if (range && r0 < end)
                 st.Set(0x03);

@@ -287,8 +287,8 @@ void CKXCursorSceneItem::BeginDrag()
     CKXSceneBoxItem::BeginDrag();
     m_savedPosition = m_stop->GetPosition();
     m_savedControl = m_renderer->GetControlPoint();
-    m_savedAngle = m_stop->GetAngle();
-    m_savedRadius = m_stop->GetRadius();
+    m_savedAngle = m_stop->GetCurveAngle();
+    m_savedRadius = m_stop->GetCurveRadius();
 }
 
 void CKXCursorSceneItem::AfterMove(bool repaintFollowing)
@@ -329,8 +329,8 @@ void CKXCursorSceneItem::DragBy(KXSnapMap* xs, KXSnapMap* ys)
             radius = toControl / toStop;
             angle = std::atan2(c.m_y - n.m_y, c.m_x - n.m_x) - std::atan2(s.m_y - n.m_y, s.m_x - n.m_x);
         }
-        m_stop->SetAngle(angle);
-        m_stop->SetRadius(radius);
+        m_stop->SetCurveAngle(angle);
+        m_stop->SetCurveRadius(radius);
         Invalidate(kCursorCurveBits);
         Refresh();
         AddStopNotice(kxCURSOR_CMD_LIVE_CURVE);
@@ -361,8 +361,8 @@ void CKXCursorSceneItem::EndDrag()
         return;
     CKXSlide* slide = GetSlide();
     if (graph->GetDragHitCode() == kxHIT_CURSOR_CURVE_HANDLE && GetNextStop()) {
-        if (std::abs(m_stop->GetAngle() - m_savedAngle) < 0.0001 &&
-            std::abs(m_stop->GetRadius() - m_savedRadius) < 0.0001)
+        if (std::abs(m_stop->GetCurveAngle() - m_savedAngle) < 0.0001 &&
+            std::abs(m_stop->GetCurveRadius() - m_savedRadius) < 0.0001)
             return;
         auto action = std::make_unique<CKXCursorCmdAction>(kxCURSOR_CMD_CURVE, true);
         action->AddCursorParam(m_stop, false);
@@ -457,7 +457,7 @@ bool CKXCursorSceneItem::InsertStopAt(const wxPoint& point)
         }
     }
     std::unique_ptr<CKXCursor> copy = m_stop->Clone();
-    std::unique_ptr<CKXCursor> added = copy->SplitAt(next, m_stop->GetStartDuration() + best, duration);
+    std::unique_ptr<CKXCursor> added = copy->SplitAt(next, m_stop->GetStartTime() + best, duration);
     if (!added)
         return false;
     CKXSlide* slide = GetSlide();
@@ -561,7 +561,7 @@ void CKXCursorSceneItem::BuildContextMenu(wxMenu* menu)
     if (last)
         return;
     // Straight: angle 0 and radius 0.5, the control point halfway between the stops.
-    const bool straight = std::lround(m_stop->GetAngle() * 1000) == 0 && std::lround(m_stop->GetRadius() * 1000) == 500;
+    const bool straight = std::lround(m_stop->GetCurveAngle() * 1000) == 0 && std::lround(m_stop->GetCurveRadius() * 1000) == 500;
     if (straight)
         AppendCursorMenuItem(menu, kCursorCmdCurvedPath, _("Curved Cursor Path"), "cursor_path_curve");
     else

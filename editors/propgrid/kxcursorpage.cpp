@@ -260,8 +260,8 @@ void CKXCursorPropertyGridPage::RefreshValues()
         sameX = sameX && stop->GetPosition().x == first.GetPosition().x;
         sameY = sameY && stop->GetPosition().y == first.GetPosition().y;
         sameImage = sameImage && stop->GetImage() == first.GetImage();
-        sameStart = sameStart && stop->GetStartDuration() == first.GetStartDuration();
-        sameStop = sameStop && stop->GetStopDuration() == first.GetStopDuration();
+        sameStart = sameStart && stop->GetStartTime() == first.GetStartTime();
+        sameStop = sameStop && stop->GetStopTime() == first.GetStopTime();
         // The speed decides the moving time too, so a differing speed leaves it open.
         sameDuration =
             sameDuration && stop->GetDuration() == first.GetDuration() && stop->GetSpeed() == first.GetSpeed();
@@ -293,10 +293,10 @@ void CKXCursorPropertyGridPage::RefreshValues()
     SetSharedValue("position.y", sameY, long(first.GetPosition().y));
     LeaveMixedSummaryEmpty("position", sameX && sameY);
     SetSharedValue("cursor_id", sameImage, kxMakeReference(first.GetImage(), kxVT_IMAGE_RESOURCE));
-    SetSharedValue("starttime", sameStart, long(first.GetStartDuration()));
+    SetSharedValue("starttime", sameStart, long(first.GetStartTime()));
     SetSharedValue("duration", sameDuration, long(first.GetDuration()));
     SetPropertyValue("speed", long(first.GetSpeed()));
-    SetSharedValue("stoptime", sameStop, long(first.GetStopDuration()));
+    SetSharedValue("stoptime", sameStop, long(first.GetStopTime()));
     SetSharedValue("click", sameClick, firstClick != nullptr);
     SetSharedValue("click_time", sameClickTime, long(clickTime));
     SetSharedValue("click_sound", sameSound, kxMakeReference(sound, kxVT_MEDIA_RESOURCE));
@@ -330,7 +330,7 @@ void CKXCursorPropertyGridPage::RefreshPathValues()
     const CKXCursorPath* path = m_selection.front()->GetPath();
     if (!path)
         return;
-    SetPropertyValue("show_to_end", path->IsShowToEnd());
+    SetPropertyValue("show_to_end", path->GetShowToEnd());
     const CKXCursorHighlight& highlight = path->GetHighlight();
     SetPropertyValue("highlight", long(highlight.type));
     SetPropertyValue("highlight.color", WXVARIANT(highlight.colour));
@@ -350,13 +350,13 @@ void CKXCursorPropertyGridPage::RefreshTiming()
     const CKXCursor& first = *m_selection.front();
     bool sameStart = true, sameDuration = true, sameStop = true;
     for (const CKXCursor* stop : m_selection) {
-        sameStart = sameStart && stop->GetStartDuration() == first.GetStartDuration();
+        sameStart = sameStart && stop->GetStartTime() == first.GetStartTime();
         sameDuration = sameDuration && stop->GetDuration() == first.GetDuration();
-        sameStop = sameStop && stop->GetStopDuration() == first.GetStopDuration();
+        sameStop = sameStop && stop->GetStopTime() == first.GetStopTime();
     }
-    SetSharedValue("starttime", sameStart, first.GetStartDuration());
+    SetSharedValue("starttime", sameStart, first.GetStartTime());
     SetSharedValue("duration", sameDuration, first.GetDuration());
-    SetSharedValue("stoptime", sameStop, first.GetStopDuration());
+    SetSharedValue("stoptime", sameStop, first.GetStopTime());
 }
 
 void CKXCursorPropertyGridPage::RefreshPosition()
@@ -489,7 +489,7 @@ std::unique_ptr<KXCommand> CKXCursorPropertyGridPage::BuildCommand(const wxStrin
         const long typed = CursorPageClamp(value.GetLong());
         for (CKXCursor* stop : m_selection) {
             if (stop->GetClickPoint())
-                stopNumberAction(kxCURSOR_CMD_CLICK_TIME, stop, std::min<long>(typed, stop->GetStartDuration()));
+                stopNumberAction(kxCURSOR_CMD_CLICK_TIME, stop, std::min<long>(typed, stop->GetStartTime()));
         }
     } else if (name == "click_sound") {
         makeCommand(_("Change Click Sound"));

@@ -36,13 +36,13 @@ void kxWriteCursorStopJSON(CKXCursor* cursor, CKXCursor* next, CKXResourceItemIn
     json["cpos"] = kxAjaxPointJSON(hotspot.x * zoom / 100, hotspot.y * zoom / 100);
     const CKXClickPoint* click = cursor->GetClickPoint();
     if (next) {
-        json["start"] = cursor->GetStartDuration();
+        json["start"] = cursor->GetStartTime();
         json["move"] = cursor->GetMoveDuration(next);
-        json["stop"] = cursor->GetStopDuration();
+        json["stop"] = cursor->GetStopTime();
     } else {
-        int start = cursor->GetStartDuration();
+        int start = cursor->GetStartTime();
         const CKXCursorPath* path = cursor->GetPath();
-        if (path && path->IsShowToEnd()) {
+        if (path && path->GetShowToEnd()) {
             start = -1;
         } else if (click) {
             // The last stop stays while its click still sounds or shows.

@@ -267,12 +267,12 @@ std::unique_ptr<CKXCursor> CKXCursor::Clone() const
     return std::make_unique<CKXCursor>(*this);
 }
 
-void CKXCursor::SetAngle(double radians)
+void CKXCursor::SetCurveAngle(double radians)
 {
     m_angle = kxRoundHalfAway(radians * 1000.0);
 }
 
-void CKXCursor::SetRadius(double factor)
+void CKXCursor::SetCurveRadius(double factor)
 {
     m_radius = kxRoundHalfAway(factor * 1000.0);
 }
@@ -354,8 +354,8 @@ wxPoint CKXCursor::GetControlPoint(const CKXCursor* next) const
     // and scaled by the radius.
     const double a = next->m_position.x;
     const double b = next->m_position.y;
-    const double angle = GetAngle();
-    const double r = GetRadius();
+    const double angle = GetCurveAngle();
+    const double r = GetCurveRadius();
     const double dx = (m_position.x - a) * r;
     const double dy = (m_position.y - b) * r;
     const double x = a + dx * std::cos(angle) - dy * std::sin(angle);
@@ -552,9 +552,9 @@ int CKXCursorPath::GetDuration() const
     for (size_t i = 0; i < m_stops.size(); ++i) {
         const CKXCursor* stop = m_stops[i].get();
         const CKXCursor* next = i + 1 < m_stops.size() ? m_stops[i + 1].get() : nullptr;
-        std::int64_t length = stop->GetStartDuration();
+        std::int64_t length = stop->GetStartTime();
         if (next)
-            length += std::int64_t(stop->GetMoveDuration(next)) + stop->GetStopDuration();
+            length += std::int64_t(stop->GetMoveDuration(next)) + stop->GetStopTime();
         if (const CKXClickPoint* click = stop->GetClickPoint()) {
             const std::int64_t at = total + click->GetTime();
             if (CKXResourceItemInfo* sound = click->GetSound())
@@ -638,12 +638,12 @@ int CKXCursorPath::Load(const wxJSONValue& json, CKXProject* project, int major,
             const double a = kxDistance(p.x, p.y, q.x, q.y);
             const double b = kxDistance(c.x, c.y, q.x, q.y);
             if (a > 0.0001 && b > 0.0001) {
-                previous->SetRadius(b / a);
-                previous->SetAngle(std::atan2(double(c.y) - q.y, double(c.x) - q.x) -
+                previous->SetCurveRadius(b / a);
+                previous->SetCurveAngle(std::atan2(double(c.y) - q.y, double(c.x) - q.x) -
                                    std::atan2(double(p.y) - q.y, double(p.x) - q.x));
             } else {
-                previous->SetRadius(0);
-                previous->SetAngle(0);
+                previous->SetCurveRadius(0);
+                previous->SetCurveAngle(0);
             }
         }
         previous = InsertCursor(std::move(stop), -1);

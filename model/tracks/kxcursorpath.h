@@ -151,17 +151,17 @@ public:
     void SetPosition(const wxPoint& position) { m_position = position; }
     // The curve towards the next stop: radians and a factor, stored x 1000. Angle 0 with
     // radius 0.5 is a straight move.
-    double GetAngle() const { return m_angle / 1000.0; }
-    void SetAngle(double radians);
-    double GetRadius() const { return m_radius / 1000.0; }
-    void SetRadius(double factor);
+    double GetCurveAngle() const { return m_angle / 1000.0; }
+    void SetCurveAngle(double radians);
+    double GetCurveRadius() const { return m_radius / 1000.0; }
+    void SetCurveRadius(double factor);
     // -1: from the speed.
     int GetDuration() const { return m_duration; }
     void SetDuration(int ms) { m_duration = ms; }
-    int GetStartDuration() const { return m_startDuration; }
-    void SetStartDuration(int ms) { m_startDuration = ms; }
-    int GetStopDuration() const { return m_stopDuration; }
-    void SetStopDuration(int ms) { m_stopDuration = ms; }
+    int GetStartTime() const { return m_startDuration; }
+    void SetStartTime(int ms) { m_startDuration = ms; }
+    int GetStopTime() const { return m_stopDuration; }
+    void SetStopTime(int ms) { m_stopDuration = ms; }
     // Pixels per second.
     int GetSpeed() const { return m_speed; }
     void SetSpeed(int speed) { m_speed = speed; }
@@ -236,7 +236,7 @@ public:
     bool IsLocked() const { return m_locked; }
     void SetLocked(bool locked) { m_locked = locked; }
     // The last stop stays shown until the slide ends.
-    bool IsShowToEnd() const { return m_showToEnd; }
+    bool GetShowToEnd() const { return m_showToEnd; }
     void SetShowToEnd(bool showToEnd) { m_showToEnd = showToEnd; }
     int GetShowMode() const { return m_showMode; }
     void SetShowMode(int mode) { m_showMode = mode; }

@@ -79,17 +79,17 @@ std::unique_ptr<CKXCursor> CKXCursor::SplitAt(const CKXCursor* next, int t, int 
         // control polygon at u, and is stored as angle and radius against the half's end.
         const wxPoint c1 = Lerp(p0, c, u);
         if (Distance(c1, n) > 0.0001 && Distance(p0, n) > 0.0001) {
-            SetRadius(Distance(c1, n) / Distance(p0, n));
-            SetAngle(Direction(n, c1) - Direction(n, p0));
+            SetCurveRadius(Distance(c1, n) / Distance(p0, n));
+            SetCurveAngle(Direction(n, c1) - Direction(n, p0));
         } else {
-            SetRadius(0.5);
+            SetCurveRadius(0.5);
         }
         const wxPoint c2 = Lerp(c, p2, u);
         if (Distance(c2, p2) > 0.0001 && Distance(n, p2) > 0.0001) {
-            split->SetRadius(Distance(c2, p2) / Distance(n, p2));
-            split->SetAngle(Direction(p2, c2) - Direction(p2, n));
+            split->SetCurveRadius(Distance(c2, p2) / Distance(n, p2));
+            split->SetCurveAngle(Direction(p2, c2) - Direction(p2, n));
         } else {
-            split->SetRadius(0.5);
+            split->SetCurveRadius(0.5);
             split->m_angle = m_angle;
         }
     } else if (next) {
@@ -102,12 +102,12 @@ std::unique_ptr<CKXCursor> CKXCursor::SplitAt(const CKXCursor* next, int t, int 
         split->m_startDuration = Clamped(m_stopDuration - waited);
         split->m_stopDuration = 0;
         split->m_duration = -1;
-        split->SetRadius(0.5);
+        split->SetCurveRadius(0.5);
         m_stopDuration = Clamped(waited);
         split->SetClickPoint(nullptr);
     } else {
         // Past the last stop's wait: only a path that shows it to the end still has it there.
-        if (!m_path || !m_path->IsShowToEnd())
+        if (!m_path || !m_path->GetShowToEnd())
             return nullptr;
         split = Clone();
         split->m_startDuration = 0;
@@ -148,13 +148,13 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
         std::int64_t f = 0;
         if (y) {
             move = x->GetMoveDuration(y);
-            f = e + x->GetStartDuration() + move + std::int64_t(x->GetStopDuration());
+            f = e + x->GetStartTime() + move + std::int64_t(x->GetStopTime());
         } else {
-            f = e + x->GetStartDuration();
+            f = e + x->GetStartTime();
             if (m_showToEnd && f < b)
                 f = b;
             if (cut && m_showToEnd && a >= e) {
-                x->SetStartDuration(Clamped(keepUntil - e));
+                x->SetStartTime(Clamped(keepUntil - e));
                 clearShowToEnd = true;
             }
         }
@@ -194,8 +194,8 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
             split->SetImage(startImage);
             n = range->InsertCursor(std::move(split), -1);
             if (cut) {
-                const std::int64_t left = std::int64_t(x->GetMoveDuration(n)) + x->GetStopDuration() +
-                                          x->GetStartDuration();
+                const std::int64_t left = std::int64_t(x->GetMoveDuration(n)) + x->GetStopTime() +
+                                          x->GetStartTime();
                 if (left == 0) {
                     RemoveCursor(x);
                     xGone = true;
@@ -206,8 +206,8 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
                         // Ends x's shortened move where the range began; from there the path
                         // jumps on to what follows the range.
                         std::unique_ptr<CKXCursor> join = n->Clone();
-                        join->SetStartDuration(0);
-                        join->SetStopDuration(0);
+                        join->SetStartTime(0);
+                        join->SetStopTime(0);
                         join->SetDuration(0);
                         join->SetImage(nullptr);
                         join->SetClickPoint(nullptr);
@@ -238,7 +238,7 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
                 std::unique_ptr<CKXCursor> closing = (tail ? tail.get() : g)->Clone();
                 closing->SetClickPoint(nullptr);
                 closing->SetImage(nullptr);
-                closing->SetStartDuration(0);
+                closing->SetStartTime(0);
                 range->InsertCursor(std::move(closing), -1);
             }
             if (cut) {
@@ -248,12 +248,12 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
                 CKXCursor* after = GetCursor(nextIndex);
                 if (tail) {
                     if (after && after->GetPosition() == tail->GetPosition()) {
-                        after->SetStartDuration(Clamped(std::int64_t(after->GetStartDuration()) +
-                                                        tail->GetStopDuration() + tail->GetStartDuration()));
+                        after->SetStartTime(Clamped(std::int64_t(after->GetStartTime()) +
+                                                        tail->GetStopTime() + tail->GetStartTime()));
                     } else if (n && n->GetPosition() == tail->GetPosition() && nextIndex > 0) {
                         CKXCursor* before = GetCursor(nextIndex - 1);
-                        before->SetStartDuration(Clamped(std::int64_t(before->GetStartDuration()) +
-                                                         tail->GetStopDuration() + tail->GetStartDuration()));
+                        before->SetStartTime(Clamped(std::int64_t(before->GetStartTime()) +
+                                                         tail->GetStopTime() + tail->GetStartTime()));
                         before->SetDuration(tail->GetDuration());
                     } else {
                         if (lastImage != startImage || nextIndex == 0)
@@ -287,14 +287,14 @@ std::unique_ptr<CKXCursorPath> CKXCursorPath::ExtractRange(int a, int b, int kee
         std::unique_ptr<CKXCursor> twin = m_stops.front()->Clone();
         twin->SetClickPoint(nullptr);
         twin->SetImage(nullptr);
-        twin->SetStartDuration(0);
-        twin->SetStopDuration(0);
+        twin->SetStartTime(0);
+        twin->SetStopTime(0);
         twin->SetDuration(-1);
         InsertCursor(std::move(twin), -1);
     }
     if (range->GetCount() <= 1)
         return nullptr;
     CKXCursor* first = range->GetFirstCursor();
-    first->SetStartDuration(Clamped(std::int64_t(first->GetStartDuration()) + a));
+    first->SetStartTime(Clamped(std::int64_t(first->GetStartTime()) + a));
     return range;
 }

@@ -164,8 +164,8 @@ void CKXCursorRenderer::UpdateTiming()
             const CKXCursor* stop = path->GetCursor(i);
             if (stop == m_stop)
                 break;
-            start += std::int64_t(stop->GetStartDuration()) + stop->GetMoveDuration(path->GetCursor(i + 1)) +
-                     stop->GetStopDuration();
+            start += std::int64_t(stop->GetStartTime()) + stop->GetMoveDuration(path->GetCursor(i + 1)) +
+                     stop->GetStopTime();
         }
     }
     m_segmentStart = int(std::clamp<std::int64_t>(start, INT32_MIN, INT32_MAX));
@@ -249,7 +249,7 @@ void CKXCursorRenderer::DrawAt(CKXGraphicsContext& gc, std::int64_t t)
         return;
     const wxPoint position = m_stop->GetPosition();
     const CKXClickPoint* click = m_stop->GetClickPoint();
-    const std::int64_t startWait = m_stop->GetStartDuration();
+    const std::int64_t startWait = m_stop->GetStartTime();
     std::int64_t end = segment + startWait;
     if (!m_next && click) {
         // The last stop stays while its click still sounds or shows.
@@ -262,7 +262,7 @@ void CKXCursorRenderer::DrawAt(CKXGraphicsContext& gc, std::int64_t t)
     }
     const CKXCursorPath* path = m_stop->GetPath();
     bool drawn = false;
-    if (t <= end || (!m_next && path && path->IsShowToEnd())) {
+    if (t <= end || (!m_next && path && path->GetShowToEnd())) {
         DrawCursorAt(gc, position.x, position.y);
         drawn = true;
     }
@@ -275,7 +275,7 @@ void CKXCursorRenderer::DrawAt(CKXGraphicsContext& gc, std::int64_t t)
         return;
     const std::int64_t arrived = segment + startWait + move;
     if (t > arrived) {
-        if (t <= arrived + m_stop->GetStopDuration())
+        if (t <= arrived + m_stop->GetStopTime())
             DrawCursorAt(gc, m_next->GetPosition().x, m_next->GetPosition().y);
         return;
     }
@@ -408,11 +408,11 @@ bool CKXCursorRenderer::IsChangingBetween(std::int64_t t0, std::int64_t t1)
     if (!m_next)
         return false;
     const std::int64_t move = GetMoveDuration();
-    const std::int64_t moving = segment + m_stop->GetStartDuration();
+    const std::int64_t moving = segment + m_stop->GetStartTime();
     if (moving < t0) {
         if (moving + move >= t0)
             return true;
-        const std::int64_t gone = moving + move + m_stop->GetStopDuration();
+        const std::int64_t gone = moving + move + m_stop->GetStopTime();
         if (gone < t0)
             return false;
         return t1 > gone;

@@ -313,7 +313,7 @@ TEST_F(ViewInsert, CursorPathLeadsFromThePreviousSlideToTheClickAreaAndEndsBefor
     EXPECT_EQ(path->GetLastCursor()->GetPosition(), wxPoint(320, 210));
     ASSERT_NE(path->GetLastCursor()->GetClickPoint(), nullptr);
     EXPECT_EQ(path->GetLastCursor()->GetClickPoint()->GetType(), 1);
-    EXPECT_GT(path->GetFirstCursor()->GetStartDuration(), 0);
+    EXPECT_GT(path->GetFirstCursor()->GetStartTime(), 0);
     EXPECT_EQ(path->GetDuration(), slideLength - 1000) << "moves and clicks end a second before the slide";
 
     // Answering No to the replace question changes nothing.
@@ -721,12 +721,12 @@ TEST_F(ViewInsert, CursorStopCommandsSnapAndShapeTheSelectedStops)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetName(), "Straight Cursor Path");
     Command(19360);
-    EXPECT_NEAR(path->GetFirstCursor()->GetAngle(), 0.524, 0.001);
-    EXPECT_NEAR(path->GetCursor(1)->GetAngle(), 0.524, 0.001);
-    EXPECT_EQ(path->GetLastCursor()->GetAngle(), 0.0);
+    EXPECT_NEAR(path->GetFirstCursor()->GetCurveAngle(), 0.524, 0.001);
+    EXPECT_NEAR(path->GetCursor(1)->GetCurveAngle(), 0.524, 0.001);
+    EXPECT_EQ(path->GetLastCursor()->GetCurveAngle(), 0.0);
     EXPECT_EQ(Enabled(19359), 1);
     Command(16006);
-    EXPECT_EQ(path->GetCursor(1)->GetAngle(), 0.0);
+    EXPECT_EQ(path->GetCursor(1)->GetCurveAngle(), 0.0);
 
     // Only the last stop selected enables neither.
     path->GetFirstCursor()->SetSelected(false);

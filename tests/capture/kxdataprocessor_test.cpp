@@ -530,7 +530,7 @@ TEST_F(DataProcessor, ASlideShorterThanTheMinimumGrowsAndItsCursorWaitsForIt)
     slides[1]->SetCursorPath(std::move(path));
     Processor().EnforceMinimumDuration(2000);
     EXPECT_EQ(slides[1]->GetStoredDuration(), 2000);
-    EXPECT_EQ(slides[1]->GetCursorPath()->GetFirstCursor()->GetStartDuration(), 1300);
+    EXPECT_EQ(slides[1]->GetCursorPath()->GetFirstCursor()->GetStartTime(), 1300);
 }
 
 TEST_F(DataProcessor, AnAutomaticCaptureRecordsItsScript)

@@ -272,7 +272,7 @@ TEST_F(DataProcessorCursor, PathsFollowTheMovementAndContinueOnTheNextSlide)
     EXPECT_EQ(first[2]->GetPosition(), wxPoint(200, 150));
     EXPECT_EQ(first[0]->GetDuration(), 400);
     EXPECT_EQ(first[1]->GetDuration(), 500);
-    EXPECT_EQ(first[2]->GetStartDuration(), 300);
+    EXPECT_EQ(first[2]->GetStartTime(), 300);
     EXPECT_EQ(first[2]->GetDuration(), 100);
     // Slide 2 starts where slide 1's cursor ended.
     const auto second = Stops(slides[1]);

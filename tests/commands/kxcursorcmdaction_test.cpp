@@ -85,8 +85,8 @@ TEST_F(CursorActions, ReplacingAStopKeepsTheOldOneForUndo)
 TEST_F(CursorActions, ACurveIsStoredInThousandthsAndUndoRestoresItExactly)
 {
     CKXCursor* stop = path->GetCursor(0);
-    stop->SetAngle(0.3337);
-    stop->SetRadius(0.5);
+    stop->SetCurveAngle(0.3337);
+    stop->SetCurveRadius(0.5);
     auto action = std::make_unique<CKXCursorCmdAction>(kxCURSOR_CMD_CURVE, false);
     action->AddCursorParam(stop, false);
     action->AddSlideParam(m_slide, false);
@@ -99,8 +99,8 @@ TEST_F(CursorActions, ACurveIsStoredInThousandthsAndUndoRestoresItExactly)
     EXPECT_EQ(json["c_angle"].AsInt(), 1250);
     EXPECT_EQ(json["c_radius"].AsInt(), 750);
     ASSERT_TRUE(command->Undo());
-    EXPECT_DOUBLE_EQ(stop->GetAngle(), 0.334);
-    EXPECT_DOUBLE_EQ(stop->GetRadius(), 0.5);
+    EXPECT_DOUBLE_EQ(stop->GetCurveAngle(), 0.334);
+    EXPECT_DOUBLE_EQ(stop->GetCurveRadius(), 0.5);
 }
 
 TEST_F(CursorActions, ClickCodesNeedAClickAndDeselectingIsNotUndone)

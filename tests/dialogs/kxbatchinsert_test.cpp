@@ -277,21 +277,21 @@ TEST_F(BatchInsert, APathEndsASecondBeforeItsSlide)
     for (const auto& [slide, length, start] : cases) {
         std::unique_ptr<CKXCursorPath> path = PathOf({{0, 0}, {100, 0}});
         path->GetFirstCursor()->SetDuration(length);
-        path->GetFirstCursor()->SetStopDuration(0);
+        path->GetFirstCursor()->SetStopTime(0);
         ASSERT_EQ(path->GetDuration(), length);
         kxTimeNewCursorPath(*path, slide);
-        EXPECT_EQ(path->GetFirstCursor()->GetStartDuration(), start) << slide << " " << length;
+        EXPECT_EQ(path->GetFirstCursor()->GetStartTime(), start) << slide << " " << length;
     }
 
     // The slide's old path does not count: it is being replaced.
     Slide(1)->SetStoredDuration(5000);
     std::unique_ptr<CKXCursorPath> old = PathOf({{0, 0}, {10, 0}});
-    old->GetFirstCursor()->SetStartDuration(20000);
+    old->GetFirstCursor()->SetStartTime(20000);
     Slide(1)->SetCursorPath(std::move(old));
     KXCommand& command = Build(KXInsertItem::CursorPath, {1}, nullptr, [](const wxString&) { return true; });
     ASSERT_TRUE(command.Do());
     const CKXCursorPath* made = Slide(1)->GetCursorPath();
-    const int start = made->GetFirstCursor()->GetStartDuration();
+    const int start = made->GetFirstCursor()->GetStartTime();
     EXPECT_EQ(start, 5000 - (made->GetDuration() - start) - 1000);
 }
 

@@ -42,9 +42,9 @@ protected:
         auto path = std::make_unique<CKXCursorPath>();
         for (const StopSpec& spec : specs) {
             CKXCursor* stop = path->InsertNewCursor(wxPoint(spec.x, 10), -1);
-            stop->SetStartDuration(spec.start);
+            stop->SetStartTime(spec.start);
             stop->SetDuration(spec.duration);
-            stop->SetStopDuration(spec.stop);
+            stop->SetStopTime(spec.stop);
             if (spec.click >= 0) {
                 auto click = std::make_unique<CKXClickPoint>(1);
                 click->SetTime(spec.click);
@@ -90,7 +90,7 @@ TEST_F(CursorRow, DraggingAWaitEndShiftsEveryLaterSegmentAndUndoesInOneStep)
     EXPECT_EQ(m_doc.UndoCount(), 0u);
     Mouse(wxEVT_LEFT_UP, 60, y, false);
 
-    EXPECT_EQ(path->GetCursor(0)->GetStartDuration(), 1200);
+    EXPECT_EQ(path->GetCursor(0)->GetStartTime(), 1200);
     EXPECT_EQ(path->GetCursor(0)->GetDuration(), 500) << "only the wait changes";
     EXPECT_EQ(Item(path, 0)->GetBox(), wxRect(0, y - 10, 95, 20));
     EXPECT_EQ(Item(path, 1)->GetBox(), wxRect(95, y - 10, 40, 20));
@@ -99,11 +99,11 @@ TEST_F(CursorRow, DraggingAWaitEndShiftsEveryLaterSegmentAndUndoesInOneStep)
     EXPECT_EQ(m_graph->GetPendingCount(), 0u);
 
     m_doc.history.Undo();
-    EXPECT_EQ(path->GetCursor(0)->GetStartDuration(), 1000);
+    EXPECT_EQ(path->GetCursor(0)->GetStartTime(), 1000);
     EXPECT_EQ(Item(path, 1)->GetBox().x, 85);
     EXPECT_EQ(Item(path, 2)->GetBox().x, 125);
     m_doc.history.Redo();
-    EXPECT_EQ(path->GetCursor(0)->GetStartDuration(), 1200);
+    EXPECT_EQ(path->GetCursor(0)->GetStartTime(), 1200);
     EXPECT_EQ(Item(path, 2)->GetBox().x, 135);
 }
 
@@ -186,9 +186,9 @@ TEST_F(CursorRow, EachPartOfASegmentDragsWithinItsLimits)
         const int nextAt = Item(path, 1)->GetBox().x;
         const size_t undoBefore = m_doc.UndoCount();
         Drag(wxPoint(c.x, y), wxPoint(c.x + c.dx, y));
-        EXPECT_EQ(stop->GetStartDuration(), c.start);
+        EXPECT_EQ(stop->GetStartTime(), c.start);
         EXPECT_EQ(stop->GetDuration(), c.duration);
-        EXPECT_EQ(stop->GetStopDuration(), c.stop);
+        EXPECT_EQ(stop->GetStopTime(), c.stop);
         ASSERT_NE(stop->GetClickPoint(), nullptr);
         EXPECT_EQ(stop->GetClickPoint()->GetTime(), c.click);
         const int length = c.start + (c.duration < 0 ? 200 : c.duration) + c.stop;
@@ -196,9 +196,9 @@ TEST_F(CursorRow, EachPartOfASegmentDragsWithinItsLimits)
         EXPECT_EQ(m_doc.UndoCount(), undoBefore + 1);
 
         m_doc.history.Undo();
-        EXPECT_EQ(stop->GetStartDuration(), 1000);
+        EXPECT_EQ(stop->GetStartTime(), 1000);
         EXPECT_EQ(stop->GetDuration(), -1);
-        EXPECT_EQ(stop->GetStopDuration(), 200);
+        EXPECT_EQ(stop->GetStopTime(), 200);
         EXPECT_EQ(stop->GetClickPoint()->GetTime(), 400);
         EXPECT_EQ(Item(path, 1)->GetBox().x, nextAt);
     }
@@ -214,15 +214,15 @@ TEST_F(CursorRow, DraggingTheLastStopsEndStopsShowingItToTheSlidesEnd)
 
     // From the slide's end back by 50 px: a wait of 4000 - 1000 ms.
     Drag(wxPoint(250, y), wxPoint(200, y));
-    EXPECT_FALSE(path->IsShowToEnd());
-    EXPECT_EQ(last->GetStartDuration(), 3000);
+    EXPECT_FALSE(path->GetShowToEnd());
+    EXPECT_EQ(last->GetStartTime(), 3000);
     EXPECT_EQ(Item(path, 1)->GetBox(), wxRect(50, y - 10, 150, 20));
     EXPECT_EQ(m_doc.UndoCount(), 1u);
     EXPECT_EQ(CountCode(kxPATH_CMD_SHOW_TO_END), 1);
 
     m_doc.history.Undo();
-    EXPECT_TRUE(path->IsShowToEnd());
-    EXPECT_EQ(last->GetStartDuration(), 100);
+    EXPECT_TRUE(path->GetShowToEnd());
+    EXPECT_EQ(last->GetStartTime(), 100);
     EXPECT_EQ(Item(path, 1)->GetBox(), wxRect(50, y - 10, 200, 20));
 
     // Not shown to the end, the last segment lasts as long as its click's visual effect; an

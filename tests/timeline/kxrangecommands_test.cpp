@@ -99,9 +99,9 @@ protected:
         int total = 0;
         for (int i = 0; i < path.GetCount(); ++i) {
             const CKXCursor* stop = path.GetCursor(i);
-            total += stop->GetStartDuration();
+            total += stop->GetStartTime();
             if (i + 1 < path.GetCount())
-                total += stop->GetMoveDuration(path.GetCursor(i + 1)) + stop->GetStopDuration();
+                total += stop->GetMoveDuration(path.GetCursor(i + 1)) + stop->GetStopTime();
         }
         return total;
     }
@@ -231,7 +231,7 @@ TEST_F(RangeCommands, CursorPathLosesOrLendsTheRange)
     for (int i = 0; i < 3; ++i) {
         auto stop = std::make_unique<CKXCursor>(wxPoint(10 + 100 * i, 10));
         stop->SetDuration(1000);
-        stop->SetStartDuration(i == 2 ? 3000 : 0);
+        stop->SetStartTime(i == 2 ? 3000 : 0);
         path->InsertCursor(std::move(stop), -1);
     }
     m_slide->SetCursorPath(std::move(path));

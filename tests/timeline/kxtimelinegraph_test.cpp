@@ -329,9 +329,9 @@ TEST_F(TimelineTest, BarsOfObjectsOverAllSlidesAndCursorSegmentsLieOnTheShownSli
     auto path = std::make_unique<CKXCursorPath>();
     for (int i = 0; i < 2; ++i) {
         CKXCursor* stop = path->InsertNewCursor(wxPoint(10 * i, 10), -1);
-        stop->SetStartDuration(500);
+        stop->SetStartTime(500);
         stop->SetDuration(1000);
-        stop->SetStopDuration(250);
+        stop->SetStopTime(250);
     }
     path->SetShowToEnd(true);
     m_slides[1]->SetCursorPath(std::move(path));

@@ -630,7 +630,7 @@ TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
     m_slides[0]->SetCursorPath(std::make_unique<CKXCursorPath>());
     CKXCursorPath* path = m_slides[0]->GetCursorPath();
     for (int i = 0; i < 2; ++i)
-        path->InsertNewCursor(wxPoint(10 + 50 * i, 10), -1)->SetStartDuration(1000);
+        path->InsertNewCursor(wxPoint(10 + 50 * i, 10), -1)->SetStartTime(1000);
     path->GetCursor(0)->SetDuration(0);
     path->SetShowToEnd(true);
     Reload();
@@ -666,7 +666,7 @@ TEST_F(TimelineWindow, CursorAndCaptionRowsAddTheirMenuEntries)
     mouse(wxEVT_LEFT_DOWN, 250, 50);
     mouse(wxEVT_MOTION, 200, 50);
     mouse(wxEVT_LEFT_UP, 200, 50);
-    EXPECT_FALSE(path->IsShowToEnd());
+    EXPECT_FALSE(path->GetShowToEnd());
     EXPECT_FALSE(showToEndChecked());
     m_doc.history.Undo();
     EXPECT_TRUE(showToEndChecked());
@@ -712,9 +712,9 @@ TEST_F(TimelineWindow, RangeToolsOfferWhatTheirCommandsWouldTake)
     path->SetShowToEnd(false);
     CKXCursor* first = path->InsertNewCursor(wxPoint(10, 10), -1);
     CKXCursor* last = path->InsertNewCursor(wxPoint(200, 10), -1);
-    first->SetStartDuration(0);
-    first->SetStopDuration(0);
-    last->SetStartDuration(100);
+    first->SetStartTime(0);
+    first->SetStopTime(0);
+    last->SetStartTime(100);
     auto click = std::make_unique<CKXClickPoint>(0);
     click->SetSound(sound(4000));
     first->SetClickPoint(std::move(click));

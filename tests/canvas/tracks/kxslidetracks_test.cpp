@@ -204,13 +204,13 @@ TEST_F(CursorAcrossSlides, DraggingTheCurveHandleOntoTheNextStopStraightensNothi
     EXPECT_EQ(item->HitTest(control, KXSCENE_PASS_SELECTION), kxHIT_CURSOR_CURVE_HANDLE);
     const int before = m_doc.submitted;
     Drag(control, wxPoint(500, 100));
-    EXPECT_DOUBLE_EQ(stop->GetRadius(), 0.0);
-    EXPECT_DOUBLE_EQ(stop->GetAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(stop->GetCurveRadius(), 0.0);
+    EXPECT_DOUBLE_EQ(stop->GetCurveAngle(), 0.0);
     EXPECT_EQ(stop->GetPosition(), wxPoint(300, 300)) << "the stop itself stays";
     EXPECT_EQ(m_doc.submitted, before + 1);
     EXPECT_EQ(LastCommandCodes(), std::vector<int>{kxCURSOR_CMD_CURVE});
     ASSERT_TRUE(m_doc.history.Undo());
-    EXPECT_DOUBLE_EQ(stop->GetRadius(), 0.5);
+    EXPECT_DOUBLE_EQ(stop->GetCurveRadius(), 0.5);
 }
 
 TEST_F(CursorAcrossSlides, APressOnTheCurveInsertsAStopThatOneUndoTakesAway)
@@ -290,7 +290,7 @@ TEST_F(SlideTracks, ACursorStopsMenuOffersWhatItsPlaceOnThePathAllows)
     EXPECT_EQ(labels(path->GetFirstCursor()),
               (std::vector<wxString>{"Change Cursor", "-", "Canvas", "-", "Snap to Next"}));
     path = AddPath(m_slide, {{50, 50}, {100, 100}, {200, 50}});
-    path->GetCursor(1)->SetAngle(0.3);
+    path->GetCursor(1)->SetCurveAngle(0.3);
     Show();
     EXPECT_EQ(labels(path->GetCursor(0)), (std::vector<wxString>{"Change Cursor", "-", "Canvas", "-",
                                                                   "Snap to Previous", "Curved Cursor Path"}));

@@ -82,7 +82,7 @@ protected:
     CKXCursor* AddStop(int x, int y, int start = 1000)
     {
         CKXCursor* stop = m_path->InsertNewCursor(wxPoint(x, y), -1);
-        stop->SetStartDuration(start);
+        stop->SetStartTime(start);
         return stop;
     }
     static CKXClickPoint* AddClick(CKXCursor* stop, int time, int effect = 1, const wxColour& colour = *wxRED)
@@ -178,14 +178,14 @@ TEST_F(CursorPageTest, StartDurationPullsClickTimesDownInOneUndoStep)
     // Typed into the grid it is one undo step.
     ASSERT_TRUE(manager->GetGrid()->ChangePropertyValue("starttime", 2000L));
     EXPECT_EQ(click->GetTime(), 2000);
-    EXPECT_EQ(first->GetStartDuration(), 2000);
-    EXPECT_EQ(second->GetStartDuration(), 2000);
+    EXPECT_EQ(first->GetStartTime(), 2000);
+    EXPECT_EQ(second->GetStartTime(), 2000);
     EXPECT_EQ(page->GetPropertyValue("starttime").GetLong(), 2000);
     EXPECT_TRUE(page->GetPropertyValue("click_time").IsNull()) << "only one of the two has a click";
     ASSERT_TRUE(m_history.history.Undo());
     EXPECT_EQ(click->GetTime(), 3000);
-    EXPECT_EQ(first->GetStartDuration(), 5000);
-    EXPECT_EQ(second->GetStartDuration(), 5000);
+    EXPECT_EQ(first->GetStartTime(), 5000);
+    EXPECT_EQ(second->GetStartTime(), 5000);
     EXPECT_EQ(page->GetPropertyValue("starttime").GetLong(), 5000);
 }
 
@@ -431,7 +431,7 @@ TEST_F(CursorPageTest, PathSettingsMakeOnePathAction)
     EXPECT_EQ(command->GetActions().front()->GetCode(), kxPATH_CMD_SHOW_TO_END);
     EXPECT_EQ(command->GetActions().front()->GetParam(0)->GetCursorPath(), m_path);
     ASSERT_TRUE(Run(std::move(command)));
-    EXPECT_TRUE(m_path->IsShowToEnd());
+    EXPECT_TRUE(m_path->GetShowToEnd());
 
     ASSERT_TRUE(Run(page->BuildCommand("showmode.prac", true)));
     EXPECT_EQ(m_path->GetShowMode(), 7);
@@ -481,7 +481,7 @@ TEST_F(CursorPageTest, DragsRefreshOnlyTheirRowsAndAClosingDocumentEmptiesThePag
 
     // The model changed behind the page's back, then one hint each.
     stop->SetPosition(wxPoint(33, 44));
-    stop->SetStartDuration(2500);
+    stop->SetStartTime(2500);
     Notify(kxCURSOR_CMD_LIVE_MOVE);
     Notify(1);
     EXPECT_EQ(page->GetPropertyValue("position.x").GetLong(), 33);

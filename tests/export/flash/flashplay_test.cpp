@@ -711,9 +711,9 @@ TEST_F(FlashPlay, DemonstrationPlaysTheSlideAsTheAuthorMadeIt)
     ASSERT_GE(first->AddTopLevelControl(audio.release()), 0);
     auto path = std::make_unique<CKXCursorPath>();
     CKXCursor* from = path->InsertNewCursor(wxPoint(100, 100), -1);
-    from->SetStartDuration(1000);
+    from->SetStartTime(1000);
     from->SetDuration(8000);
-    from->SetStopDuration(0);
+    from->SetStopTime(0);
     auto click = std::make_unique<CKXClickPoint>(1);
     click->SetTime(100);
     click->SetEffectType(1);

@@ -549,10 +549,10 @@ TEST_F(AjaxSlides, TheLastCursorStopWaitsForItsClickSound)
     CKXCursorPath path;
     path.SetShowToEnd(false);
     CKXCursor* first = path.InsertNewCursor(wxPoint(100, 80), -1);
-    first->SetStartDuration(300);
-    first->SetStopDuration(100);
+    first->SetStartTime(300);
+    first->SetStopTime(100);
     CKXCursor* last = path.InsertNewCursor(wxPoint(200, 120), -1);
-    last->SetStartDuration(1000);
+    last->SetStartTime(1000);
     auto click = std::make_unique<CKXClickPoint>(1);
     click->SetTime(200);
     click->SetSound(&sound);

@@ -95,7 +95,7 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     ASSERT_EQ(slide.AddTopLevelControl(NewControl(kxCONTROL_NOTE).release()), 1);
     auto path = std::make_unique<CKXCursorPath>();
     path->InsertNewCursor(wxPoint(1, 2), -1);
-    path->InsertNewCursor(wxPoint(301, 2), -1)->SetStartDuration(300);
+    path->InsertNewCursor(wxPoint(301, 2), -1)->SetStartTime(300);
     slide.SetCursorPath(std::move(path));
     slide.AddZoomArea(std::make_unique<CKXZoomArea>());
     slide.GetClosedCaption()->AddNode("Hello", 100, 900, -1);
@@ -124,7 +124,7 @@ TEST_F(Slide, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(copy.GetZoomAreas()[0]->GetSlide(), &copy);
     copy.GetZoomAreas()[0]->SetStartTime(4500);
     EXPECT_EQ(copy.ComputeDuration(), 5500) << "the zoom area ends at 4500 + 1000";
-    copy.GetCursorPath()->GetLastCursor()->SetStartDuration(5000);
+    copy.GetCursorPath()->GetLastCursor()->SetStartTime(5000);
     EXPECT_EQ(copy.ComputeDuration(), 1200 + 5000) << "the cursor path moves 1200 ms, then waits";
 
     std::unique_ptr<CKXSlide> clone(copy.Clone(true));

@@ -49,9 +49,9 @@ std::string Text(const CKXCursorPath& path)
 std::unique_ptr<CKXCursor> Stop(int x, int y, int start = 0, int move = -1, int stop = 0)
 {
     auto cursor = std::make_unique<CKXCursor>(wxPoint(x, y));
-    cursor->SetStartDuration(start);
+    cursor->SetStartTime(start);
     cursor->SetDuration(move);
-    cursor->SetStopDuration(stop);
+    cursor->SetStopTime(stop);
     return cursor;
 }
 
@@ -112,14 +112,14 @@ TEST_F(CursorPath, ControlPointBendsTheMoveAndStaysNearTheSlide)
     CKXCursor from(wxPoint(0, 0));
     const CKXCursor to(wxPoint(400, 0));
     EXPECT_EQ(from.GetControlPoint(&to), wxPoint(200, 0)) << "angle 0, radius 0.5: straight";
-    from.SetAngle(std::numbers::pi / 2);
+    from.SetCurveAngle(std::numbers::pi / 2);
     EXPECT_EQ(from.GetControlPoint(&to), wxPoint(400, -200)) << "turned a quarter, clockwise on screen";
-    from.SetAngle(0);
-    from.SetRadius(100);
+    from.SetCurveAngle(0);
+    from.SetCurveRadius(100);
     EXPECT_EQ(from.GetControlPoint(&to), wxPoint(-5000, 0)) << "kept within 5000 of the origin";
     EXPECT_EQ(from.GetControlPoint(nullptr), wxPoint(0, 0));
-    from.SetRadius(-2.0625);
-    EXPECT_EQ(from.GetRadius(), -2.063) << "stored as thousandths, halves away from zero";
+    from.SetCurveRadius(-2.0625);
+    EXPECT_EQ(from.GetCurveRadius(), -2.063) << "stored as thousandths, halves away from zero";
 }
 
 TEST_F(CursorPath, WritesTheStoredFormAndReadsItBack)
@@ -194,12 +194,12 @@ TEST_F(CursorPath, FilesBefore32StoredControlPoints)
     ASSERT_EQ(path.Load(ParsePath(text), nullptr, 3, 1, 0), 0);
     ASSERT_EQ(path.GetCount(), 3);
     EXPECT_EQ(path.GetCursor(0)->GetControlPoint(path.GetCursor(1)), wxPoint(400, -200));
-    EXPECT_EQ(path.GetCursor(1)->GetAngle(), 0);
-    EXPECT_EQ(path.GetCursor(1)->GetRadius(), 0) << "a control point on the stop itself";
+    EXPECT_EQ(path.GetCursor(1)->GetCurveAngle(), 0);
+    EXPECT_EQ(path.GetCursor(1)->GetCurveRadius(), 0) << "a control point on the stop itself";
 
     CKXCursorPath current;
     ASSERT_EQ(current.Load(ParsePath(text), nullptr, 3, 2, 0), 0);
-    EXPECT_EQ(current.GetCursor(0)->GetRadius(), 0.5) << "3.2 files ignore control points";
+    EXPECT_EQ(current.GetCursor(0)->GetCurveRadius(), 0.5) << "3.2 files ignore control points";
 }
 
 TEST_F(CursorPath, ClonesAreVisibleUnlockedCopies)
@@ -214,7 +214,7 @@ TEST_F(CursorPath, ClonesAreVisibleUnlockedCopies)
     std::unique_ptr<CKXCursorPath> clone = path.Clone();
     EXPECT_TRUE(clone->IsVisible());
     EXPECT_FALSE(clone->IsLocked());
-    EXPECT_FALSE(clone->IsShowToEnd());
+    EXPECT_FALSE(clone->GetShowToEnd());
     ASSERT_EQ(clone->GetCount(), 1);
     const CKXCursor* copy = clone->GetFirstCursor();
     EXPECT_NE(copy, stop);
@@ -294,11 +294,11 @@ TEST_F(CursorPath, SplittingInTheStartingWaitMovesTheClick)
         x->SetClickPoint(Click(800));
         std::unique_ptr<CKXCursor> n = x->SplitAt(y, c.at, -1);
         ASSERT_NE(n, nullptr);
-        EXPECT_EQ(x->GetStartDuration(), c.keptStart);
-        EXPECT_EQ(n->GetStartDuration(), c.newStart);
+        EXPECT_EQ(x->GetStartTime(), c.keptStart);
+        EXPECT_EQ(n->GetStartTime(), c.newStart);
         EXPECT_EQ(n->GetPosition(), x->GetPosition());
         EXPECT_EQ(x->GetMoveDuration(n.get()), 0) << "the first half reaches the new stop at once";
-        EXPECT_EQ(n->GetStopDuration(), 50);
+        EXPECT_EQ(n->GetStopTime(), 50);
         EXPECT_EQ(n->GetImage(), nullptr);
         if (c.clickMoves) {
             EXPECT_EQ(x->GetClickPoint(), nullptr);
@@ -321,17 +321,17 @@ TEST_F(CursorPath, SplittingAMoveKeepsTheCurve)
     EXPECT_EQ(n->GetPosition(), wxPoint(200, 0)) << "half the time of a straight move: the midpoint";
     EXPECT_EQ(x->GetDuration(), 500);
     EXPECT_EQ(n->GetDuration(), 500);
-    EXPECT_EQ(x->GetRadius(), 0.5);
-    EXPECT_EQ(x->GetAngle(), 0);
-    EXPECT_EQ(n->GetRadius(), 0.5);
-    EXPECT_EQ(n->GetAngle(), 0);
+    EXPECT_EQ(x->GetCurveRadius(), 0.5);
+    EXPECT_EQ(x->GetCurveAngle(), 0);
+    EXPECT_EQ(n->GetCurveRadius(), 0.5);
+    EXPECT_EQ(n->GetCurveAngle(), 0);
 
     // A bent move split at a third of its time: both halves are the pieces of the curve.
     CKXCursorPath bent;
     CKXCursor* p = bent.InsertCursor(Stop(0, 0, 100, 900), -1);
     CKXCursor* q = bent.InsertCursor(Stop(600, 300), -1);
-    p->SetAngle(0.8);
-    p->SetRadius(0.9);
+    p->SetCurveAngle(0.8);
+    p->SetCurveRadius(0.9);
     const wxPoint c = p->GetControlPoint(q);
     std::unique_ptr<CKXCursor> m = p->SplitAt(q, 100 + 300, -1);
     ASSERT_NE(m, nullptr);
@@ -356,8 +356,8 @@ TEST_F(CursorPath, SplittingOutsideTheSegmentGivesNothing)
     std::unique_ptr<CKXCursor> waiting = x->SplitAt(y, 320, -1);
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->GetPosition(), wxPoint(10, 0));
-    EXPECT_EQ(waiting->GetStartDuration(), 30);
-    EXPECT_EQ(x->GetStopDuration(), 20);
+    EXPECT_EQ(waiting->GetStartTime(), 30);
+    EXPECT_EQ(x->GetStopTime(), 20);
 
     EXPECT_NE(y->SplitAt(nullptr, 500, -1), nullptr) << "the last stop shows to the end";
     path.SetShowToEnd(false);
@@ -386,7 +386,7 @@ TEST_F(CursorPath, ExtractingACopyLeavesThePathAlone)
         ASSERT_NE(range, nullptr);
         EXPECT_GE(range->GetCount(), 2);
         EXPECT_EQ(range->GetDuration(), b) << "the range plays from a, its first stop waits a longer";
-        EXPECT_FALSE(range->IsShowToEnd());
+        EXPECT_FALSE(range->GetShowToEnd());
         EXPECT_EQ(Text(path), before);
     }
 }

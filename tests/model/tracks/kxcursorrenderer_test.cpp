@@ -79,7 +79,7 @@ protected:
     CKXCursor* Add(int x, int y, int start = 0)
     {
         CKXCursor* stop = Path().InsertNewCursor(wxPoint(x, y), -1);
-        stop->SetStartDuration(start);
+        stop->SetStartTime(start);
         return stop;
     }
     // Where every stop's renderer draws the cursor at time t, as the slide renderer calls them.
@@ -131,7 +131,7 @@ TEST_F(CursorRenderer, ChangeTestsFollowTheSegments)
 {
     CKXCursor* a = Add(20, 50, 100);
     CKXCursor* b = Add(320, 50, 500);
-    a->SetStopDuration(50);
+    a->SetStopTime(50);
     CKXCursorRenderer first(a, b, &m_project);
     EXPECT_EQ(first.GetSegmentStart(), 0);
     EXPECT_EQ(first.GetMoveDuration(), 1200);
