@@ -314,6 +314,32 @@ TEST_F(DrawToolsTest, AutoShapesAreDraggedOutTransformedWhileActiveAndNamedByThe
     EXPECT_EQ(Pixel(60, 10), *wxWHITE);
 }
 
+TEST(DrawGeometry, PathBoundsTurnAboutThePathsOwnBoxAndWidenByThePen)
+{
+    EXPECT_EQ(kxRotatedPathBounds(CKXGraphicsPath(), *wxBLACK_PEN, nullptr), wxRect(0, 0, 0, 0));
+
+    CKXGraphicsBitmap scratch(1, 1);
+    std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(scratch));
+    ASSERT_TRUE(gc && gc->IsOk());
+    CKXGraphicsPath bar = gc->CreatePath();
+    bar.AddRectangle(10, 20, 40, 10);
+    CKXGraphicsMatrix quarter = gc->CreateMatrix();
+    quarter.Rotate(90);
+    const struct
+    {
+        wxPen pen;
+        const CKXGraphicsMatrix* turn;
+        wxRect expected;
+    } table[] = {
+        {wxNullPen, nullptr, wxRect(10, 20, 40, 10)},
+        {wxPen(*wxBLACK, 4), nullptr, wxRect(8, 18, 44, 14)},
+        // Upright about (30, 25): 10 wide, 40 high.
+        {wxNullPen, &quarter, wxRect(25, 5, 10, 40)},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(kxRotatedPathBounds(bar, row.pen, row.turn), row.expected) << row.expected.x;
+}
+
 // ---- crop and blur
 
 TEST_F(DrawToolsTest, CropKeepsTheDraggedPixelsAndBlurChangesOnlyItsRegion)
