@@ -144,10 +144,11 @@ void CKXDrawAutoShapeManipulator::ApplySettings(const CKXDrawSettings& settings)
 
 wxRect CKXDrawAutoShapeManipulator::ShapeArea() const
 {
-    // Unit shapes reach one pixel past the rectangle; the pen reaches half its width further.
+    // The outline as drawn, already flipped and turned about the rectangle's centre: the half
+    // rings and the shifted callouts are not centred in their box, so turning the bare outline
+    // about its own box would miss where they are painted.
     const CKXDrawAutoShape* shape = Shape();
-    wxRect area = kxRotatedRectBounds(kxInflateRect(shape->GetRect(), shape->pen.GetWidth() + 2), shape->pen,
-                                      &shape->GetRotation());
+    wxRect area = kxRotatedPathBounds(shape->GetPath(), shape->pen, nullptr);
     area.Union(FrameArea());
     return area;
 }

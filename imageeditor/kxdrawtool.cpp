@@ -326,6 +326,30 @@ wxRect kxRotatedRectBounds(const wxRect& r, const wxPen& pen, const CKXGraphicsM
                   static_cast<int>(bounds.m_height));
 }
 
+wxRect kxRotatedPathBounds(const CKXGraphicsPath& path, const wxPen& pen, const CKXGraphicsMatrix* m)
+{
+    if (path.IsNull())
+        return wxRect(0, 0, 0, 0);
+    std::unique_ptr<CKXGraphicsContext> measure;
+    CKXGraphicsBitmap scratch(1, 1);
+    measure.reset(CKXGraphicsContext::CreateFromBitmap(scratch));
+    if (!measure || !measure->IsOk())
+        return wxRect(0, 0, 0, 0);
+    CKXGraphicsMatrix matrix = measure->CreateMatrix();
+    if (HasRotation(m)) {
+        const wxRect2DDouble box = path.GetBoxRect();
+        const double cx = box.m_x + box.m_width / 2;
+        const double cy = box.m_y + box.m_height / 2;
+        matrix.Translate(cx, cy);
+        matrix.Concat(m);
+        matrix.Translate(-cx, -cy);
+    }
+    const CKXGraphicsPen graphicsPen = pen.IsOk() ? measure->CreatePen(pen) : CKXGraphicsPen();
+    const wxRect2DDouble bounds = path.GetBounds(graphicsPen, matrix);
+    return wxRect(static_cast<int>(bounds.m_x), static_cast<int>(bounds.m_y), static_cast<int>(bounds.m_width),
+                  static_cast<int>(bounds.m_height));
+}
+
 void kxDrawSelectionFrame(CKXGraphicsContext* gc, const wxRect& r, bool handles, bool knob,
                           const CKXGraphicsMatrix* m)
 {

@@ -224,6 +224,8 @@ wxRect kxInflateRect(const wxRect& r, int d);
 wxRect kxScaleRect(const wxRect& r, double f);
 // m may be null (no rotation); a rotation turns about the rectangle's centre.
 wxRect kxRotatedRectBounds(const wxRect& r, const wxPen& pen, const CKXGraphicsMatrix* m);
+// The same for a path, turned about the centre of its box; a null path gives an empty rectangle.
+wxRect kxRotatedPathBounds(const CKXGraphicsPath& path, const wxPen& pen, const CKXGraphicsMatrix* m);
 void kxDrawSelectionFrame(CKXGraphicsContext* gc, const wxRect& r, bool handles, bool knob,
                           const CKXGraphicsMatrix* m);
 int kxHitTestHandles(const wxRect& r, const wxPoint& p, double zoom, bool knob, const CKXGraphicsMatrix* m);

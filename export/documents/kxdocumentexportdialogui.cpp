@@ -253,30 +253,44 @@ void CKXDocumentExportDialogUI::BuildAdvancedPage()
     m_notebook->AddPage(m_advancedPanel, _("Advanced"), false);
 }
 
-void CKXDocumentExportDialogUI::OnFormatChanged(wxCommandEvent&)
+void CKXDocumentExportDialogUI::OnFormatChanged(wxCommandEvent& event)
 {
-    const int format = m_formatChoice->GetSelection();
+    event.Skip();
+}
+
+void CKXDocumentExportDialogUI::OnUpdateQualityValue(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXDocumentExportDialogUI::OnUpdateScormFields(wxUpdateUIEvent& event)
+{
+    event.Skip();
+}
+
+void CKXDocumentExportDialogUI::OnOK(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void CKXDocumentExportDialogUI::ShowFormat(int format)
+{
     if (format == 0 || format == 1)
         kxFillColorDepthChoice(*this, format == 1);
     m_imageSizer->Layout();
 }
 
-void CKXDocumentExportDialogUI::OnUpdateQualityValue(wxUpdateUIEvent&)
+void CKXDocumentExportDialogUI::ShowQualityValue()
 {
     const wxString text = wxString::Format("%d", m_qualitySlider->GetValue()) + "%";
     if (m_qualityValueLabel->GetLabel() != text)
         m_qualityValueLabel->SetLabel(text);
 }
 
-void CKXDocumentExportDialogUI::OnUpdateScormFields(wxUpdateUIEvent& event)
+bool CKXDocumentExportDialogUI::ScormFieldsEnabled() const
 {
     const int scorm = m_scormChoice->GetSelection();
-    event.Enable(scorm == 1 || scorm == 2);
-}
-
-void CKXDocumentExportDialogUI::OnOK(wxCommandEvent& event)
-{
-    event.Skip();
+    return scorm == 1 || scorm == 2;
 }
 
 // ---- helpers of the dialog classes

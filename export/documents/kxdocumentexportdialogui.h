@@ -44,15 +44,19 @@ public:
     friend void kxFillColorDepthChoice(CKXDocumentExportDialogUI& dialog, bool png);
 
 protected:
-    // Both dialogs behave alike here: the Image group takes the form the Format choice asks
-    // for, the quality label shows the slider's value, and the SCORM texts are editable only
-    // while a package is asked for. OK is each dialog's own (the layout lets it pass).
+    // The layout lets each event pass; the dialog classes give them their meaning.
     virtual void OnFormatChanged(wxCommandEvent& event);
     virtual void OnUpdateQualityValue(wxUpdateUIEvent& event);
     virtual void OnUpdateScormFields(wxUpdateUIEvent& event);
     virtual void OnOK(wxCommandEvent& event);
 
     // Helpers of the dialog classes.
+    // Both dialogs behave alike here: the Image group takes the form of format (0 JPEG, 1 PNG;
+    // any other keeps it) and is laid out again, the quality label shows the slider's value,
+    // and the SCORM texts are editable only while a package is asked for.
+    void ShowFormat(int format);
+    void ShowQualityValue();
+    bool ScormFieldsEnabled() const;
     // The Size list, the button labels and a notebook large enough for both image forms.
     void PrepareControls();
     // The controls both dialogs share from a stored record (a non-object gives the defaults),

@@ -92,6 +92,21 @@ void CKXExportHTMLDlg::LoadParams()
     m_compactCheck->SetValue(flag("compact"));
 }
 
+void CKXExportHTMLDlg::OnFormatChanged(wxCommandEvent&)
+{
+    ShowFormat(m_formatChoice->GetSelection());
+}
+
+void CKXExportHTMLDlg::OnUpdateQualityValue(wxUpdateUIEvent&)
+{
+    ShowQualityValue();
+}
+
+void CKXExportHTMLDlg::OnUpdateScormFields(wxUpdateUIEvent& event)
+{
+    event.Enable(ScormFieldsEnabled());
+}
+
 void CKXExportHTMLDlg::OnOK(wxCommandEvent&)
 {
     if (!AcceptOutputFolder(m_project))
@@ -126,6 +141,21 @@ void CKXExportToImagesDlg::SaveOptions()
 void CKXExportToImagesDlg::LoadOptions()
 {
     LoadCommonOptions(kxLoadExportRecord(m_project, kImagesKey), m_project, kxDefaultExportFolder(m_project, "Images"));
+}
+
+void CKXExportToImagesDlg::OnFormatChanged(wxCommandEvent&)
+{
+    ShowFormat(m_formatChoice->GetSelection());
+}
+
+void CKXExportToImagesDlg::OnUpdateQualityValue(wxUpdateUIEvent&)
+{
+    ShowQualityValue();
+}
+
+void CKXExportToImagesDlg::OnUpdateScormFields(wxUpdateUIEvent& event)
+{
+    event.Enable(ScormFieldsEnabled());
 }
 
 void CKXExportToImagesDlg::OnOK(wxCommandEvent&)

@@ -22,6 +22,9 @@ public:
     void LoadParams();
 
 protected:
+    void OnFormatChanged(wxCommandEvent& event) override;
+    void OnUpdateQualityValue(wxUpdateUIEvent& event) override;
+    void OnUpdateScormFields(wxUpdateUIEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
 
 private:
@@ -40,6 +43,9 @@ public:
     void LoadOptions();
 
 protected:
+    void OnFormatChanged(wxCommandEvent& event) override;
+    void OnUpdateQualityValue(wxUpdateUIEvent& event) override;
+    void OnUpdateScormFields(wxUpdateUIEvent& event) override;
     void OnOK(wxCommandEvent& event) override;
 
 private:

@@ -12,9 +12,59 @@ constexpr long ppBulletNumbered = 2;
 constexpr long ppBulletArabicPeriod = 3;
 constexpr int ppMouseClick = 1;
 
+// The handlers' base: the walker and its target range.
+class CKXXHTML2PptTagHandlerBase : public CKXXHTMLOfficeTagHandler
+{
+public:
+    CKXXHTML2PptTextRangeParser& Parser() const { return *static_cast<CKXXHTML2PptTextRangeParser*>(GetParser()); }
+    KXPptTextRange& Range() const { return Parser().GetTextRange(); }
+};
+
+template <KXOfficeSharedTag Tag> using CKXXHTML2PptSharedTagHandler = CKXXHTMLOfficeSharedTagHandler<CKXXHTML2PptTagHandlerBase, Tag>;
+using CKXXHTML2PptFontTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Font>;
+using CKXXHTML2PptParagraphTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Paragraph>;
+using CKXXHTML2PptLineBreakTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::LineBreak>;
+using CKXXHTML2PptBoldTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Bold>;
+using CKXXHTML2PptItalicTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Italic>;
+using CKXXHTML2PptUnderlineTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Underline>;
+using CKXXHTML2PptHyperlinkTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Hyperlink>;
+using CKXXHTML2PptImageTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Image>;
+using CKXXHTML2PptHtmlTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Html>;
+using CKXXHTML2PptHeadTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Head>;
+using CKXXHTML2PptBodyTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Body>;
+using CKXXHTML2PptDivTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Div>;
+using CKXXHTML2PptSpanTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Span>;
+using CKXXHTML2PptSubscriptTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Subscript>;
+using CKXXHTML2PptSuperscriptTagHandler = CKXXHTML2PptSharedTagHandler<KXOfficeSharedTag::Superscript>;
+
+class CKXXHTML2PptListTagHandler : public CKXXHTMLOfficeListTagHandler<CKXXHTML2PptTagHandlerBase>
+{
+public:
+    using CKXXHTMLOfficeListTagHandler::CKXXHTMLOfficeListTagHandler;
+    bool HandleTag(const wxHtmlTag& tag) override;
+};
+
+class CKXXHTML2PptUlTagHandler : public CKXXHTML2PptListTagHandler
+{
+public:
+    CKXXHTML2PptUlTagHandler() : CKXXHTML2PptListTagHandler(false) {}
+};
+
+class CKXXHTML2PptOlTagHandler : public CKXXHTML2PptListTagHandler
+{
+public:
+    CKXXHTML2PptOlTagHandler() : CKXXHTML2PptListTagHandler(true) {}
+};
+
+class CKXXHTML2PptLiTagHandler : public CKXXHTMLOfficeItemTagHandler<CKXXHTML2PptTagHandlerBase>
+{
+public:
+    bool HandleTag(const wxHtmlTag& tag) override;
+};
+
 } // namespace
 
-template <> bool CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTML2PptListTagHandler::HandleTag(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
@@ -41,12 +91,12 @@ template <> bool CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>::Ha
     return true;
 }
 
-template <> bool CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2PptTextRangeParser>::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTML2PptLiTagHandler::HandleTag(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
     auto& walk = Walker().Walk();
-    bool& itemStart = TargetWalker().itemStartPending;
+    bool& itemStart = Parser().itemStartPending;
     itemStart = true;
     walk.paragraphPending = true;
     WalkStyled(tag);
@@ -59,9 +109,24 @@ CKXXHTML2PptTextRangeParser::CKXXHTML2PptTextRangeParser(const KXPptTextRange& r
     : CKXXHTMLOfficeWalker(KXOfficeTextTarget::PowerPoint), m_range(range)
 {
     m_format.alignment = ppAlignLeft;
-    AddTagHandler(new CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>(false));
-    AddTagHandler(new CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2PptTextRangeParser>(true));
-    AddTagHandler(new CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2PptTextRangeParser>);
+    AddTagHandler(new CKXXHTML2PptFontTagHandler);
+    AddTagHandler(new CKXXHTML2PptParagraphTagHandler);
+    AddTagHandler(new CKXXHTML2PptLineBreakTagHandler);
+    AddTagHandler(new CKXXHTML2PptBoldTagHandler);
+    AddTagHandler(new CKXXHTML2PptItalicTagHandler);
+    AddTagHandler(new CKXXHTML2PptUnderlineTagHandler);
+    AddTagHandler(new CKXXHTML2PptHyperlinkTagHandler);
+    AddTagHandler(new CKXXHTML2PptImageTagHandler);
+    AddTagHandler(new CKXXHTML2PptHtmlTagHandler);
+    AddTagHandler(new CKXXHTML2PptHeadTagHandler);
+    AddTagHandler(new CKXXHTML2PptBodyTagHandler);
+    AddTagHandler(new CKXXHTML2PptDivTagHandler);
+    AddTagHandler(new CKXXHTML2PptSpanTagHandler);
+    AddTagHandler(new CKXXHTML2PptUlTagHandler);
+    AddTagHandler(new CKXXHTML2PptOlTagHandler);
+    AddTagHandler(new CKXXHTML2PptLiTagHandler);
+    AddTagHandler(new CKXXHTML2PptSubscriptTagHandler);
+    AddTagHandler(new CKXXHTML2PptSuperscriptTagHandler);
 }
 
 long CKXXHTML2PptTextRangeParser::ParagraphAlignment(const wxHtmlTag& tag, long current) const

@@ -15,14 +15,64 @@ constexpr long wdWord9ListBehavior = 1;
 constexpr long wdNumberParagraph = 1;
 constexpr long wdLineSpaceSingle = 0;
 
+// The handlers' base: the walker and its target range.
+class CKXXHTML2WordTagHandlerBase : public CKXXHTMLOfficeTagHandler
+{
+public:
+    CKXXHTML2WordRangeParser& Parser() const { return *static_cast<CKXXHTML2WordRangeParser*>(GetParser()); }
+    KXWordRange& Range() const { return Parser().GetRange(); }
+};
+
+template <KXOfficeSharedTag Tag> using CKXXHTML2WordSharedTagHandler = CKXXHTMLOfficeSharedTagHandler<CKXXHTML2WordTagHandlerBase, Tag>;
+using CKXXHTML2WordFontTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Font>;
+using CKXXHTML2WordParagraphTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Paragraph>;
+using CKXXHTML2WordLineBreakTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::LineBreak>;
+using CKXXHTML2WordBoldTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Bold>;
+using CKXXHTML2WordItalicTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Italic>;
+using CKXXHTML2WordUnderlineTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Underline>;
+using CKXXHTML2WordHyperlinkTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Hyperlink>;
+using CKXXHTML2WordImageTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Image>;
+using CKXXHTML2WordHtmlTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Html>;
+using CKXXHTML2WordHeadTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Head>;
+using CKXXHTML2WordBodyTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Body>;
+using CKXXHTML2WordDivTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Div>;
+using CKXXHTML2WordSpanTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Span>;
+using CKXXHTML2WordSubscriptTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Subscript>;
+using CKXXHTML2WordSuperscriptTagHandler = CKXXHTML2WordSharedTagHandler<KXOfficeSharedTag::Superscript>;
+
+class CKXXHTML2WordListTagHandler : public CKXXHTMLOfficeListTagHandler<CKXXHTML2WordTagHandlerBase>
+{
+public:
+    using CKXXHTMLOfficeListTagHandler::CKXXHTMLOfficeListTagHandler;
+    bool HandleTag(const wxHtmlTag& tag) override;
+};
+
+class CKXXHTML2WordUlTagHandler : public CKXXHTML2WordListTagHandler
+{
+public:
+    CKXXHTML2WordUlTagHandler() : CKXXHTML2WordListTagHandler(false) {}
+};
+
+class CKXXHTML2WordOlTagHandler : public CKXXHTML2WordListTagHandler
+{
+public:
+    CKXXHTML2WordOlTagHandler() : CKXXHTML2WordListTagHandler(true) {}
+};
+
+class CKXXHTML2WordLiTagHandler : public CKXXHTMLOfficeItemTagHandler<CKXXHTML2WordTagHandlerBase>
+{
+public:
+    bool HandleTag(const wxHtmlTag& tag) override;
+};
+
 } // namespace
 
-template <> bool CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2WordRangeParser>::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTML2WordListTagHandler::HandleTag(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
     auto& walk = Walker().Walk();
-    auto& list = TargetWalker().List();
+    auto& list = Parser().List();
     KXOfficeTextFormat& f = Walker().Format();
     walk.listLevel = walk.listLevel < 1 ? 1 : walk.listLevel + 1;
     list.removeNumbers = true;
@@ -62,12 +112,12 @@ template <> bool CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2WordRangeParser>::Handl
     return true;
 }
 
-template <> bool CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2WordRangeParser>::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTML2WordLiTagHandler::HandleTag(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
     auto& walk = Walker().Walk();
-    auto& list = TargetWalker().List();
+    auto& list = Parser().List();
     const bool inItem = list.inListItem;
     ++list.itemCounter;
     list.inListItem = true;
@@ -81,9 +131,24 @@ template <> bool CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2WordRangeParser>::Handl
 CKXXHTML2WordRangeParser::CKXXHTML2WordRangeParser(const KXWordRange& range)
     : CKXXHTMLOfficeWalker(KXOfficeTextTarget::Word), m_range(range)
 {
-    AddTagHandler(new CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2WordRangeParser>(false));
-    AddTagHandler(new CKXXHTMLOfficeListTagHandlerOf<CKXXHTML2WordRangeParser>(true));
-    AddTagHandler(new CKXXHTMLOfficeItemTagHandlerOf<CKXXHTML2WordRangeParser>);
+    AddTagHandler(new CKXXHTML2WordFontTagHandler);
+    AddTagHandler(new CKXXHTML2WordParagraphTagHandler);
+    AddTagHandler(new CKXXHTML2WordLineBreakTagHandler);
+    AddTagHandler(new CKXXHTML2WordBoldTagHandler);
+    AddTagHandler(new CKXXHTML2WordItalicTagHandler);
+    AddTagHandler(new CKXXHTML2WordUnderlineTagHandler);
+    AddTagHandler(new CKXXHTML2WordHyperlinkTagHandler);
+    AddTagHandler(new CKXXHTML2WordImageTagHandler);
+    AddTagHandler(new CKXXHTML2WordHtmlTagHandler);
+    AddTagHandler(new CKXXHTML2WordHeadTagHandler);
+    AddTagHandler(new CKXXHTML2WordBodyTagHandler);
+    AddTagHandler(new CKXXHTML2WordDivTagHandler);
+    AddTagHandler(new CKXXHTML2WordSpanTagHandler);
+    AddTagHandler(new CKXXHTML2WordUlTagHandler);
+    AddTagHandler(new CKXXHTML2WordOlTagHandler);
+    AddTagHandler(new CKXXHTML2WordLiTagHandler);
+    AddTagHandler(new CKXXHTML2WordSubscriptTagHandler);
+    AddTagHandler(new CKXXHTML2WordSuperscriptTagHandler);
 }
 
 long CKXXHTML2WordRangeParser::ParagraphAlignment(const wxHtmlTag& tag, long) const

@@ -15,34 +15,81 @@ void CKXXHTMLOfficeTagHandler::WalkStyled(const wxHtmlTag& tag)
         Walker().Style().RestoreStyle();
 }
 
-namespace {
+wxString CKXXHTMLOfficeTagHandler::SharedTagName(KXOfficeSharedTag tag)
+{
+    switch (tag) {
+    case KXOfficeSharedTag::Font:
+        return "FONT";
+    case KXOfficeSharedTag::Paragraph:
+        return "P";
+    case KXOfficeSharedTag::LineBreak:
+        return "BR";
+    case KXOfficeSharedTag::Bold:
+        return "B";
+    case KXOfficeSharedTag::Italic:
+        return "I";
+    case KXOfficeSharedTag::Underline:
+        return "U";
+    case KXOfficeSharedTag::Hyperlink:
+        return "A";
+    case KXOfficeSharedTag::Image:
+        return "IMG";
+    case KXOfficeSharedTag::Html:
+        return "HTML";
+    case KXOfficeSharedTag::Head:
+        return "HEAD";
+    case KXOfficeSharedTag::Body:
+        return "BODY";
+    case KXOfficeSharedTag::Div:
+        return "DIV";
+    case KXOfficeSharedTag::Span:
+        return "SPAN";
+    case KXOfficeSharedTag::Subscript:
+        return "SUB";
+    case KXOfficeSharedTag::Superscript:
+        return "SUP";
+    }
+    return {};
+}
 
-#define KX_OFFICE_HANDLER(cls, tags)                                                                                    \
-    class cls : public CKXXHTMLOfficeTagHandler                                                                        \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        wxString GetSupportedTags() override { return tags; }                                                          \
-        bool HandleTag(const wxHtmlTag& tag) override;                                                                 \
-    };
+bool CKXXHTMLOfficeTagHandler::HandleSharedTag(KXOfficeSharedTag tag, const wxHtmlTag& element)
+{
+    switch (tag) {
+    case KXOfficeSharedTag::Font:
+        return WalkFont(element);
+    case KXOfficeSharedTag::Paragraph:
+        return WalkParagraph(element);
+    case KXOfficeSharedTag::LineBreak:
+        // A line break becomes a paragraph break.
+        Walker().Walk().paragraphPending = true;
+        return false;
+    case KXOfficeSharedTag::Bold:
+        return WalkWith(element, Walker().Format().bold, Walker().Style().On(), false);
+    case KXOfficeSharedTag::Italic:
+        return WalkWith(element, Walker().Format().italic, Walker().Style().On(), false);
+    case KXOfficeSharedTag::Underline:
+        return WalkWith(element, Walker().Format().underline, Walker().Style().On(), false);
+    case KXOfficeSharedTag::Hyperlink:
+        return WalkHyperlink(element);
+    // Images are not exported; a HEAD's content is walked by the toolkit like any other.
+    case KXOfficeSharedTag::Image:
+    case KXOfficeSharedTag::Head:
+        return false;
+    case KXOfficeSharedTag::Html:
+    case KXOfficeSharedTag::Body:
+    case KXOfficeSharedTag::Span:
+        return WalkContent(element);
+    case KXOfficeSharedTag::Div:
+        return WalkDiv(element);
+    case KXOfficeSharedTag::Subscript:
+        return WalkWith(element, Walker().Walk().subscript, true, true);
+    case KXOfficeSharedTag::Superscript:
+        return WalkWith(element, Walker().Walk().superscript, true, true);
+    }
+    return false;
+}
 
-KX_OFFICE_HANDLER(CKXXHTMLOfficeFontTagHandler, "FONT")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeParagraphTagHandler, "P")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeLineBreakTagHandler, "BR")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeBoldTagHandler, "B")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeItalicTagHandler, "I")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeUnderlineTagHandler, "U")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeHyperlinkTagHandler, "A")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeImageTagHandler, "IMG")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeHtmlTagHandler, "HTML")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeHeadTagHandler, "HEAD")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeBodyTagHandler, "BODY")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeDivTagHandler, "DIV")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeSpanTagHandler, "SPAN")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeSubscriptTagHandler, "SUB")
-KX_OFFICE_HANDLER(CKXXHTMLOfficeSuperscriptTagHandler, "SUP")
-#undef KX_OFFICE_HANDLER
-
-bool CKXXHTMLOfficeFontTagHandler::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTMLOfficeTagHandler::WalkFont(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
@@ -65,7 +112,7 @@ bool CKXXHTMLOfficeFontTagHandler::HandleTag(const wxHtmlTag& tag)
     return true;
 }
 
-bool CKXXHTMLOfficeParagraphTagHandler::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTMLOfficeTagHandler::WalkParagraph(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
@@ -79,39 +126,7 @@ bool CKXXHTMLOfficeParagraphTagHandler::HandleTag(const wxHtmlTag& tag)
     return true;
 }
 
-bool CKXXHTMLOfficeLineBreakTagHandler::HandleTag(const wxHtmlTag&)
-{
-    // A line break becomes a paragraph break.
-    Walker().Walk().paragraphPending = true;
-    return false;
-}
-
-bool CKXXHTMLOfficeBoldTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Format().bold, Walker().Style().On(), false);
-}
-
-bool CKXXHTMLOfficeItalicTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Format().italic, Walker().Style().On(), false);
-}
-
-bool CKXXHTMLOfficeUnderlineTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Format().underline, Walker().Style().On(), false);
-}
-
-bool CKXXHTMLOfficeSubscriptTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Walk().subscript, true, true);
-}
-
-bool CKXXHTMLOfficeSuperscriptTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkWith(tag, Walker().Walk().superscript, true, true);
-}
-
-bool CKXXHTMLOfficeHyperlinkTagHandler::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTMLOfficeTagHandler::WalkHyperlink(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
@@ -127,33 +142,7 @@ bool CKXXHTMLOfficeHyperlinkTagHandler::HandleTag(const wxHtmlTag& tag)
     return true;
 }
 
-// Images are not exported; a HEAD's content is walked by the toolkit like any other.
-bool CKXXHTMLOfficeImageTagHandler::HandleTag(const wxHtmlTag&)
-{
-    return false;
-}
-
-bool CKXXHTMLOfficeHeadTagHandler::HandleTag(const wxHtmlTag&)
-{
-    return false;
-}
-
-bool CKXXHTMLOfficeHtmlTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkContent(tag);
-}
-
-bool CKXXHTMLOfficeBodyTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkContent(tag);
-}
-
-bool CKXXHTMLOfficeSpanTagHandler::HandleTag(const wxHtmlTag& tag)
-{
-    return WalkContent(tag);
-}
-
-bool CKXXHTMLOfficeDivTagHandler::HandleTag(const wxHtmlTag& tag)
+bool CKXXHTMLOfficeTagHandler::WalkDiv(const wxHtmlTag& tag)
 {
     if (!HasContent(tag))
         return false;
@@ -163,25 +152,8 @@ bool CKXXHTMLOfficeDivTagHandler::HandleTag(const wxHtmlTag& tag)
     return true;
 }
 
-} // namespace
-
 CKXXHTMLOfficeWalker::CKXXHTMLOfficeWalker(KXOfficeTextTarget target) : m_style(target, m_format, m_pixelFactorX)
 {
-    AddTagHandler(new CKXXHTMLOfficeFontTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeParagraphTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeLineBreakTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeBoldTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeItalicTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeUnderlineTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeHyperlinkTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeImageTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeHtmlTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeHeadTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeBodyTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeDivTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeSpanTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeSubscriptTagHandler);
-    AddTagHandler(new CKXXHTMLOfficeSuperscriptTagHandler);
 }
 
 CKXXHTMLOfficeWalker::~CKXXHTMLOfficeWalker()

@@ -1,9 +1,10 @@
 // The walk of an XHTML rich-text fragment that the Word and the PowerPoint writers share: the
 // format and style rules of the run being written, the scale and pixel factors, and the tags
 // both targets treat alike (FONT, P, BR, B, I, U, SUB, SUP, A, IMG, HTML, HEAD, BODY, DIV,
-// SPAN). A writer derives from CKXXHTMLOfficeWalker, adds its list handlers (UL, OL, LI) and
-// turns each run of text into its target's objects. Tags without a handler are dropped and
-// their text kept. One walker per fragment, one thread.
+// SPAN). A writer derives from CKXXHTMLOfficeWalker, gives its handlers a base of its own
+// derived from CKXXHTMLOfficeTagHandler, registers the shared handlers on that base with its
+// list handlers (UL, OL, LI), and turns each run of text into its target's objects. Tags
+// without a handler are dropped and their text kept. One walker per fragment, one thread.
 #pragma once
 
 #include <wx/html/htmlpars.h>
@@ -47,8 +48,7 @@ public:
     virtual long ParagraphAlignment(const wxHtmlTag& tag, long current) const = 0;
 
 protected:
-    // Registers the shared tag handlers; the target's value for bold, italic and underline
-    // comes from its style rules.
+    // The target's value for bold, italic and underline comes from its style rules.
     explicit CKXXHTMLOfficeWalker(KXOfficeTextTarget target);
 
     // The run's text with its spaces folded; empty when nothing is left to write.
@@ -60,6 +60,26 @@ protected:
     double m_pixelFactorX = 1.0;
     double m_pixelFactorY = 1.0;
     KXOfficeTextStyle m_style;
+};
+
+// The tags both targets treat alike.
+enum class KXOfficeSharedTag
+{
+    Font,
+    Paragraph,
+    LineBreak,
+    Bold,
+    Italic,
+    Underline,
+    Hyperlink,
+    Image,
+    Html,
+    Head,
+    Body,
+    Div,
+    Span,
+    Subscript,
+    Superscript,
 };
 
 // The base of the walkers' tag handlers: the STYLE attribute of an element holds for its
@@ -100,49 +120,52 @@ protected:
         field = saved;
         return true;
     }
+
+    static wxString SharedTagName(KXOfficeSharedTag tag);
+    bool HandleSharedTag(KXOfficeSharedTag tag, const wxHtmlTag& element);
+
+private:
+    bool WalkFont(const wxHtmlTag& tag);
+    bool WalkParagraph(const wxHtmlTag& tag);
+    bool WalkHyperlink(const wxHtmlTag& tag);
+    bool WalkDiv(const wxHtmlTag& tag);
 };
 
-// UL and OL: one list level deeper, with the list-style-type rules; the target writes the marks.
-class CKXXHTMLOfficeListTagHandler : public CKXXHTMLOfficeTagHandler
+// A shared tag handled on Base, a target's handler base.
+template <class Base, KXOfficeSharedTag Tag> class CKXXHTMLOfficeSharedTagHandler : public Base
+{
+public:
+    wxString GetSupportedTags() override { return Base::SharedTagName(Tag); }
+    bool HandleTag(const wxHtmlTag& tag) override { return this->HandleSharedTag(Tag, tag); }
+};
+
+// UL and OL on Base: one list level deeper, with the list-style-type rules; the target writes
+// the marks in its HandleTag.
+template <class Base> class CKXXHTMLOfficeListTagHandler : public Base
 {
 public:
     explicit CKXXHTMLOfficeListTagHandler(bool ordered) : m_ordered(ordered) {}
     wxString GetSupportedTags() override { return m_ordered ? "OL" : "UL"; }
     bool SetStyleProperty(const wxString& name, const wxString& value) override
     {
-        if (CKXXHTMLOfficeTagHandler::SetStyleProperty(name, value))
+        if (Base::SetStyleProperty(name, value))
             return true;
-        return Walker().Style().SetListStyleProperty(name, value, m_ordered);
+        return this->Walker().Style().SetListStyleProperty(name, value, m_ordered);
     }
 
 protected:
     bool m_ordered;
 };
 
-// The list handlers of one target: the file of Target, its walker, defines their HandleTag.
-template <class Target> class CKXXHTMLOfficeListTagHandlerOf : public CKXXHTMLOfficeListTagHandler
-{
-public:
-    using CKXXHTMLOfficeListTagHandler::CKXXHTMLOfficeListTagHandler;
-    bool HandleTag(const wxHtmlTag& tag) override;
-
-protected:
-    Target& TargetWalker() const { return *static_cast<Target*>(GetParser()); }
-};
-
-template <class Target> class CKXXHTMLOfficeItemTagHandlerOf : public CKXXHTMLOfficeTagHandler
+template <class Base> class CKXXHTMLOfficeItemTagHandler : public Base
 {
 public:
     wxString GetSupportedTags() override { return "LI"; }
-    bool HandleTag(const wxHtmlTag& tag) override;
     // An item's own marker ("'a) '") gives the marks around its list's number or its bullet.
     bool SetStyleProperty(const wxString& name, const wxString& value) override
     {
-        if (CKXXHTMLOfficeTagHandler::SetStyleProperty(name, value))
+        if (Base::SetStyleProperty(name, value))
             return true;
-        return Walker().Style().SetItemMarkerProperty(name, value);
+        return this->Walker().Style().SetItemMarkerProperty(name, value);
     }
-
-protected:
-    Target& TargetWalker() const { return *static_cast<Target*>(GetParser()); }
 };

@@ -15,6 +15,7 @@
 #include "canvas/editing/kxhtmleditorpanel.h"
 #include "graphics/context/contextbase.h"
 #include "graphics/render/kxhtmlrenderer.h"
+#include "imageeditor/kxdrawingcanvas.h"
 #include "imageeditor/kxdrawinghooks.h"
 #include "imageeditor/kxdrawtools.h"
 #include "tests/imageeditor/drawingtest.h"
@@ -312,6 +313,73 @@ TEST_F(DrawToolsTest, AutoShapesAreDraggedOutTransformedWhileActiveAndNamedByThe
     EXPECT_EQ(name, "");
     EXPECT_EQ(Pixel(69, 10), *wxBLACK);
     EXPECT_EQ(Pixel(60, 10), *wxWHITE);
+}
+
+// Collects what the tools ask the canvas to repaint, in canvas pixels.
+class RepaintRecorder : public CKXDrawingCanvas
+{
+public:
+    using CKXDrawingCanvas::CKXDrawingCanvas;
+    void Refresh(bool erase, const wxRect* rect) override
+    {
+        if (rect)
+            repainted = repainted.IsEmpty() ? *rect : repainted.Union(*rect);
+        CKXDrawingCanvas::Refresh(erase, rect);
+    }
+    wxRect repainted;
+};
+
+TEST_F(DrawToolsTest, MovingAThickShapeAtHighZoomRepaintsItsStrokeAndFrameOnly)
+{
+    ASSERT_NE(Open(60, 60), nullptr);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "canvas");
+    auto* canvas = new RepaintRecorder(frame);
+    frame->Show();
+    canvas->SetZoom(4.0);
+    CKXDrawSettings settings = Settings();
+    settings.shapeIndex = 0;
+    settings.pen = wxPen(*wxBLACK, 10);
+    Tool shape = Make(KXDRAW_TOOL_AUTOSHAPE, settings);
+    shape->SetCanvas(canvas);
+    Drag(*shape, {{10, 10}, {30, 30}});
+    ASSERT_EQ(shape.As<CKXDrawAutoShape>()->GetRect(), wxRect(10, 10, 20, 20));
+
+    canvas->repainted = wxRect();
+    Drag(*shape, {{20, 20}, {22, 20}});
+    ASSERT_EQ(shape.As<CKXDrawAutoShape>()->GetRect(), wxRect(12, 10, 20, 20));
+    // The stroke reaches half the pen past the outline, before (x 5 to 35) and after (7 to 37)
+    // the move; the handles reach trunc(30 / 4) = 7 past the rectangle.
+    EXPECT_TRUE(canvas->repainted.Contains(canvas->ImageToCanvas(wxRect(5, 5, 32, 30)))) << canvas->repainted.x;
+    EXPECT_TRUE(canvas->ImageToCanvas(wxRect(0, 0, 42, 40)).Contains(canvas->repainted))
+        << canvas->repainted.x << "," << canvas->repainted.y << " " << canvas->repainted.width;
+    shape->SetCanvas(nullptr);
+    frame->Destroy();
+}
+
+TEST(DrawGeometry, PathBoundsTurnAboutThePathsOwnBoxAndWidenByThePen)
+{
+    EXPECT_EQ(kxRotatedPathBounds(CKXGraphicsPath(), *wxBLACK_PEN, nullptr), wxRect(0, 0, 0, 0));
+
+    CKXGraphicsBitmap scratch(1, 1);
+    std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(scratch));
+    ASSERT_TRUE(gc && gc->IsOk());
+    CKXGraphicsPath bar = gc->CreatePath();
+    bar.AddRectangle(10, 20, 40, 10);
+    CKXGraphicsMatrix quarter = gc->CreateMatrix();
+    quarter.Rotate(90);
+    const struct
+    {
+        wxPen pen;
+        const CKXGraphicsMatrix* turn;
+        wxRect expected;
+    } table[] = {
+        {wxNullPen, nullptr, wxRect(10, 20, 40, 10)},
+        {wxPen(*wxBLACK, 4), nullptr, wxRect(8, 18, 44, 14)},
+        // Upright about (30, 25): 10 wide, 40 high.
+        {wxNullPen, &quarter, wxRect(25, 5, 10, 40)},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(kxRotatedPathBounds(bar, row.pen, row.turn), row.expected) << row.expected.x;
 }
 
 // ---- crop and blur
