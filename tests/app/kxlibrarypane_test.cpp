@@ -7,6 +7,7 @@
 #include <optional>
 #include <memory>
 
+#include <gtk/gtk.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -497,6 +498,39 @@ TEST_F(LibraryPicker, AThumbnailDraggedOntoTheCanvasBecomesOnePictureInOneStep)
     }
 }
 
+// The text of the field that has the keyboard in the toolkit's file chooser on the screen;
+// empty while none shows.
+std::string ShownChooserName()
+{
+    std::string text;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || !gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            continue;
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->data));
+        if (focus && GTK_IS_ENTRY(focus))
+            text = gtk_entry_get_text(GTK_ENTRY(focus));
+    }
+    g_list_free(windows);
+    return text;
+}
+
+// Works in folder until it goes, then back where the test was.
+class InFolder
+{
+public:
+    explicit InFolder(const std::filesystem::path& folder) : m_back(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_back); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    const std::filesystem::path m_back;
+};
+
 // The entries of the Images page's context menu on the picture "first", picked as a user
 // does: a right-click on its thumbnail, then the keys to the entry.
 class ImageMenu : public LibraryPicker
@@ -636,12 +670,17 @@ TEST_F(ImageMenu, EditOpensTheEditorWhoseSaveAddsOnePicture)
     EXPECT_EQ(saved->GetSize(), wxSize(30, 20));
 }
 
-// "Export To File..." asks where in the toolkit's own file chooser, which takes the path
-// typed into its name field: the picture is written there as it is, without a message.
+// "Export To File..." asks where in the toolkit's own file chooser, which takes the name typed
+// into its name field: the picture is written there as it is, without a message.
 TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
 {
     const std::filesystem::path out = m_dir / "exported" / "zz-copy.png";
     std::filesystem::create_directories(out.parent_path());
+    // The chooser opens in the working folder, as the panel names none. A whole path typed
+    // there would go through the shared temporary folder, whose thousands of entries the name
+    // field's completion sifts at every key: on a loaded machine the keys were taken seconds
+    // apart, long after xdotool had sent them all.
+    const InFolder there(out.parent_path());
     // The chooser is the toolkit's own window, known only by its title on the X server.
     const auto chooser = [&] { return kxtest::FindWindowByTitle(m_display.get(), "Select file path"); };
     auto last = std::make_shared<Window>(0);
@@ -651,14 +690,17 @@ TEST_F(ImageMenu, ExportWritesThePictureWhereTheChooserSays)
         *last = now;
         return same;
     };
+    const std::string name = out.filename().string();
     kxtest::UiScript script;
     script.Then(settled, [&](kxtest::UiScript& s) {
         // Without a window manager nobody gives the new dialog the keyboard.
         kxtest::FocusWindow(m_display.get(), chooser());
-        s.Xdotool({"key", "ctrl+a", "type", "--delay", "30", out.string()});
+        s.Xdotool({"key", "ctrl+a", "type", "--delay", "30", name});
     });
+    // xdotool is done once the keys are sent, not once the chooser has taken them: Return goes
+    // when the name field holds the whole name.
     auto typed = std::make_shared<std::chrono::steady_clock::time_point>();
-    script.Then([] { return true; }, [typed](kxtest::UiScript& s) {
+    script.Then([name] { return ShownChooserName() == name; }, [typed](kxtest::UiScript& s) {
         *typed = std::chrono::steady_clock::now();
         s.Xdotool({"key", "Return"});
     });
