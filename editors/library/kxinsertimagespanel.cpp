@@ -157,7 +157,8 @@ void CKXInsertImagesPanel::RefreshList()
     m_list->DeleteAllItems();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const long row = m_list->InsertItem(long(i), m_entries[i].name);
-        m_list->SetItem(row, 1, wxString::Format("%dx%d", m_entries[i].size.x, m_entries[i].size.y));
+        const wxImage& image = m_entries[i].image;
+        m_list->SetItem(row, 1, wxString::Format("%dx%d", image.GetWidth(), image.GetHeight()));
     }
     FitColumns();
     m_list->Thaw();
@@ -171,7 +172,7 @@ void CKXInsertImagesPanel::AddFiles(const wxArrayString& paths)
             wxLogWarning("%s", wxString::Format(_("Could not read image %s"), path));
             continue;
         }
-        m_entries.push_back({path, wxFileName(path).GetName(), image.GetSize(), image});
+        m_entries.push_back({path, wxFileName(path).GetName(), image});
     }
     RefreshList();
     if (FirstSelected() < 0 && !m_entries.empty())
@@ -249,8 +250,7 @@ void CKXInsertImagesPanel::TransformCurrent(int how)
         entry.image = image.Rotate90(false);
         break;
     }
-    entry.size = entry.image.GetSize();
-    m_list->SetItem(m_current, 1, wxString::Format("%dx%d", entry.size.x, entry.size.y));
+    m_list->SetItem(m_current, 1, wxString::Format("%dx%d", entry.image.GetWidth(), entry.image.GetHeight()));
     m_preview->SetImage(entry.image);
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -61,7 +60,6 @@ private:
     {
         wxString path;
         wxString name;
-        wxSize size;
         // Decoded as the file is added, then flipped and turned in place: what goes in.
         wxImage image;
     };
