@@ -76,10 +76,30 @@ wxString CtypeOf(const wxString& tag)
 
 // A name against a wide literal, the length first: the string's own comparison measures the
 // literal and compares characters every time, and most names a walk meets differ in length.
+// The characters are compared in line: the library's compare costs a call for a few characters.
 template <size_t N>
 bool Is(const wxString& text, const wchar_t (&literal)[N])
 {
-    return text.length() == N - 1 && std::wmemcmp(text.wx_str(), literal, N - 1) == 0;
+    if (text.length() != N - 1)
+        return false;
+    const wchar_t* chars = text.wx_str();
+    for (size_t i = 0; i < N - 1; ++i)
+        if (chars[i] != literal[i])
+            return false;
+    return true;
+}
+
+// The same for a name's start.
+template <size_t N>
+bool BeginsWith(const wxString& text, const wchar_t (&literal)[N])
+{
+    if (text.length() < N - 1)
+        return false;
+    const wchar_t* chars = text.wx_str();
+    for (size_t i = 0; i < N - 1; ++i)
+        if (chars[i] != literal[i])
+            return false;
+    return true;
 }
 
 // The attribute of that name, or null; without the copy of its value the toolkit's lookup makes.
@@ -243,8 +263,8 @@ void AddHtmlAttribute(wxXmlNode* element, const wxString& name, const wxString& 
 // Content-dropping and unwrapped elements of the way back, by upper-case name.
 bool DropsWithContent(const wxString& upper)
 {
-    return upper == wxS("SCRIPT") || upper == wxS("IFRAME") || upper == wxS("OBJECT") || upper == wxS("APPLET") ||
-           upper == wxS("EMBED") || upper == wxS("FRAME");
+    return Is(upper, wxS("SCRIPT")) || Is(upper, wxS("IFRAME")) || Is(upper, wxS("OBJECT")) || Is(upper, wxS("APPLET")) ||
+           Is(upper, wxS("EMBED")) || Is(upper, wxS("FRAME"));
 }
 
 int DepthOf(const wxXmlNode* node)
@@ -298,10 +318,9 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
     values.resize(count);
     if (names.empty() || !tag.HasParam(wxS("STYLE")))
         return;
+    // The style is read only for a last name that may be derived: most tags have none.
     std::map<wxString, wxString> declared;
-    for (const wxString& declaration : wxSplit(tag.GetParam(wxS("STYLE")), ';', '\0'))
-        declared.emplace(declaration.BeforeFirst(':').Strip(wxString::both).Lower(),
-                         declaration.AfterFirst(':').Strip(wxString::both));
+    bool styleRead = false;
     static const std::array<std::pair<const wchar_t*, const wchar_t*>, 6> kDerived = {{
         {wxS("align"), wxS("text-align")},
         {wxS("width"), wxS("width")},
@@ -312,6 +331,14 @@ void TagParams(const wxHtmlTag& tag, wxArrayString& names, wxArrayString& values
     }};
     while (!names.empty()) {
         const wxString name = names.back().Lower();
+        if (std::none_of(kDerived.begin(), kDerived.end(), [&](const auto& d) { return name == d.first; }))
+            break;
+        if (!styleRead) {
+            for (const wxString& declaration : wxSplit(tag.GetParam(wxS("STYLE")), ';', '\0'))
+                declared.emplace(declaration.BeforeFirst(':').Strip(wxString::both).Lower(),
+                                 declaration.AfterFirst(':').Strip(wxString::both));
+            styleRead = true;
+        }
         const bool derived = std::any_of(kDerived.begin(), kDerived.end(), [&](const auto& d) {
             if (name != d.first)
                 return false;
@@ -577,9 +604,9 @@ wxXmlNode* KXHtml2XliffConverter::JoinableInline(const wxXmlNode& wrapper)
     const wxXmlAttribute* a = before->GetAttributes();
     const wxXmlAttribute* b = wrapper.GetAttributes();
     for (;; a = a->GetNext(), b = b->GetNext()) {
-        while (a && a->GetName() == wxS("id"))
+        while (a && Is(a->GetName(), wxS("id")))
             a = a->GetNext();
-        while (b && b->GetName() == wxS("id"))
+        while (b && Is(b->GetName(), wxS("id")))
             b = b->GetNext();
         if (!a || !b)
             break;
@@ -647,7 +674,7 @@ void KXHtml2XliffTagHandler::AddXhtmlAttributes(wxXmlNode* element, const wxHtml
         const wxString name = names[i].Lower();
         if (!IsAttributeName(name))
             continue;
-        if (name == wxS("style") && Converter()->IsTmxStyle())
+        if (Is(name, wxS("style")) && Converter()->IsTmxStyle())
             SetAttribute(element, wxS("css-style"), tag.GetParam(wxS("STYLE")));
         else
             SetAttribute(element, wxS("xhtml:") + name, values[i]);
@@ -706,7 +733,7 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
         // A list's style (its marker, "'a) '" or a bullet character) comes back by the group's
         // id; a group without one of its own keeps the numbering of the units after it.
         for (const wxXmlAttribute* a = group->GetAttributes(); a; a = a->GetNext())
-            if (a->GetName().StartsWith(wxS("xhtml:"))) {
+            if (BeginsWith(a->GetName(), wxS("xhtml:"))) {
                 group->AddAttribute(wxS("id"), conv->GenerateId());
                 break;
             }
@@ -837,7 +864,8 @@ void KXXliff2HtmlConverter::BuildDocument(const wxXmlNode* element)
 {
     delete DetachRoot();
     m_open.clear();
-    if (!element || element->GetAttribute(wxS("datatype")) != wxS("html"))
+    const wxXmlAttribute* datatype = element ? FindAttribute(element, wxS("datatype")) : nullptr;
+    if (!datatype || !Is(datatype->GetValue(), wxS("html")))
         return;
     auto* body = NewElement(wxS("body"));
     SetRoot(body);
@@ -1003,9 +1031,9 @@ wxXmlNode* KXXliff2HtmlConverter::ParseTagText(const wxString& text) const
 void KXXliff2HtmlConverter::CopyAttributes(wxXmlNode* html, const wxXmlNode* xliff) const
 {
     for (const wxXmlAttribute* attr = xliff->GetAttributes(); attr; attr = attr->GetNext()) {
-        if (attr->GetName().StartsWith(wxS("xhtml:")))
+        if (BeginsWith(attr->GetName(), wxS("xhtml:")))
             AddHtmlAttribute(html, attr->GetName().Mid(6), attr->GetValue());
-        else if (attr->GetName() == wxS("css-style"))
+        else if (Is(attr->GetName(), wxS("css-style")))
             AddHtmlAttribute(html, wxS("style"), attr->GetValue());
     }
     wxString id, type;
@@ -1083,10 +1111,18 @@ wxString KXXliff2HtmlConverter::GetBodyHtml() const
         return wxString();
     // Written straight into the text, as the document writer would without indentation: its
     // stream and the round trip through UTF-8 cost more than the rest of the conversion.
+    // The root is the body, written without its opening tag: taking that off the front would
+    // move the whole text, and the same blanks are trimmed after it as before.
     wxString html;
-    WriteXhtml(root, html);
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+        WriteXhtml(child, html);
+    html += wxS("</");
+    html += root->GetName();
+    html += wxS('>');
 
-    const auto trimStart = [&html] { html = html.Strip(wxString::leading); };
+    // Trimmed in place: a stripped copy of the whole text each time round cost more.
+    const auto trimStart = [&html] { html.Trim(false); };
+    trimStart();
     for (bool again = true; again;) {
         again = false;
         if (html.StartsWith(wxS("\n"))) {
@@ -1107,7 +1143,7 @@ wxString KXXliff2HtmlConverter::GetBodyHtml() const
             html.RemoveLast(7);
             again = true;
         }
-        html = html.Strip(wxString::trailing);
+        html.Trim(true);
     }
     return html;
 }
