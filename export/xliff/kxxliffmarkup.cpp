@@ -360,7 +360,9 @@ wxString TagParamText(const wxHtmlTag& tag)
     wxString text;
     for (size_t i = 0; i < names.size(); ++i) {
         const wxUniChar quote = values[i].Find('"') == wxNOT_FOUND ? '"' : '\'';
-        text << (i ? " " : "") << names[i] << "=" << quote << values[i] << quote;
+        if (i)
+            text += wxS(' ');
+        text << names[i] << wxS('=') << quote << values[i] << quote;
     }
     return text.Lower();
 }
@@ -542,6 +544,11 @@ void KXHtml2XliffConverter::AddText(const wxString& text)
         previous = c;
     }
     if (!collapses || m_preformatted > 0) {
+        // The node copies its text: a run without a line break needs no copy of its own first.
+        if (text.find(wxS('\n')) == wxString::npos) {
+            m_nodes.emplace_back(NewText(text));
+            return;
+        }
         wxString run = text;
         run.Replace(wxS("\n"), wxS(" "));
         m_nodes.emplace_back(NewText(run));
@@ -841,6 +848,28 @@ std::vector<std::unique_ptr<wxXmlNode>> kxConvertHtmlToXliff(const wxString& htm
 // ---------------------------------------------------------------------------------------------
 // XLIFF to HTML
 
+size_t KXShortNameHash::operator()(const wxString& name) const noexcept
+{
+    size_t hash = 14695981039346656037u;
+    const wchar_t* chars = name.wx_str();
+    for (size_t i = 0, n = name.length(); i < n; ++i)
+        hash = (hash ^ size_t(chars[i])) * 1099511628211u;
+    return hash;
+}
+
+bool KXShortNameEqual::operator()(const wxString& a, const wxString& b) const noexcept
+{
+    const size_t n = a.length();
+    if (b.length() != n)
+        return false;
+    const wchar_t* x = a.wx_str();
+    const wchar_t* y = b.wx_str();
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 KXXliff2HtmlConverter::KXXliff2HtmlConverter()
 {
     const KXHtmlTagInfo* table = kxGetHtmlTagTable();
@@ -884,11 +913,19 @@ void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent
 void KXXliff2HtmlConverter::ConvertNode(const wxXmlNode* node, wxXmlNode* parent, int depth)
 {
     if (node->GetType() == wxXML_TEXT_NODE) {
-        wxString text = node->GetContent();
-        size_t end = text.length();
-        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        const wxString& content = node->GetContent();
+        size_t end = content.length();
+        while (end > 0 && (content[end - 1] == ' ' || content[end - 1] == '\t'))
             --end;
-        if (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+        const bool lineEnd = end > 0 && (content[end - 1] == '\n' || content[end - 1] == '\r');
+        // The node copies its text: most texts end in no line break and hold none, and are
+        // taken without a copy of their own first.
+        if (!lineEnd && content.find(wxS('\n')) == wxString::npos) {
+            parent->AddChild(NewText(content));
+            return;
+        }
+        wxString text = content;
+        if (lineEnd)
             text.Truncate(end - 1);
         text.Replace(wxS("\n"), wxS(" "));
         parent->AddChild(NewText(text));

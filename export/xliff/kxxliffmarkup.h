@@ -143,6 +143,17 @@ private:
     std::map<wxString, size_t> m_tags;
 };
 
+// Hashing and comparing the short names of the tag records in line: the toolkit's string hash
+// and compare are calls of their own for a few characters.
+struct KXShortNameHash
+{
+    size_t operator()(const wxString& name) const noexcept;
+};
+struct KXShortNameEqual
+{
+    bool operator()(const wxString& a, const wxString& b) const noexcept;
+};
+
 class KXXliff2HtmlConverter : public wxXmlDocument
 {
 public:
@@ -169,9 +180,9 @@ private:
     // The record of an element name, in any case; null for a name outside the table.
     const KXHtmlTagInfo* TagOfName(const wxString& name) const;
 
-    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_byCtype;
+    std::unordered_map<wxString, size_t, KXShortNameHash, KXShortNameEqual> m_byCtype;
     std::map<wxString, size_t> m_byTag;
-    std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> m_byLowerTag;
+    std::unordered_map<wxString, size_t, KXShortNameHash, KXShortNameEqual> m_byLowerTag;
     std::vector<wxXmlNode*> m_open;
     const KXXliffAttributes* m_exported = nullptr;
 };

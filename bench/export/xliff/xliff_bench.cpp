@@ -2,7 +2,8 @@
 // description and two object texts per slide): out to units in both styles, the units written as one XLIFF file,
 // and back to XHTML (median of five runs); beside `xmllint --noout` reading the written file.
 // CPU times sit beside the wall-clock ones (a shared machine moves them far less), and the peak
-// resident sizes of this process and of xmllint close the report.
+// resident sizes of this process (with the size it had before the first text) and of xmllint
+// close the report.
 // Usage: bench_export_xliff [slides [work folder]]   (default 2000, a folder in the temp folder)
 // A work folder given keeps the written files and the texts that came back (*.back.html), so
 // that two builds' outputs can be compared byte for byte; the default one is removed.
@@ -172,6 +173,9 @@ Times RunOnce(const std::vector<wxString>& texts, bool tmx, const fs::path& file
 int main(int argc, char** argv)
 {
     wxInitializer init;
+    // What the libraries this program links take before any text is made: the peak beside
+    // xmllint's is only comparable above it.
+    const long startMB = kxbench::SelfPeakMB();
     const int slides = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     const bool keep = argc > 2;
     const fs::path dir = keep ? fs::path(argv[2]) : fs::temp_directory_path() / "pellora-bench-xliff";
@@ -219,7 +223,8 @@ int main(int argc, char** argv)
         alone.push_back(ParserAlone(texts));
     std::printf("the toolkit's HTML parser alone over the same texts (no node made) %.3f s = %.2fx xmllint of the XLIFF file\n",
                 kxbench::Median(alone), kxbench::Median(alone) / lintXliff);
-    std::printf("peak resident size: this process %ld MB, xmllint %ld MB\n", kxbench::SelfPeakMB(), lintPeakMB);
+    std::printf("peak resident size: this process %ld MB (%ld MB at its start), xmllint %ld MB\n", kxbench::SelfPeakMB(),
+                startMB, lintPeakMB);
     if (!keep)
         fs::remove_all(dir);
     return 0;
