@@ -430,6 +430,18 @@ void WriteXhtml(const wxXmlNode* node, wxString& out)
     out += wxS('>');
 }
 
+// The tag of a record in lower case, as TMX codes spell it, made once rather than per tag.
+const wxString& LowerTagName(size_t record)
+{
+    static const std::vector<wxString> names = [] {
+        std::vector<wxString> lower;
+        for (const KXHtmlTagInfo* t = kxGetHtmlTagTable(); !t->tag.empty(); ++t)
+            lower.push_back(t->tag.Lower());
+        return lower;
+    }();
+    return names[record];
+}
+
 KXHtml2XliffConverter& HtmlToXliff()
 {
     static KXHtml2XliffConverter converter;
@@ -457,6 +469,17 @@ const KXHtmlTagInfo* kxGetHtmlTagTable()
     return table.data();
 }
 
+namespace {
+
+// The text without blanks at its edges, trimmed where it lies: the buffer is cleared and used
+// again for the next name or value rather than copied each time.
+const wxString& Trimmed(wxString& text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+} // namespace
+
 void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString& values)
 {
     enum class State { Name, BeforeValue, Quoted, Bare };
@@ -467,7 +490,7 @@ void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString
         switch (state) {
         case State::Name:
             if (c == '=') {
-                names.Add(current.Strip(wxString::both));
+                names.Add(Trimmed(current));
                 current.clear();
                 state = State::BeforeValue;
             } else {
@@ -487,7 +510,7 @@ void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString
             break;
         case State::Quoted:
             if (c == quote) {
-                values.Add(current.Strip(wxString::both));
+                values.Add(Trimmed(current));
                 current.clear();
                 state = State::Name;
             } else {
@@ -496,7 +519,7 @@ void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString
             break;
         case State::Bare:
             if (IsBlank(c)) {
-                values.Add(current.Strip(wxString::both));
+                values.Add(Trimmed(current));
                 current.clear();
                 state = State::Name;
             } else {
@@ -507,7 +530,7 @@ void kxSplitHtmlParams(const wxString& text, wxArrayString& names, wxArrayString
     }
     // A bare value ends with the text; a quote still open does not.
     if (state == State::Bare)
-        values.Add(current.Strip(wxString::both));
+        values.Add(Trimmed(current));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -698,7 +721,7 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
         return false;
     const KXHtmlTagInfo& info = kxGetHtmlTagTable()[found->second];
     // Only TMX codes spell the tag out.
-    const wxString lowerName = conv->m_tmxStyle ? info.tag.Lower() : wxString();
+    const wxString& lowerName = LowerTagName(found->second);
 
     const bool groupRule = info.isGroup && !info.isInline;
     if (!groupRule && info.isEmpty) {
