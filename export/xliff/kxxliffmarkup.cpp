@@ -656,6 +656,21 @@ wxXmlNode* KXHtml2XliffConverter::JoinableInline(const wxXmlNode& wrapper)
     return before;
 }
 
+std::vector<std::unique_ptr<wxXmlNode>> KXHtml2XliffConverter::TakeList()
+{
+    if (m_spareLists.empty())
+        return {};
+    std::vector<std::unique_ptr<wxXmlNode>> list = std::move(m_spareLists.back());
+    m_spareLists.pop_back();
+    return list;
+}
+
+void KXHtml2XliffConverter::GiveBack(std::vector<std::unique_ptr<wxXmlNode>>& list)
+{
+    list.clear();
+    m_spareLists.push_back(std::move(list));
+}
+
 wxString KXHtml2XliffConverter::GenerateId()
 {
     wxString id = m_baseId;
@@ -677,8 +692,10 @@ std::vector<std::unique_ptr<wxXmlNode>> KXHtml2XliffConverter::GetUnits()
 KXHtml2XliffTagHandler::KXHtml2XliffTagHandler()
 {
     const KXHtmlTagInfo* table = kxGetHtmlTagTable();
-    for (size_t i = 0; !table[i].tag.empty(); ++i)
+    for (size_t i = 0; !table[i].tag.empty(); ++i) {
         m_tags[table[i].tag] = i;
+        m_byName[table[i].tag] = i;
+    }
 }
 
 KXHtml2XliffTagHandler::~KXHtml2XliffTagHandler() = default;
@@ -715,9 +732,9 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 {
     if (tag.GetName().length() == 5 && tag.GetName().IsSameAs(wxS("style"), false))
         return true;
-    const auto found = m_tags.find(tag.GetName());
+    const auto found = m_byName.find(tag.GetName());
     KXHtml2XliffConverter* conv = Converter();
-    if (found == m_tags.end() || conv->m_depth >= kMaxDepth)
+    if (found == m_byName.end() || conv->m_depth >= kMaxDepth)
         return false;
     const KXHtmlTagInfo& info = kxGetHtmlTagTable()[found->second];
     // Only TMX codes spell the tag out.
@@ -738,7 +755,7 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
 
     // The content, converted into an empty list while the nodes made so far wait aside.
     std::vector<std::unique_ptr<wxXmlNode>> before = std::move(conv->m_nodes);
-    conv->m_nodes.clear();
+    conv->m_nodes = conv->TakeList();
     const bool parsed = tag.HasEnding();
     const bool preformatted = IsPreformatted(info.tag);
     if (parsed) {
@@ -751,6 +768,12 @@ bool KXHtml2XliffTagHandler::HandleTag(const wxHtmlTag& tag)
     const bool trims = !preformatted && conv->m_preformatted == 0;
     std::vector<std::unique_ptr<wxXmlNode>> content = std::move(conv->m_nodes);
     conv->m_nodes = std::move(before);
+    struct ListGiver
+    {
+        KXHtml2XliffConverter* conv;
+        std::vector<std::unique_ptr<wxXmlNode>>& list;
+        ~ListGiver() { conv->GiveBack(list); }
+    } giver{conv, content};
     auto output = [conv](wxXmlNode* node) { conv->m_nodes.emplace_back(node); };
 
     if (groupRule) {

@@ -89,6 +89,17 @@ bool kxAnyXliffElement(const wxXmlNode* element, Test test)
     return false;
 }
 
+// Hashing and comparing the short names of the tag records in line: the toolkit's string hash
+// and compare are calls of their own for a few characters.
+struct KXShortNameHash
+{
+    size_t operator()(const wxString& name) const noexcept;
+};
+struct KXShortNameEqual
+{
+    bool operator()(const wxString& a, const wxString& b) const noexcept;
+};
+
 class KXHtml2XliffConverter : public wxHtmlParser
 {
 public:
@@ -119,7 +130,13 @@ private:
     // when there is none.
     wxString JoinableCode(const wxString& ctype, const wxString& opening, std::unique_ptr<wxXmlNode>& ept);
 
+    // An empty list for a tag's content, and back when the content is placed: the lists keep
+    // their room, so nested tags grow none of their own.
+    std::vector<std::unique_ptr<wxXmlNode>> TakeList();
+    void GiveBack(std::vector<std::unique_ptr<wxXmlNode>>& list);
+
     std::vector<std::unique_ptr<wxXmlNode>> m_nodes;
+    std::vector<std::vector<std::unique_ptr<wxXmlNode>>> m_spareLists;
     wxString m_baseId;
     int m_idCounter = 0;
     bool m_tmxStyle = true;
@@ -141,17 +158,8 @@ private:
     KXHtml2XliffConverter* Converter() const;
 
     std::map<wxString, size_t> m_tags;
-};
-
-// Hashing and comparing the short names of the tag records in line: the toolkit's string hash
-// and compare are calls of their own for a few characters.
-struct KXShortNameHash
-{
-    size_t operator()(const wxString& name) const noexcept;
-};
-struct KXShortNameEqual
-{
-    bool operator()(const wxString& a, const wxString& b) const noexcept;
+    // The same records found by name for each tag met.
+    std::unordered_map<wxString, size_t, KXShortNameHash, KXShortNameEqual> m_byName;
 };
 
 class KXXliff2HtmlConverter : public wxXmlDocument
