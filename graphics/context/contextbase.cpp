@@ -207,6 +207,28 @@ std::shared_ptr<fipImage> CKXGraphicsBitmap::ConvertToFipImage(bool withoutAlpha
     return GetBitmapData() ? GetBitmapData()->ConvertToFipImage(withoutAlpha) : nullptr;
 }
 
+std::shared_ptr<fipImage> CKXGraphicsBitmap::ReleaseAsFipImage(bool withoutAlpha)
+{
+    CKXGraphicsBitmapData* data = GetBitmapData();
+    if (!data || !data->GetSurface() || data->GetRefCount() != 1) {
+        std::shared_ptr<fipImage> copy = ConvertToFipImage(withoutAlpha);
+        UnRef();
+        return copy;
+    }
+    FIBITMAP* bitmap = data->PackAsFipBitmap(withoutAlpha);
+    if (!bitmap) {
+        UnRef();
+        return nullptr;
+    }
+    auto image = std::make_unique<fipImage>();
+    *image = bitmap;
+    // The picture's pixels are the surface's: the deleter keeps the surface until the picture
+    // is gone.
+    std::shared_ptr<fipImage> picture(image.release(), [pixels = *this](fipImage* p) { delete p; });
+    UnRef();
+    return picture;
+}
+
 wxColour CKXGraphicsBitmap::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())

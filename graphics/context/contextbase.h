@@ -164,6 +164,10 @@ public:
 
     wxImage ConvertToImage(bool withoutAlpha = false) const;
     std::shared_ptr<fipImage> ConvertToFipImage(bool withoutAlpha = false) const;
+    // The same picture for a bitmap no longer drawn: its own pixels are rewritten in place
+    // when no other handle shares them, so the two never stand side by side in memory. This
+    // bitmap is null afterwards.
+    std::shared_ptr<fipImage> ReleaseAsFipImage(bool withoutAlpha = false);
     wxColour GetPixel(int x, int y) const;
     void GetPixels(void* buffer) const;
     void GetPixelsBGR(void* buffer) const;

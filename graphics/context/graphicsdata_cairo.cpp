@@ -1070,6 +1070,56 @@ wxImage CKXGraphicsBitmapData::ConvertToImage(bool withoutAlpha) const
     return image;
 }
 
+namespace {
+
+// One surface row as a picture row, straight channels, with or without alpha. The row may be
+// converted where it lies (out at or before in): every byte is read before it is written.
+void PackFipRow(const unsigned char* in, BYTE* out, int w, bool withoutAlpha)
+{
+    // Most rows of a slide are opaque: their channels are already straight, in the order
+    // the picture keeps them, and the divisions would be most of the copy's time. Whole
+    // pixels are read as words, four at a time where the alpha goes.
+    static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3,
+                  "the surface's byte order is the picture's");
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int x = 0; x < w; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, in + 4 * x, 4);
+        all &= p;
+    }
+    if (all >> 24 == 0xFF && !withoutAlpha) {
+        std::memmove(out, in, size_t(w) * 4);
+        return;
+    }
+    if (all >> 24 == 0xFF) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4, in += 16, out += 12) {
+            std::uint32_t p[4];
+            std::memcpy(p, in, 16);
+            const std::uint32_t q[3] = {(p[0] & 0xFFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                                        ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+            std::memcpy(out, q, 12);
+        }
+        for (; x < w; ++x, in += 4, out += 3)
+            std::memmove(out, in, 3);
+        return;
+    }
+    const int bytes = withoutAlpha ? 3 : 4;
+    for (int x = 0; x < w; ++x, in += 4, out += bytes) {
+        const unsigned a = in[3];
+        const unsigned char b = a ? kxUnpremultiply(in[0], a) : 0;
+        const unsigned char g = a ? kxUnpremultiply(in[1], a) : 0;
+        const unsigned char r = a ? kxUnpremultiply(in[2], a) : 0;
+        out[FI_RGBA_BLUE] = b;
+        out[FI_RGBA_GREEN] = g;
+        out[FI_RGBA_RED] = r;
+        if (!withoutAlpha)
+            out[FI_RGBA_ALPHA] = static_cast<unsigned char>(a);
+    }
+}
+
+} // namespace
+
 std::shared_ptr<fipImage> CKXGraphicsBitmapData::ConvertToFipImage(bool withoutAlpha) const
 {
     const int w = GetWidth(), h = GetHeight();
@@ -1079,47 +1129,39 @@ std::shared_ptr<fipImage> CKXGraphicsBitmapData::ConvertToFipImage(bool withoutA
     auto image = std::make_shared<fipImage>(FIT_BITMAP, unsigned(w), unsigned(h), unsigned(bytes * 8));
     if (!image->isValid())
         return {};
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* in = Row(y);
-        BYTE* out = image->getScanLine(unsigned(h - 1 - y));
-        // Most rows of a slide are opaque: their channels are already straight, in the order
-        // the picture keeps them, and the divisions would be most of the copy's time. Whole
-        // pixels are read as words, four at a time where the alpha goes.
-        static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3,
-                      "the surface's byte order is the picture's");
-        std::uint32_t all = 0xFFFFFFFFu;
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, in + 4 * x, 4);
-            all &= p;
-        }
-        if (all >> 24 == 0xFF && !withoutAlpha) {
-            std::memcpy(out, in, size_t(w) * 4);
-            continue;
-        }
-        if (all >> 24 == 0xFF) {
-            int x = 0;
-            for (; x + 4 <= w; x += 4, in += 16, out += 12) {
-                std::uint32_t p[4];
-                std::memcpy(p, in, 16);
-                const std::uint32_t q[3] = {(p[0] & 0xFFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
-                                            ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
-                std::memcpy(out, q, 12);
-            }
-            for (; x < w; ++x, in += 4, out += 3)
-                std::memcpy(out, in, 3);
-            continue;
-        }
-        for (int x = 0; x < w; ++x, in += 4, out += bytes) {
-            const unsigned a = in[3];
-            out[FI_RGBA_BLUE] = a ? kxUnpremultiply(in[0], a) : 0;
-            out[FI_RGBA_GREEN] = a ? kxUnpremultiply(in[1], a) : 0;
-            out[FI_RGBA_RED] = a ? kxUnpremultiply(in[2], a) : 0;
-            if (!withoutAlpha)
-                out[FI_RGBA_ALPHA] = static_cast<unsigned char>(a);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        PackFipRow(Row(y), image->getScanLine(unsigned(h - 1 - y)), w, withoutAlpha);
     return image;
+}
+
+FIBITMAP* CKXGraphicsBitmapData::PackAsFipBitmap(bool withoutAlpha)
+{
+    const int w = GetWidth(), h = GetHeight();
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    const int bytes = withoutAlpha ? 3 : 4;
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(m_surface));
+    // The picture's rows as the library lays them out: bottom row first, each padded to whole
+    // words with zeros, as a picture it allocates itself is.
+    const std::size_t pitch = (std::size_t(w) * std::size_t(bytes) + 3) & ~std::size_t(3);
+    unsigned char* bits = Row(0);
+    std::vector<unsigned char> swap(std::size_t(w) * 4);
+    for (int y = 0; y < h / 2; ++y) {
+        unsigned char* top = bits + std::size_t(y) * stride;
+        unsigned char* bottom = bits + std::size_t(h - 1 - y) * stride;
+        std::memcpy(swap.data(), top, swap.size());
+        std::memcpy(top, bottom, swap.size());
+        std::memcpy(bottom, swap.data(), swap.size());
+    }
+    // Each packed row ends before the next surface row starts (pitch <= stride).
+    for (int y = 0; y < h; ++y) {
+        BYTE* out = bits + std::size_t(y) * pitch;
+        PackFipRow(bits + std::size_t(y) * stride, out, w, withoutAlpha);
+        std::memset(out + std::size_t(w) * std::size_t(bytes), 0, pitch - std::size_t(w) * std::size_t(bytes));
+    }
+    MarkDirty();
+    return FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, w, h, int(pitch), unsigned(bytes * 8),
+                                          FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <pango/pango.h>
 
+struct FIBITMAP;
+
 // Abstract path data with the geometry built from the primitives.
 class CKXGraphicsPathDataBase : public CKXGraphicsObjectRefData
 {
@@ -241,6 +243,9 @@ public:
 
     wxImage ConvertToImage(bool withoutAlpha) const;
     std::shared_ptr<fipImage> ConvertToFipImage(bool withoutAlpha) const;
+    // Rewrites the surface's own pixels as the picture's rows and wraps them, without a copy:
+    // the surface is spoiled for drawing and must outlive the bitmap returned (null on failure).
+    FIBITMAP* PackAsFipBitmap(bool withoutAlpha);
     CKXGraphicsBitmapData* CreateShadow(int radius, int red, int green, int blue,
                                         int alpha) const;
     CKXGraphicsBitmapData* Blur(int radiusX, int radiusY) const;

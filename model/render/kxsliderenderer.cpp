@@ -240,15 +240,47 @@ void CKXSlideRenderer::DrawBackground(CKXGraphicsContext& context)
         if (!m_background.IsNull()) {
             draw(m_background);
         } else if (!project->UseSlideThumbnail(m_slide->GetId(), draw)) {
-            CKXGraphicsBitmap picture = LoadBackgroundBitmap();
-            if (!picture.IsNull()) {
+            if (!m_cachesBackground) {
+                DrawOnePassBackground(context, imageRect);
+            } else if (CKXGraphicsBitmap picture = LoadBackgroundBitmap(); !picture.IsNull()) {
                 draw(picture);
-                if (!m_cachesBackground || !project->AdoptSlideThumbnail(m_slide->GetId(), picture))
+                if (!project->AdoptSlideThumbnail(m_slide->GetId(), picture))
                     m_background = picture;
             }
         }
     }
     context.PopState();
+}
+
+void CKXSlideRenderer::DrawOnePassBackground(CKXGraphicsContext& context, const wxRect& rect)
+{
+    CKXResourceItemInfo* item = m_slide->GetBgImage();
+    CKXResourcesTableMan* table = kxGetItemResourcesTable(item, m_slide->GetProject()->GetResourcesTable());
+    if (!table)
+        return;
+    // The decoded image is shared with the table's cache, whose handles other threads copy
+    // under the section: this one is read and let go under it too.
+    CKXSectionLock lock(table->GetSection());
+    const wxImage image = table->LoadItemImage(item, false);
+    if (!image.IsOk())
+        return;
+    double a = 0, b = 0, c = 0, d = 0, tx = 0, ty = 0;
+    context.GetTransform().Get(&a, &b, &c, &d, &tx, &ty);
+    const bool pixelExact = rect.width == image.GetWidth() && rect.height == image.GetHeight() && a == 1 &&
+                            b == 0 && c == 0 && d == 1 && tx == std::floor(tx) && ty == std::floor(ty);
+    if (!pixelExact) {
+        context.DrawBitmap(CKXGraphicsBitmap(image), rect.x, rect.y, rect.width, rect.height, 255);
+        return;
+    }
+    // Drawn at its own size each pixel comes from its own picture pixel alone, so bands of
+    // rows give the same pixels as the whole, and no surface as large as the target stands
+    // beside it: in an export that was most of the memory a slide took.
+    constexpr int BandRows = 64;
+    for (int y = 0; y < image.GetHeight(); y += BandRows) {
+        const int rows = std::min(BandRows, image.GetHeight() - y);
+        const CKXGraphicsBitmap band(image.GetSubImage(wxRect(0, y, image.GetWidth(), rows)));
+        context.DrawBitmap(band, rect.x, rect.y + y, rect.width, rows, 255);
+    }
 }
 
 CKXGraphicsBitmap CKXSlideRenderer::LoadBackgroundBitmap()
@@ -258,14 +290,12 @@ CKXGraphicsBitmap CKXSlideRenderer::LoadBackgroundBitmap()
     CKXResourcesTableMan* table = item ? kxGetItemResourcesTable(item, project->GetResourcesTable()) : nullptr;
     if (!table)
         return CKXGraphicsBitmap();
-    // A one-pass render leaves the surface made ahead to the drawing it was made for.
-    if (m_cachesBackground)
-        if (CKXGraphicsBitmap ahead = table->TakeItemSurface(item); !ahead.IsNull())
-            return ahead;
+    if (CKXGraphicsBitmap ahead = table->TakeItemSurface(item); !ahead.IsNull())
+        return ahead;
     // The decoded image is shared with the table's cache, whose handles other threads copy
     // under the section: this one is used and let go under it too.
     CKXSectionLock lock(table->GetSection());
-    const wxImage image = table->LoadItemImage(item, m_cachesBackground);
+    const wxImage image = table->LoadItemImage(item, true);
     return image.IsOk() ? CKXGraphicsBitmap(image) : CKXGraphicsBitmap();
 }
 
@@ -306,8 +336,8 @@ wxImage CKXSlideRenderer::RenderToImage(double scale)
 
 std::shared_ptr<fipImage> CKXSlideRenderer::RenderToFipImage(double scale, bool withoutAlpha)
 {
-    const CKXGraphicsBitmap bitmap = RenderToBitmap(scale);
-    return bitmap.IsNull() ? nullptr : bitmap.ConvertToFipImage(withoutAlpha);
+    CKXGraphicsBitmap bitmap = RenderToBitmap(scale);
+    return bitmap.IsNull() ? nullptr : bitmap.ReleaseAsFipImage(withoutAlpha);
 }
 
 CKXEffectAnimation* CKXSlideRenderer::GetEffectAnimator(wxInt64 time)

@@ -100,6 +100,9 @@ private:
     // The background picture as a surface of this thread's own: the one the resources worker
     // made ahead, or made here.
     CKXGraphicsBitmap LoadBackgroundBitmap();
+    // The background of a render that keeps nothing: the surface made ahead is left to the
+    // drawing it was made for, and no surface of the picture outlives the drawing.
+    void DrawOnePassBackground(CKXGraphicsContext& context, const wxRect& rect);
     // Whether an object counts for the bounds at all.
     bool CountsForBounds(const CKXControlRenderer& renderer) const;
 

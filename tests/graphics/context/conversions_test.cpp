@@ -156,6 +156,84 @@ TEST(ImageConversion, EveryRowWidthConvertsPixelForPixel)
     }
 }
 
+namespace {
+
+std::vector<unsigned char> Saved(fipImage& image, FREE_IMAGE_FORMAT format, int flags)
+{
+    fipMemoryIO memory;
+    if (!image.saveToMemory(format, memory, flags))
+        return {};
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    memory.acquire(&data, &size);
+    return std::vector<unsigned char>(data, data + size);
+}
+
+// Every scan line to its full pitch, padding included: equal pictures must hash alike.
+std::vector<unsigned char> Lines(fipImage& image)
+{
+    std::vector<unsigned char> bytes;
+    for (unsigned y = 0; y < image.getHeight(); ++y)
+        bytes.insert(bytes.end(), image.getScanLine(y), image.getScanLine(y) + image.getScanWidth());
+    return bytes;
+}
+
+} // namespace
+
+// A bitmap handed over as a picture is rewritten where it lies; the picture must be the one a
+// copy gives, to the padding and the bytes of a saved file, also once cropped, and a bitmap
+// another handle still shows is copied, not spoiled.
+TEST(ImageConversion, ABitmapReleasedAsAPictureIsTheCopysPicture)
+{
+    for (const int width : {1, 3, 5, 8, 11}) {
+        for (const int height : {1, 2, 5}) {
+            std::vector<unsigned char> raw;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    // Odd rows hold a translucent pixel, so both row kinds meet in one picture.
+                    const unsigned char a = y % 2 == 1 && x == width / 2 ? 120 : 255;
+                    raw.insert(raw.end(), {static_cast<unsigned char>((x * 13 + y) * a / 255),
+                                           static_cast<unsigned char>((y * 29 + x) * a / 255),
+                                           static_cast<unsigned char>((x + y * 7) * a / 255), a});
+                }
+            for (const bool withoutAlpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << width << "x" << height << (withoutAlpha ? " without" : " with")
+                                                << " alpha");
+                const std::shared_ptr<fipImage> copy =
+                    CKXGraphicsBitmap(raw.data(), width, height).ConvertToFipImage(withoutAlpha);
+                CKXGraphicsBitmap bitmap(raw.data(), width, height);
+                const std::shared_ptr<fipImage> picture = bitmap.ReleaseAsFipImage(withoutAlpha);
+                EXPECT_TRUE(bitmap.IsNull());
+                ASSERT_TRUE(copy && picture && picture->isValid());
+                EXPECT_EQ(picture->getWidth(), copy->getWidth());
+                EXPECT_EQ(picture->getHeight(), copy->getHeight());
+                EXPECT_EQ(picture->getBitsPerPixel(), copy->getBitsPerPixel());
+                EXPECT_EQ(picture->getScanWidth(), copy->getScanWidth());
+                EXPECT_EQ(Lines(*picture), Lines(*copy));
+                EXPECT_EQ(Saved(*picture, FIF_PNG, PNG_Z_BEST_COMPRESSION),
+                          Saved(*copy, FIF_PNG, PNG_Z_BEST_COMPRESSION));
+                if (withoutAlpha) {
+                    EXPECT_EQ(Saved(*picture, FIF_JPEG, 80 | JPEG_SUBSAMPLING_420),
+                              Saved(*copy, FIF_JPEG, 80 | JPEG_SUBSAMPLING_420));
+                }
+                if (width > 2 && height > 2) {
+                    ASSERT_TRUE(picture->crop(1, 1, width - 1, height - 1) && copy->crop(1, 1, width - 1, height - 1));
+                    EXPECT_EQ(Lines(*picture), Lines(*copy));
+                }
+            }
+        }
+    }
+
+    const std::vector<unsigned char> raw = {10, 20, 30, 255, 40, 50, 60, 255, 5, 6, 7, 128};
+    CKXGraphicsBitmap shown(raw.data(), 3, 1);
+    CKXGraphicsBitmap handed = shown;
+    const std::shared_ptr<fipImage> picture = handed.ReleaseAsFipImage(true);
+    ASSERT_TRUE(picture && picture->isValid());
+    EXPECT_EQ(Pixels(shown), raw);
+    EXPECT_EQ(Lines(*picture), Lines(*shown.ConvertToFipImage(true)));
+    EXPECT_EQ(CKXGraphicsBitmap().ReleaseAsFipImage(), nullptr);
+}
+
 TEST(KXDIB, BmpFileImageOfA24BitBitmap)
 {
     KXDIB dib;

@@ -3,6 +3,7 @@
 // resources worker, the layers it makes renderers for, the entrance effect, and a slide with
 // every kind of object drawn on a worker thread.
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <wx/event.h>
 
 #include "core/kxconfig.h"
+#include "graphics/context/kxfreeimage.h"
 #include "model/objects/kxcontrolfactory.h"
 #include "model/objects/kxcontrolkinds.h"
 #include "model/project/kxproject.h"
@@ -226,6 +228,59 @@ TEST_F(SlideRenderer, AOnePassRenderReadsTheCachesButAddsNothingToThem)
     ASSERT_EQ(stmt.Execute(), 1);
     table->RemoveFromCaches(red->GetId());
     EXPECT_TRUE(IsColour(onePass(), 10, 10, *wxRED));
+}
+
+// An export's render draws a picture at its own size in bands of rows and hands its target
+// over as the file's picture: both must give the pixels the editor's whole-picture render does,
+// for pictures at their own size or scaled, translucent, clipped to the active window or not.
+TEST_F(SlideRenderer, AOnePassRenderGivesTheEditorsPixels)
+{
+    // Bands of 64 rows: 90 rows end in a short one. One picture is translucent, one masked.
+    wxImage translucent(150, 90), masked(150, 90);
+    translucent.SetAlpha();
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 150; ++x) {
+            translucent.SetRGB(x, y, (x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y) % 256);
+            translucent.SetAlpha(x, y, static_cast<unsigned char>(x % 7 == 0 ? 255 - y : 255));
+            masked.SetRGB(x, y, (x + y) % 3 == 0 ? 0 : 200, (x * 3) % 256, (y * 3) % 256);
+        }
+    masked.SetMaskColour(0, 0, 0);
+    m_slide->SetBgColor(0x336699);
+    m_slide->SetActiveWindowRect(wxRect(20, 10, 120, 70));
+    const struct
+    {
+        wxRect rect;
+        std::uint32_t flags;
+        double scale;
+    } cases[] = {
+        {wxRect(13, 7, 150, 90), kxSLIDE_FULL, 1.0},
+        {wxRect(13, 7, 150, 90), 0, 1.0},
+        {wxRect(0, 0, 201, 101), kxSLIDE_FULL, 1.0},
+        {wxRect(13, 7, 150, 90), kxSLIDE_FULL, 0.5},
+    };
+    for (const auto& [c, image] : {std::pair{cases[0], translucent}, {cases[1], translucent}, {cases[2], translucent},
+                                   {cases[3], translucent}, {cases[0], masked}, {cases[1], masked}}) {
+        auto* item = new CKXResourceItemInfo(kxRESOURCE_IMAGE, 0);
+        ASSERT_TRUE(m_project.GetResourcesTable()->AddImageItem(item, image, wxBITMAP_TYPE_PNG, 1));
+        SCOPED_TRACE(testing::Message() << (image.HasMask() ? "masked " : "") << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height
+                                        << " flags " << c.flags << " scale " << c.scale);
+        m_slide->SetBgImageAndRect(item, c.rect);
+        const std::uint32_t flags = c.flags | kxSLIDE_BG_COLOUR | kxSLIDE_BG_IMAGE;
+        m_project.RemoveSlideThumbnail(m_slide->GetId());
+        const CKXGraphicsBitmap editor = Render(m_slide, flags, c.scale);
+        for (const bool withoutAlpha : {false, true}) {
+            CKXSlideRenderer onePass(m_slide, true, flags);
+            onePass.SetCachesBackground(false);
+            const std::shared_ptr<fipImage> picture = onePass.RenderToFipImage(c.scale, withoutAlpha);
+            const std::shared_ptr<fipImage> expected = editor.ConvertToFipImage(withoutAlpha);
+            ASSERT_TRUE(picture && expected);
+            ASSERT_EQ(picture->getScanWidth(), expected->getScanWidth());
+            ASSERT_EQ(picture->getHeight(), expected->getHeight());
+            for (unsigned y = 0; y < picture->getHeight(); ++y)
+                ASSERT_EQ(std::memcmp(picture->getScanLine(y), expected->getScanLine(y), picture->getScanWidth()), 0)
+                    << "row " << y << (withoutAlpha ? " without" : " with") << " alpha";
+        }
+    }
 }
 
 // The canvas's first slide has its background decoded and converted on the resources worker;
