@@ -100,6 +100,10 @@ wxJSONValue kxMergeStoredForm(const wxJSONValue& stored, const wxJSONValue& read
 std::vector<std::string> kxDifferingMembers(const wxJSONValue& stored, const wxJSONValue& written)
 {
     std::vector<std::string> names;
+    // What the writer gives back as it was read is the same value, type for type; that test
+    // is the cheap one, and on an open it settles almost every object.
+    if (stored.IsSameAs(written))
+        return names;
     if (!stored.IsObject() || !written.IsObject()) {
         if (!kxSameStoredValue(stored, written))
             names.emplace_back();

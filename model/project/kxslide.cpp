@@ -636,6 +636,9 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
     m_numberLater = true;
     const bool currentFormat = major < 0 || (major == 3 && minor == 9 && build == 8);
     if (const wxJSONValue* controls = value.Find("controls"); controls && controls->IsArray()) {
+        // One tree takes every object's written form in turn: objects of a slide are mostly
+        // of a few kinds, so its room fits the next one and is not grown again for each.
+        wxJSONValue written(wxJSONTYPE_OBJECT);
         for (const wxJSONValue& element : controls->AsArray()) {
             std::unique_ptr<CKXControl> control;
             const int rc = KXControlFactory::Get()->CreateControlFromJSON(control, element, project,
@@ -661,7 +664,7 @@ bool CKXSlide::ParseFromJSON(const wxJSONValue& value, CKXProject* project, int 
             // or a value it could not take as it was: that value was read as its fallback. The
             // stored text is kept, for every save to write back where the object is unchanged.
             if (currentFormat) {
-                wxJSONValue written(wxJSONTYPE_OBJECT);
+                written.ClearKeepingRoom();
                 const bool saved = control->Save(written) == 0;
                 const std::vector<std::string> keys = kxDifferingMembers(element, written);
                 if (!saved || !keys.empty()) {

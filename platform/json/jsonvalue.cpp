@@ -414,6 +414,26 @@ void wxJSONValue::Detach()
 
 void wxJSONValue::Clear() noexcept { Destroy(); }
 
+void wxJSONValue::ClearKeepingRoom() noexcept
+{
+    const bool object = m_type == wxJSONTYPE_OBJECT;
+    if ((!object && m_type != wxJSONTYPE_ARRAY) || m_inArena || (m_block && m_block->inArena)) {
+        const std::uint8_t type = m_type;
+        Destroy();
+        if (object || type == wxJSONTYPE_ARRAY)
+            m_type = type;
+        return;
+    }
+    if (!m_block)
+        return;
+    kxjson::ReleaseChildren(*m_block, object);
+    ::operator delete(m_block->slots);
+    m_block->slots = nullptr;
+    m_block->slotMask = 0;
+    m_block->size = 0;
+    m_block->names = 0;
+}
+
 void wxJSONValue::Swap(wxJSONValue& other)
 {
     if (this == &other)
@@ -906,11 +926,18 @@ bool wxJSONValue::IsSameAs(const wxJSONValue& other) const noexcept
         return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end());
     }
     case wxJSONTYPE_OBJECT: {
-        if (Size() != other.Size())
+        const std::uint32_t size = m_block ? m_block->size : 0;
+        if ((other.m_block ? other.m_block->size : 0) != size)
             return false;
-        for (int i = 0; i < Size(); ++i) {
-            const wxJSONValue* theirs = other.Find(MemberNameAt(std::size_t(i)));
-            if (!theirs || !MemberAt(std::size_t(i)).IsSameAs(*theirs))
+        // Names are unique within an object, so with equal sizes a match for each of these
+        // names means the same names. Trees of one writer keep one order: the member in the
+        // same place is tried before a search.
+        const kxjson::Member* mine = size ? m_block->Members() : nullptr;
+        const kxjson::Member* theirs = size ? other.m_block->Members() : nullptr;
+        for (std::uint32_t i = 0; i < size; ++i) {
+            const kxjson::Member* match =
+                theirs[i].key.Same(mine[i].key) ? &theirs[i] : kxjson::FindMember(other.m_block, mine[i].key.View());
+            if (!match || !mine[i].value.IsSameAs(match->value))
                 return false;
         }
         return true;

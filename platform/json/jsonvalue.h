@@ -128,6 +128,9 @@ public:
     ~wxJSONValue() { Destroy(); }
 
     void Clear() noexcept; // back to invalid
+    // An array or object loses its content but keeps its room, for a value filled again and
+    // again; any other value becomes invalid, as with Clear.
+    void ClearKeepingRoom() noexcept;
     void Swap(wxJSONValue& other);
 
     // Type tests.

@@ -239,6 +239,19 @@ TEST(JsonValue, EqualityIsDeepTypeStrictAndIgnoresMemberOrder)
     b["x"] = 1;
     b["y"].Append("t");
     EXPECT_NE(a, b);
+    wxJSONValue c;
+    c["x"] = 1;
+    c["z"].Append("s"); // as many members, one name not in a
+    EXPECT_NE(a, c);
+    EXPECT_NE(c, a);
+    wxJSONValue longA, longB; // names kept outside the member, in other places
+    longA["a member name past fifteen bytes"] = 1;
+    longA["another name past fifteen bytes"] = 2;
+    longB["another name past fifteen bytes"] = 2;
+    longB["a member name past fifteen bytes"] = 1;
+    EXPECT_EQ(longA, longB);
+    longB["a member name past fifteen bytes"] = 3;
+    EXPECT_NE(longA, longB);
     EXPECT_EQ(wxJSONValue(), wxJSONValue());
     EXPECT_NE(wxJSONValue(), wxJSONValue(nullptr));
     wxJSONValue l, r;
@@ -369,4 +382,53 @@ TEST(JsonValue, NodesOfAReadTreeOutliveItAndChangeLikeOthers)
     wxJSONValue copy = fresh;
     fresh.Clear();
     EXPECT_EQ(copy, built);
+}
+
+TEST(JsonValue, ClearKeepingRoomEmptiesAndTheValueFillsAgain)
+{
+    // Past the size objects are indexed from, with names kept outside the member and nested
+    // content, so that every part a refill might find stale is there.
+    wxJSONValue value(wxJSONTYPE_OBJECT);
+    auto fill = [&](const std::string& prefix, int count) {
+        for (int i = 0; i < count; ++i)
+            value[prefix + std::to_string(i)]["inner"] = prefix + " value " + std::to_string(i);
+        value["a member name past fifteen bytes"] = count;
+    };
+    fill("k", 30);
+    value.ClearKeepingRoom();
+    EXPECT_TRUE(value.IsObject());
+    EXPECT_EQ(value.Size(), 0);
+    EXPECT_FALSE(value.HasMember("k3"));
+    EXPECT_FALSE(value.HasMember("a member name past fifteen bytes"));
+    fill("m", 40);
+    ASSERT_EQ(value.Size(), 41);
+    EXPECT_FALSE(value.HasMember("k3"));
+    EXPECT_EQ(value["m39"]["inner"].AsString(), "m value 39");
+    EXPECT_EQ(value.MemberNameAt(0), "m0");
+    EXPECT_EQ(value["a member name past fifteen bytes"].AsInt(), 40);
+
+    wxJSONValue list(wxJSONTYPE_ARRAY);
+    list.Append("one");
+    list.ClearKeepingRoom();
+    EXPECT_TRUE(list.IsArray());
+    EXPECT_EQ(list.Size(), 0);
+    list.Append(2);
+    EXPECT_EQ(list[0].AsInt(), 2);
+
+    // A read tree's root and node empty too, and the tree stays whole around the node.
+    wxJSONValue root;
+    ASSERT_EQ(wxJSONReader().Parse(std::string("{\"obj\":{\"a\":1},\"b\":[1,2]}"), &root), 0);
+    root["obj"].ClearKeepingRoom();
+    root["obj"]["c"] = 3;
+    EXPECT_EQ(root["obj"].Size(), 1);
+    EXPECT_EQ(root["b"][1].AsInt(), 2);
+    root.ClearKeepingRoom();
+    EXPECT_TRUE(root.IsObject());
+    EXPECT_EQ(root.Size(), 0);
+    root["d"] = 4;
+    EXPECT_EQ(root["d"].AsInt(), 4);
+
+    wxJSONValue text("text");
+    text.ClearKeepingRoom();
+    EXPECT_FALSE(text.IsValid());
 }
