@@ -10,6 +10,7 @@
 //   peak          the largest resident size of the program's own process by then
 // Bare frame: mapped, its ping answered and the same 3 s. Medians, and the median of the
 // pair-by-pair ratios ours / bare frame, with the load average.
+// Both run on a session bus, as on a desktop: the bench's own when its environment names none.
 // Usage: tests/support/with-xvfb.sh build/rel/bin/bench_app_open [runs] [slides]
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <wx/image.h>
@@ -123,6 +126,56 @@ bool SlideShown(XImage* image)
 
 constexpr double kAfterSeconds = 3;
 
+// A desktop session has a session bus, and the toolkit and the web engine ask for it while the
+// text editor is made ahead. Without one, every such question forks the whole program to try
+// starting a bus and waits for that to fail: 10-30 ms of each start that no user's session
+// pays. One bus serves every run, started before any is timed, as a session's is.
+class SessionBus
+{
+public:
+    explicit SessionBus(const fs::path& dir)
+    {
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            return;
+        const fs::path socket = dir / "session-bus";
+        const std::string address = "unix:path=" + socket.string();
+        m_pid = kxbench::Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
+                               {}, true);
+        for (int i = 0; m_pid > 0 && i < 1000 && !fs::exists(socket); ++i)
+            usleep(10000);
+        if (m_pid <= 0 || !fs::exists(socket)) {
+            Stop();
+            return;
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        m_own = true;
+    }
+    ~SessionBus() { Stop(); }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    const char* Describe() const
+    {
+        return m_own ? "the bench's own" : std::getenv("DBUS_SESSION_BUS_ADDRESS") ? "the session's" : "none";
+    }
+
+private:
+    void Stop()
+    {
+        if (m_own)
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_own = false;
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+
+    pid_t m_pid = -1;
+    bool m_own = false;
+};
+
 struct Figures
 {
     double mapped = -1, shown = -1, interactive = -1, cpu = -1, longest = -1, peak = -1;
@@ -172,6 +225,7 @@ int main(int argc, char** argv)
         }
         KXSingleton<KXControlFactory>::DestroyInstance();
     }
+    const SessionBus bus(work);
     const std::string load = kxbench::LoadAverage();
     const std::vector<std::string> ourCommand = {ours, project.string()};
     StartOnce(display, ourCommand, "Pellora", work / "pellora", true);
@@ -200,13 +254,15 @@ int main(int argc, char** argv)
         add(longest, a.longest, b.longest);
         add(peak, a.peak, b.peak);
     }
+    // The bus's socket goes with the folder; the bus itself ends with main.
     fs::remove_all(work);
     XCloseDisplay(display);
     if (shown.empty())
         return 1;
     using kxbench::Median;
-    std::printf("opening %d slides from the command line, %zu runs, load average %s (before) %s (after)\n", slides,
-                shown.size(), load.c_str(), kxbench::LoadAverage().c_str());
+    std::printf("opening %d slides from the command line, %zu runs, session bus: %s, load average %s (before) %s "
+                "(after)\n",
+                slides, shown.size(), bus.Describe(), load.c_str(), kxbench::LoadAverage().c_str());
     std::printf("%-24s %10s %10s %8s   %-13s %s\n", "", "Pellora", "bare frame", "ratio", "Pellora runs",
                 "ratio runs");
     using kxbench::Spread;
