@@ -180,6 +180,32 @@ TEST_F(DrawingTest, AStateFileIsARawDumpAndAShortOneReadsAsNothing)
 
     std::filesystem::resize_file(state.GetPath().utf8_string(), 20007);
     EXPECT_TRUE(state.Read().IsNull());
+
+    // A picture tall enough to be written in several bands, the last one short, with
+    // translucent and clear pixels: the file is its header, then the straight colours and the
+    // alpha of every pixel in order, and it reads back as the straight picture does.
+    std::vector<unsigned char> px;
+    for (int y = 0; y < 5000; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto a = static_cast<unsigned char>((x * 37 + y) % 256);
+            px.insert(px.end(), {static_cast<unsigned char>(a * x / 16), static_cast<unsigned char>(a * (y % 7) / 7),
+                                 static_cast<unsigned char>(a / 2), a});
+        }
+    const CKXGraphicsBitmap tall(px.data(), 16, 5000);
+    const wxImage straight = tall.ConvertToImage();
+    CKXDrawingStateFile tallState;
+    tallState.Write(tall);
+    ASSERT_TRUE(tallState.IsValid());
+    const std::string expected = std::string("\x10\0\0\0\x88\x13\0\0", 8) +
+                                 std::string(reinterpret_cast<const char*>(straight.GetData()), 16 * 5000 * 3) +
+                                 std::string(reinterpret_cast<const char*>(straight.GetAlpha()), 16 * 5000);
+    EXPECT_TRUE(FileBytes(tallState.GetPath()) == expected);
+    const CKXGraphicsBitmap tallBack = tallState.Read();
+    ASSERT_FALSE(tallBack.IsNull());
+    std::vector<unsigned char> backPixels(16 * 5000 * 4), straightPixels(16 * 5000 * 4);
+    tallBack.GetPixels(backPixels.data());
+    CKXGraphicsBitmap(straight).GetPixels(straightPixels.data());
+    EXPECT_TRUE(backPixels == straightPixels);
 }
 
 TEST_F(DrawingTest, TheCacheEvictsTheLeastRecentlyUsedByCountAndByBytes)
