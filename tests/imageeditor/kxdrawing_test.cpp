@@ -343,6 +343,42 @@ TEST_F(DrawingTest, ComposeCheckpointsEveryTenthActionAndUndoReplaysOnlySinceThe
     EXPECT_EQ(doc->GetAction(doc->GetActionCount() - 1)->GetIndex(), 26);
 }
 
+// The tenth stroke's checkpoint holds the picture as it was then, though strokes were drawn
+// over it right after: undoing back to it gives the picture ten strokes give composed afresh.
+TEST_F(DrawingTest, AnUndoneComposeStartsFromACheckpointOfThePictureAsItWasThen)
+{
+    const wxString path = WritePicture("tmp.png", Red(120, 80));
+    CKXDrawingDoc* doc = OpenDoc(path);
+    CKXDrawingDoc* fresh = OpenDoc(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    const auto stroke = [](int i) {
+        auto* action = new CKXDrawFreeHand();
+        action->SetPen(wxPen(wxColour(static_cast<unsigned char>(20 * i), 200, static_cast<unsigned char>(255 - 20 * i)), 3),
+                       false, true);
+        for (int p = 0; p < 6; ++p)
+            action->Points().emplace_back((i * 37 + p * 53) % 120, (i * 29 + p * 17) % 80);
+        return action;
+    };
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(doc, stroke(i)));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(fresh, stroke(i)));
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    ASSERT_TRUE(doc->HasState(10));
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+
+    const CKXGraphicsBitmap undone = doc->GetImage();
+    const CKXGraphicsBitmap expected = fresh->GetImage();
+    ASSERT_FALSE(undone.IsNull());
+    ASSERT_FALSE(expected.IsNull());
+    std::vector<unsigned char> got(120 * 80 * 4), want(120 * 80 * 4);
+    undone.GetPixels(got.data());
+    expected.GetPixels(want.data());
+    EXPECT_TRUE(got == want);
+}
+
 TEST_F(DrawingTest, SavingWritesPngWhateverTheNameAndAFullDiskKeepsTheOldFile)
 {
     const wxString path = WritePicture("edit.png", Red(20, 10));
