@@ -1,8 +1,12 @@
 #include "imageeditor/kxdrawcommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <wx/filefn.h>
 #include <wx/image.h>
@@ -112,6 +116,25 @@ FilePtr OpenFile(const wxString& path, const char* mode)
     return FilePtr(std::fopen(path.utf8_str(), mode));
 }
 
+// A checkpoint's band of rows is about this many bytes of picture.
+constexpr size_t kStateBandBytes = 256 * 1024;
+
+// The whole of size bytes at offset, through interruptions and partial writes.
+bool WriteAt(int fd, const unsigned char* data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t done = ::pwrite(fd, data, size, offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<size_t>(done);
+        offset += done;
+    }
+    return true;
+}
+
 } // namespace
 
 CKXDrawingStateFile::CKXDrawingStateFile() : m_path(kxCreatePrivateTempFileName("state")) {}
@@ -126,29 +149,35 @@ void CKXDrawingStateFile::Write(const CKXGraphicsBitmap& bitmap)
 {
     m_valid = false;
     m_size = 0;
-    if (bitmap.IsNull() || m_path.empty())
+    const int w = bitmap.IsNull() ? 0 : bitmap.GetWidth();
+    const int h = bitmap.IsNull() ? 0 : bitmap.GetHeight();
+    if (w <= 0 || h <= 0 || m_path.empty())
         return;
-    const wxImage image = bitmap.ConvertToImage();
-    if (!image.IsOk())
+    const int fd = ::open(m_path.utf8_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
         return;
-    FilePtr file = OpenFile(m_path, "w+b");
-    if (!file)
-        return;
-    const int w = image.GetWidth();
-    const int h = image.GetHeight();
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     unsigned char header[8];
     PutLE32(header, w);
     PutLE32(header + 4, h);
-    std::vector<unsigned char> alpha(pixels, 255);
-    if (image.HasAlpha())
-        std::copy(image.GetAlpha(), image.GetAlpha() + pixels, alpha.begin());
-    bool ok = std::fwrite(header, 1, 8, file.get()) == 8;
-    ok = ok && std::fwrite(image.GetData(), 1, pixels * 3, file.get()) == pixels * 3;
-    ok = ok && std::fwrite(alpha.data(), 1, pixels, file.get()) == pixels;
+    bool ok = WriteAt(fd, header, 8, 0);
+    // The rows are unpremultiplied a band at a time straight from the picture into buffers
+    // that stay in the cache while the kernel copies them, each band's colours and alpha to
+    // their places in the two planes: no whole-picture copy is made on the way to the file.
+    const int bandRows = std::max(1, static_cast<int>(kStateBandBytes / (4 * static_cast<size_t>(w))));
+    std::vector<unsigned char> rgb(static_cast<size_t>(bandRows) * static_cast<size_t>(w) * 3);
+    std::vector<unsigned char> alpha(static_cast<size_t>(bandRows) * static_cast<size_t>(w));
+    const off_t alphaPlane = static_cast<off_t>(8 + pixels * 3);
+    for (int y = 0; ok && y < h; y += bandRows) {
+        const int rows = std::min(bandRows, h - y);
+        const size_t band = static_cast<size_t>(rows) * static_cast<size_t>(w);
+        const size_t before = static_cast<size_t>(y) * static_cast<size_t>(w);
+        bitmap.GetStraightRows(y, rows, rgb.data(), alpha.data());
+        ok = WriteAt(fd, rgb.data(), band * 3, static_cast<off_t>(8 + before * 3)) &&
+             WriteAt(fd, alpha.data(), band, alphaPlane + static_cast<off_t>(before));
+    }
     // A short write (a full disk) is no checkpoint.
-    ok = std::fflush(file.get()) == 0 && ok;
-    file.reset();
+    ok = ::close(fd) == 0 && ok;
     if (!ok)
         return;
     m_valid = true;

@@ -1,5 +1,8 @@
 #include "imageeditor/kxdrawingdoc.h"
 
+#include <system_error>
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -50,6 +53,62 @@ void SetStatusField(const wxString& text, int field)
     if (main && main->GetStatusBar() && field < main->GetStatusBar()->GetFieldsCount())
         main->SetStatusText(text, field);
 }
+
+// A checkpoint written on a thread of its own from a copy of the picture, so that the replay
+// draws on meanwhile: copying the pixels is a fraction of unpremultiplying and writing them.
+// Only this thread touches the copy's handle; the writer reads its pixels and nothing else.
+class PendingCheckpoint
+{
+public:
+    PendingCheckpoint() = default;
+    PendingCheckpoint(const PendingCheckpoint&) = delete;
+    PendingCheckpoint& operator=(const PendingCheckpoint&) = delete;
+    ~PendingCheckpoint() { Join(); }
+
+    // False when there is no memory for the copy: the caller stores the checkpoint itself.
+    bool Begin(int index, const CKXGraphicsBitmap& picture)
+    {
+        // The copy of the checkpoint before is reused: a fresh picture of this size is pages
+        // the system must map and clear again.
+        if (m_picture.IsNull() || m_picture.GetWidth() != picture.GetWidth() ||
+            m_picture.GetHeight() != picture.GetHeight())
+            m_picture = CKXGraphicsBitmap(picture.GetWidth(), picture.GetHeight());
+        if (m_picture.IsNull())
+            return false;
+        m_picture.CopyPixelsFrom(picture);
+        m_index = index;
+        m_file = std::make_unique<CKXDrawingStateFile>();
+        try {
+            m_writer = std::thread([file = m_file.get(), copy = &m_picture] { file->Write(*copy); });
+        } catch (const std::system_error&) {
+            m_file->Write(m_picture);
+        }
+        return true;
+    }
+
+    // Waits for the write and hands a valid checkpoint to the cache.
+    void Finish(CKXDrawingStateCache& states)
+    {
+        if (!m_file)
+            return;
+        Join();
+        if (m_file->IsValid())
+            states.Put(m_index, std::move(m_file));
+        m_file.reset();
+    }
+
+private:
+    void Join()
+    {
+        if (m_writer.joinable())
+            m_writer.join();
+    }
+
+    int m_index = 0;
+    CKXGraphicsBitmap m_picture;
+    std::unique_ptr<CKXDrawingStateFile> m_file;
+    std::thread m_writer;
+};
 
 } // namespace
 
@@ -206,6 +265,9 @@ CKXGraphicsBitmap CKXDrawingDoc::GetImage()
     std::unique_ptr<CKXGraphicsContext> gc(CKXGraphicsContext::CreateFromBitmap(m_composed));
     if (gc && gc->IsOk()) {
         gc->SetInterpolationQuality(2);
+        // One write at a time: a second checkpoint waits for the first, which keeps the cache's
+        // order and at most one extra copy of the picture.
+        PendingCheckpoint pending;
         int sinceCheckpoint = 0;
         for (int i = start + 1; i < GetActionCount(); ++i) {
             CKXDrawAction* action = m_actions[static_cast<size_t>(i)];
@@ -218,12 +280,16 @@ CKXGraphicsBitmap CKXDrawingDoc::GetImage()
             if (!requested)
                 ++sinceCheckpoint;
             if (requested || sinceCheckpoint >= kCheckpointEvery) {
-                if (!m_composeFailed)
-                    StoreState(action->GetIndex(), m_composed);
+                if (!m_composeFailed) {
+                    pending.Finish(*m_states);
+                    if (!pending.Begin(action->GetIndex(), m_composed))
+                        StoreState(action->GetIndex(), m_composed);
+                }
                 if (!requested)
                     sinceCheckpoint = 0;
             }
         }
+        pending.Finish(*m_states);
     }
     gc.reset();
     if (m_composeFailed) {

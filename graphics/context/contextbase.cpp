@@ -251,6 +251,16 @@ void CKXGraphicsBitmap::GetPixels(void* buffer) const
         std::memcpy(out + std::ptrdiff_t(y) * w * 4, GetBitmapData()->Row(y), size_t(w) * 4);
 }
 
+void CKXGraphicsBitmap::GetStraightRows(int first, int count, unsigned char* rgb, unsigned char* alpha) const
+{
+    const int w = GetWidth();
+    if (!rgb || w <= 0 || first < 0 || count <= 0 || count > GetHeight() - first)
+        return;
+    for (int y = 0; y < count; ++y)
+        kxStraightenRow(GetBitmapData()->Row(first + y), w, rgb + std::ptrdiff_t(y) * w * 3,
+                        alpha ? alpha + std::ptrdiff_t(y) * w : nullptr);
+}
+
 void CKXGraphicsBitmap::GetPixelsBGR(void* buffer) const
 {
     const int w = GetWidth(), h = GetHeight();

@@ -171,6 +171,9 @@ public:
     wxColour GetPixel(int x, int y) const;
     void GetPixels(void* buffer) const;
     void GetPixelsBGR(void* buffer) const;
+    // Rows first to first + count - 1 unpremultiplied as ConvertToImage unpremultiplies them:
+    // packed R G B triples into rgb and, when alpha is not null, one alpha byte a pixel.
+    void GetStraightRows(int first, int count, unsigned char* rgb, unsigned char* alpha) const;
     void SetPixels(const void* buffer);
     void Clear();
     void CopyPixelsFrom(const CKXGraphicsBitmap& other);

@@ -4,6 +4,7 @@
 #include "core/kxvaluetext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1044,29 +1045,81 @@ CKXGraphicsBitmapData* CKXGraphicsBitmapData::FromFipImage(const fipImage& sourc
     return data;
 }
 
+namespace {
+
+// 255 * 2^32 / a rounded up, 0 for a = 0: (c * m) >> 32 is then c * 255 / a exactly for every
+// byte c, as the error c * (m - 255 * 2^32 / a) / 2^32 stays below the gap of at least 1/a to
+// the next whole number.
+constexpr std::array<std::uint64_t, 256> kStraightFactors = [] {
+    std::array<std::uint64_t, 256> m{};
+    for (std::uint64_t a = 1; a < 256; ++a)
+        m[a] = ((std::uint64_t(255) << 32) + a - 1) / a;
+    return m;
+}();
+
+inline unsigned char Straight(unsigned c, std::uint64_t factor)
+{
+    const std::uint64_t v = (c * factor) >> 32;
+    return static_cast<unsigned char>(v < 255 ? v : 255);
+}
+
+} // namespace
+
+void kxStraightenRow(const unsigned char* in, int w, unsigned char* rgb, unsigned char* alpha)
+{
+    // Opaque pixels are already straight: each is its bytes reversed, four written as three
+    // words. A row of pictures opened from files is nearly always opaque, so the row is
+    // written so first and redone the slow way only when an alpha below 255 turned up.
+    std::uint32_t all = 0xFFFFFFFFu;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        std::uint32_t p[4];
+        std::memcpy(p, in + 4 * x, 16);
+        all &= p[0] & p[1] & p[2] & p[3];
+        // bswap(B G R A) >> 8 is R G B 0.
+        const std::uint32_t t0 = __builtin_bswap32(p[0]) >> 8, t1 = __builtin_bswap32(p[1]) >> 8;
+        const std::uint32_t t2 = __builtin_bswap32(p[2]) >> 8, t3 = __builtin_bswap32(p[3]) >> 8;
+        const std::uint32_t q[3] = {t0 | (t1 << 24), (t1 >> 8) | (t2 << 16), (t2 >> 16) | (t3 << 8)};
+        std::memcpy(rgb + 3 * x, q, 12);
+    }
+    for (; x < w; ++x) {
+        const unsigned char* p = in + 4 * x;
+        all &= 0x00FFFFFFu | (std::uint32_t(p[3]) << 24);
+        rgb[3 * x] = p[2];
+        rgb[3 * x + 1] = p[1];
+        rgb[3 * x + 2] = p[0];
+    }
+    if (all >> 24 == 0xFF) {
+        if (alpha)
+            std::memset(alpha, 0xFF, size_t(w));
+        return;
+    }
+    for (x = 0; x < w; ++x) {
+        const unsigned char* p = in + 4 * x;
+        const std::uint64_t factor = kStraightFactors[p[3]];
+        rgb[3 * x] = Straight(p[2], factor);
+        rgb[3 * x + 1] = Straight(p[1], factor);
+        rgb[3 * x + 2] = Straight(p[0], factor);
+        if (alpha)
+            alpha[x] = p[3];
+    }
+}
+
 wxImage CKXGraphicsBitmapData::ConvertToImage(bool withoutAlpha) const
 {
     const int w = GetWidth(), h = GetHeight();
     if (w <= 0 || h <= 0)
         return wxNullImage;
-    wxImage image(w, h, true);
+    // Every byte is written below: no clearing first.
+    wxImage image(w, h, false);
+    if (!image.IsOk())
+        return wxNullImage;
     if (!withoutAlpha)
         image.SetAlpha();
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = withoutAlpha ? nullptr : image.GetAlpha();
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* in = Row(y);
-        for (int x = 0; x < w; ++x, in += 4, rgb += 3) {
-            const unsigned a = in[3];
-            if (alpha)
-                *alpha++ = static_cast<unsigned char>(a);
-            if (a) {
-                rgb[0] = kxUnpremultiply(in[2], a);
-                rgb[1] = kxUnpremultiply(in[1], a);
-                rgb[2] = kxUnpremultiply(in[0], a);
-            }
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        kxStraightenRow(Row(y), w, rgb + std::ptrdiff_t(y) * w * 3, alpha ? alpha + std::ptrdiff_t(y) * w : nullptr);
     return image;
 }
 

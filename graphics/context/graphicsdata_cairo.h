@@ -287,3 +287,6 @@ inline unsigned char kxUnpremultiply(unsigned c, unsigned a)
 {
     return static_cast<unsigned char>(c * 255 / a < 255 ? c * 255 / a : 255);
 }
+// One row of w premultiplied B G R A pixels into packed R G B triples (kxUnpremultiply's
+// colours, 0 where alpha is 0) and, when alpha is not null, one alpha byte a pixel.
+void kxStraightenRow(const unsigned char* in, int w, unsigned char* rgb, unsigned char* alpha);

@@ -180,6 +180,32 @@ TEST_F(DrawingTest, AStateFileIsARawDumpAndAShortOneReadsAsNothing)
 
     std::filesystem::resize_file(state.GetPath().utf8_string(), 20007);
     EXPECT_TRUE(state.Read().IsNull());
+
+    // A picture tall enough to be written in several bands, the last one short, with
+    // translucent and clear pixels: the file is its header, then the straight colours and the
+    // alpha of every pixel in order, and it reads back as the straight picture does.
+    std::vector<unsigned char> px;
+    for (int y = 0; y < 5000; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const auto a = static_cast<unsigned char>((x * 37 + y) % 256);
+            px.insert(px.end(), {static_cast<unsigned char>(a * x / 16), static_cast<unsigned char>(a * (y % 7) / 7),
+                                 static_cast<unsigned char>(a / 2), a});
+        }
+    const CKXGraphicsBitmap tall(px.data(), 16, 5000);
+    const wxImage straight = tall.ConvertToImage();
+    CKXDrawingStateFile tallState;
+    tallState.Write(tall);
+    ASSERT_TRUE(tallState.IsValid());
+    const std::string expected = std::string("\x10\0\0\0\x88\x13\0\0", 8) +
+                                 std::string(reinterpret_cast<const char*>(straight.GetData()), 16 * 5000 * 3) +
+                                 std::string(reinterpret_cast<const char*>(straight.GetAlpha()), 16 * 5000);
+    EXPECT_TRUE(FileBytes(tallState.GetPath()) == expected);
+    const CKXGraphicsBitmap tallBack = tallState.Read();
+    ASSERT_FALSE(tallBack.IsNull());
+    std::vector<unsigned char> backPixels(16 * 5000 * 4), straightPixels(16 * 5000 * 4);
+    tallBack.GetPixels(backPixels.data());
+    CKXGraphicsBitmap(straight).GetPixels(straightPixels.data());
+    EXPECT_TRUE(backPixels == straightPixels);
 }
 
 TEST_F(DrawingTest, TheCacheEvictsTheLeastRecentlyUsedByCountAndByBytes)
@@ -315,6 +341,42 @@ TEST_F(DrawingTest, ComposeCheckpointsEveryTenthActionAndUndoReplaysOnlySinceThe
     // A redone action comes back under a new index.
     ASSERT_TRUE(doc->GetCommandProcessor()->Redo());
     EXPECT_EQ(doc->GetAction(doc->GetActionCount() - 1)->GetIndex(), 26);
+}
+
+// The tenth stroke's checkpoint holds the picture as it was then, though strokes were drawn
+// over it right after: undoing back to it gives the picture ten strokes give composed afresh.
+TEST_F(DrawingTest, AnUndoneComposeStartsFromACheckpointOfThePictureAsItWasThen)
+{
+    const wxString path = WritePicture("tmp.png", Red(120, 80));
+    CKXDrawingDoc* doc = OpenDoc(path);
+    CKXDrawingDoc* fresh = OpenDoc(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    const auto stroke = [](int i) {
+        auto* action = new CKXDrawFreeHand();
+        action->SetPen(wxPen(wxColour(static_cast<unsigned char>(20 * i), 200, static_cast<unsigned char>(255 - 20 * i)), 3),
+                       false, true);
+        for (int p = 0; p < 6; ++p)
+            action->Points().emplace_back((i * 37 + p * 53) % 120, (i * 29 + p * 17) % 80);
+        return action;
+    };
+    for (int i = 0; i < 12; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(doc, stroke(i)));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NO_FATAL_FAILURE(Submit(fresh, stroke(i)));
+    ASSERT_FALSE(doc->GetImage().IsNull());
+    ASSERT_TRUE(doc->HasState(10));
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+    ASSERT_TRUE(doc->GetCommandProcessor()->Undo());
+
+    const CKXGraphicsBitmap undone = doc->GetImage();
+    const CKXGraphicsBitmap expected = fresh->GetImage();
+    ASSERT_FALSE(undone.IsNull());
+    ASSERT_FALSE(expected.IsNull());
+    std::vector<unsigned char> got(120 * 80 * 4), want(120 * 80 * 4);
+    undone.GetPixels(got.data());
+    expected.GetPixels(want.data());
+    EXPECT_TRUE(got == want);
 }
 
 TEST_F(DrawingTest, SavingWritesPngWhateverTheNameAndAFullDiskKeepsTheOldFile)

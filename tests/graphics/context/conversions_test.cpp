@@ -1,5 +1,6 @@
 // Pixels in and out of graphics bitmaps: wxImage, FreeImagePlus, and packed DIBs / BMP files.
 #include "graphics/context/contextbase.h"
+#include "graphics/context/graphicsdata_cairo.h"
 #include "graphics/context/kxdib.h"
 #include "graphics/context/kxfreeimage.h"
 
@@ -59,6 +60,53 @@ TEST(ImageConversion, AlphaIsPremultipliedAndDividedBack)
     EXPECT_FALSE(flat.HasAlpha());
     EXPECT_EQ(flat.GetRed(0, 0), 199);
     EXPECT_EQ(flat.GetRed(1, 0), 0);
+}
+
+// Every colour byte under every alpha, channels told apart (B = c, G = 255 - c, R = c ^ 0x5A),
+// bytes above their alpha included; then rows of every width up to 9 that are opaque but for
+// their last pixel, and wholly opaque, so both the fast and the slow path and their tails meet.
+TEST(ImageConversion, UnpremultiplyingMatchesTheDivisionForEveryPixel)
+{
+    std::vector<unsigned char> px;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c)
+            px.insert(px.end(), {static_cast<unsigned char>(c), static_cast<unsigned char>(255 - c),
+                                 static_cast<unsigned char>(c ^ 0x5A), static_cast<unsigned char>(a)});
+    const CKXGraphicsBitmap all(px.data(), 256, 256);
+    const wxImage image = all.ConvertToImage();
+    ASSERT_TRUE(image.IsOk());
+    const auto expect = [](unsigned c, unsigned a) { return a ? kxUnpremultiply(c, a) : 0; };
+    int wrong = 0;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+            const unsigned char* rgb = image.GetData() + 3 * (a * 256 + c);
+            wrong += rgb[0] != expect(unsigned(c ^ 0x5A), unsigned(a)) ||
+                     rgb[1] != expect(unsigned(255 - c), unsigned(a)) || rgb[2] != expect(unsigned(c), unsigned(a)) ||
+                     image.GetAlpha()[a * 256 + c] != a;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    std::vector<unsigned char> band(256 * 2 * 3), bandAlpha(256 * 2);
+    all.GetStraightRows(200, 2, band.data(), bandAlpha.data());
+    EXPECT_TRUE(std::equal(band.begin(), band.end(), image.GetData() + 200 * 256 * 3));
+    EXPECT_TRUE(std::equal(bandAlpha.begin(), bandAlpha.end(), image.GetAlpha() + 200 * 256));
+
+    for (int w = 1; w <= 9; ++w)
+        for (const unsigned char last : {static_cast<unsigned char>(128), static_cast<unsigned char>(255)}) {
+            std::vector<unsigned char> row;
+            for (int x = 0; x < w; ++x)
+                row.insert(row.end(), {static_cast<unsigned char>(x + 1), static_cast<unsigned char>(2 * x + 3),
+                                       static_cast<unsigned char>(100 + x), x + 1 == w ? last : static_cast<unsigned char>(255)});
+            const wxImage back = CKXGraphicsBitmap(row.data(), w, 1).ConvertToImage();
+            for (int x = 0; x < w; ++x) {
+                const unsigned a = x + 1 == w ? last : 255;
+                SCOPED_TRACE(testing::Message() << "width " << w << " pixel " << x << " alpha " << a);
+                EXPECT_EQ(back.GetRed(x, 0), kxUnpremultiply(100u + unsigned(x), a));
+                EXPECT_EQ(back.GetGreen(x, 0), kxUnpremultiply(2u * unsigned(x) + 3, a));
+                EXPECT_EQ(back.GetBlue(x, 0), kxUnpremultiply(unsigned(x) + 1, a));
+                EXPECT_EQ(back.GetAlpha(x, 0), a);
+            }
+        }
 }
 
 TEST(ImageConversion, MaskColourBecomesTransparent)
