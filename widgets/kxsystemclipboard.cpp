@@ -39,6 +39,19 @@ private:
     std::vector<GdkWindow*> m_windows;
 };
 
+// The events the ask's yield held back are queued again as new, unread ones, and the toolkit
+// hands a pointer move left last in its queue on only in a frame, which nothing asks for once
+// the hand rests: the view under the pointer would not hear of that move (no tooltip, no hover)
+// until the next one. Asking for the frame passes it on as a move read from the server would be.
+void PassHeldEventsOn()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (GtkWidget* widget = top->GetHandle())
+            if (GdkWindow* window = gtk_widget_get_window(widget); window && gdk_window_is_viewable(window))
+                if (GdkFrameClock* clock = gdk_window_get_frame_clock(window))
+                    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+}
+
 } // namespace
 
 bool kxClipboardOffers(std::initializer_list<wxDataFormat> formats, std::chrono::milliseconds maxAge)
@@ -61,8 +74,11 @@ bool kxClipboardOffers(std::initializer_list<wxDataFormat> formats, std::chrono:
             if (!opened && (!wxTheClipboard || wxTheClipboard->IsOpened() || !wxTheClipboard->Open()))
                 return false;
             opened = true;
-            const PaintsHeld held;
-            offered = wxTheClipboard->IsSupported(format);
+            {
+                const PaintsHeld held;
+                offered = wxTheClipboard->IsSupported(format);
+            }
+            PassHeldEventsOn();
             answers[id] = {Clock::now(), offered};
         }
         if (offered)

@@ -1,7 +1,8 @@
 // What the system clipboard offers, asked from the GUI thread.
 //
 // An ask waits for the clipboard's owner in a yield to the event loop that lets no timer run and
-// paints nothing: what the windows need painted then is painted in the next frame.
+// paints nothing: what the windows need painted then is painted in the next frame, and the input
+// it held back reaches its windows after it.
 // Update events, which ask on every idle cycle, take an answer younger than maxAge; an ask made
 // from inside another's yield, while that one holds the clipboard open, answers no rather than
 // opening it twice (the toolkit asserts on that).

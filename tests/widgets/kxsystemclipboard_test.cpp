@@ -93,3 +93,50 @@ TEST(SystemClipboard, AnAskLeavesNoPaintQueuedBehindIt)
     frame->Destroy();
     kxtest::PumpToolkitEvents();
 }
+
+// The ask's wait holds back the pointer's moves and queues them again after it, as new events;
+// a move left last there (the hand then rests) still reaches the window under the pointer.
+TEST(SystemClipboard, AMoveHeldBackByAnAskReachesItsWindowAfterIt)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "move", wxPoint(0, 0), wxSize(300, 200));
+    auto* panel = new wxPanel(frame);
+    wxPoint moved(-1, -1);
+    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) { moved = event.GetPosition(); });
+    frame->Show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetSize().x > 100; }));
+    kxtest::PumpToolkitEvents();
+
+    struct Held
+    {
+        GdkWindow* window;
+        bool put = false;
+    } held{panel->GTKGetDrawingWindow()};
+    ASSERT_NE(held.window, nullptr);
+    // Inside the ask's wait, a move queued as the wait queues those it held back.
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* h = static_cast<Held*>(data);
+            GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
+            motion->motion.window = static_cast<GdkWindow*>(g_object_ref(h->window));
+            motion->motion.send_event = FALSE;
+            motion->motion.time = GDK_CURRENT_TIME;
+            motion->motion.x = 40;
+            motion->motion.y = 30;
+            GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(h->window));
+            gdk_event_set_device(motion, gdk_seat_get_pointer(seat));
+            gdk_display_put_event(gdk_window_get_display(h->window), motion);
+            gdk_event_free(motion);
+            h->put = true;
+            return G_SOURCE_REMOVE;
+        },
+        &held);
+    EXPECT_FALSE(kxClipboardOffers({wxDataFormat("KXTestA")}));
+    ASSERT_TRUE(held.put) << "the move was queued inside the ask's wait";
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return moved == wxPoint(40, 30); }, std::chrono::seconds(10)))
+        << "the window never heard of the move";
+    frame->Destroy();
+    kxtest::PumpToolkitEvents();
+}
