@@ -73,22 +73,8 @@ wxString CtypeOf(const wxString& tag)
     return "x-html-" + tag.Lower();
 }
 
-// A name against a wide literal, the length first: the string's own comparison measures the
-// literal and compares characters every time, and most names a walk meets differ in length.
-// The characters are compared in line: the library's compare costs a call for a few characters.
-template <size_t N>
-bool Is(const wxString& text, const wchar_t (&literal)[N])
-{
-    if (text.length() != N - 1)
-        return false;
-    const wchar_t* chars = text.wx_str();
-    for (size_t i = 0; i < N - 1; ++i)
-        if (chars[i] != literal[i])
-            return false;
-    return true;
-}
-
-// The same for a name's start.
+// A name's start against a wide literal. The characters are compared in line: the library's
+// compare costs a call for a few characters.
 template <size_t N>
 bool BeginsWith(const wxString& text, const wchar_t (&literal)[N])
 {
@@ -99,6 +85,14 @@ bool BeginsWith(const wxString& text, const wchar_t (&literal)[N])
         if (chars[i] != literal[i])
             return false;
     return true;
+}
+
+// A name against a wide literal, the length first: the string's own comparison measures the
+// literal and compares characters every time, and most names a walk meets differ in length.
+template <size_t N>
+bool Is(const wxString& text, const wchar_t (&literal)[N])
+{
+    return text.length() == N - 1 && BeginsWith(text, literal);
 }
 
 // The attribute of that name, or null; without the copy of its value the toolkit's lookup makes.
