@@ -15,6 +15,7 @@ wxBEGIN_EVENT_TABLE(wxScrolledWindowEx, wxScrolledWindow)
     EVT_SIZE(wxScrolledWindowEx::OnSizeAdjust)
     EVT_ENTER_WINDOW(wxScrolledWindowEx::OnMouseEnterWindow)
     EVT_LEAVE_WINDOW(wxScrolledWindowEx::OnMouseLeaveWindow)
+    EVT_MOTION(wxScrolledWindowEx::OnMouseMotion)
     EVT_MOUSEWHEEL(wxScrolledWindowEx::HandleOnMouseWheel)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -381,6 +382,19 @@ void wxScrolledWindowEx::OnMouseEnterWindow(wxMouseEvent& event)
 void wxScrolledWindowEx::OnMouseLeaveWindow(wxMouseEvent& event)
 {
     HandleOnMouseLeave(event);
+}
+
+// The leave event alone does not start the auto-scroll: right after a press the window can get
+// its leave while the pointer is still inside (seen on a busy machine), and no other comes when
+// the pointer then goes out. A captured move outside the window starts it as well.
+void wxScrolledWindowEx::OnMouseMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!HasCapture() || IsAutoScrolling() || wxRect(GetClientSize()).Contains(event.GetPosition()))
+        return;
+    wxMouseEvent leave(event);
+    leave.SetEventType(wxEVT_LEAVE_WINDOW);
+    HandleOnMouseLeave(leave);
 }
 
 void wxScrolledWindowEx::HandleOnMouseWheel(wxMouseEvent& event)

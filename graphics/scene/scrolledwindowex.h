@@ -63,6 +63,7 @@ private:
     void OnSizeAdjust(wxSizeEvent& event);
     void OnMouseEnterWindow(wxMouseEvent& event);
     void OnMouseLeaveWindow(wxMouseEvent& event);
+    void OnMouseMotion(wxMouseEvent& event);
     void AdjustDirection(int orient, int clientSize, int virtualSize);
     void SendThumbTrack(int orient, int pos);
     // Moves the target's content and children by (dx, dy) pixels.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <numbers>
 #include <thread>
@@ -493,6 +494,10 @@ protected:
     {
         for (wxObject* object : m_docs->GetDocuments())
             static_cast<wxDocument*>(object)->Modify(false);
+        // Closing commits a drag a failed test left held, which makes the picture changed
+        // again: the question is answered so that the test ends.
+        kxtest::DialogWatch watch;
+        watch.messageAnswer = wxID_NO;
         m_docs->CloseDocuments(true);
         // The editor's tab goes before the window it lies in.
         kxtest::YieldFor(200);
@@ -585,12 +590,13 @@ TEST_F(DrawingWindowTest, ADragOutOfTheWindowScrollsAndTheToolFollowsTheView)
     canvas->SetTool(KXDRAW_TOOL_LINE);
     ASSERT_TRUE(kxtest::YieldUntil([&] { return canvas->IsShownOnScreen() && canvas->GetClientSize().y > 100; }, 20000));
     canvas->Scroll(0, 0);
-    // The ends the tool was given while the pointer stood outside.
-    std::vector<int> ends;
-    canvas->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) {
+    // The ends the tool was given while the pointer stood outside; shared, as the canvas
+    // outlives this scope when an assertion leaves it.
+    auto ends = std::make_shared<std::vector<int>>();
+    canvas->Bind(wxEVT_MOTION, [canvas, ends](wxMouseEvent& event) {
         event.Skip();
         if (event.GetPosition().y >= canvas->GetClientSize().y)
-            ends.push_back(canvas->CanvasToImage(event.GetPosition()).y);
+            ends->push_back(canvas->CanvasToImage(event.GetPosition()).y);
     });
     const wxPoint start = canvas->ClientToScreen(canvas->ImageToCanvas(wxRect(50, 20, 1, 1)).GetPosition());
     const wxPoint below = canvas->ClientToScreen(wxPoint(start.x - canvas->GetScreenPosition().x, canvas->GetClientSize().y + 30));
@@ -599,14 +605,16 @@ TEST_F(DrawingWindowTest, ADragOutOfTheWindowScrollsAndTheToolFollowsTheView)
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "--sync", std::to_string(start.x), std::to_string(start.y + 20)}));
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mousemove", "--sync", std::to_string(below.x), std::to_string(below.y)}));
     int viewY = 0;
-    ASSERT_TRUE(kxtest::YieldUntil([&] {
+    const bool scrolled = kxtest::YieldUntil([&] {
         canvas->GetViewStart(nullptr, &viewY);
         return viewY > 200;
-    }, 30000)) << "the view did not scroll";
+    }, 30000);
+    // Released first, so that a failure leaves no button held for the tests after it.
     ASSERT_TRUE(kxtest::RunXdotoolPumping({"mouseup", "1"}));
+    ASSERT_TRUE(scrolled) << "the view did not scroll";
     // The pointer stood still, yet each scroll took the line's end further down.
-    ASSERT_GE(ends.size(), 3u);
-    EXPECT_GT(ends.back(), ends.front() + 100);
+    ASSERT_GE(ends->size(), 3u);
+    EXPECT_GT(ends->back(), ends->front() + 100);
 }
 
 template <class T>
