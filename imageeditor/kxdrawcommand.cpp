@@ -11,6 +11,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
+#include "common/kxuniquefd.h"
 #include "core/kxfileutils.h"
 #include "imageeditor/kxdrawingdoc.h"
 #include "imageeditor/kxdrawtool.h"
@@ -153,9 +154,10 @@ void CKXDrawingStateFile::Write(const CKXGraphicsBitmap& bitmap)
     const int h = bitmap.IsNull() ? 0 : bitmap.GetHeight();
     if (w <= 0 || h <= 0 || m_path.empty())
         return;
-    const int fd = ::open(m_path.utf8_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    KXUniqueFd file(::open(m_path.utf8_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file)
         return;
+    const int fd = file.Get();
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     unsigned char header[8];
     PutLE32(header, w);
@@ -177,7 +179,7 @@ void CKXDrawingStateFile::Write(const CKXGraphicsBitmap& bitmap)
              WriteAt(fd, alpha.data(), band, alphaPlane + static_cast<off_t>(before));
     }
     // A short write (a full disk) is no checkpoint.
-    ok = ::close(fd) == 0 && ok;
+    ok = ::close(file.Release()) == 0 && ok;
     if (!ok)
         return;
     m_valid = true;
